@@ -13,6 +13,7 @@
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/image_preview_pane.h"
 #include "lvlib/view3d/see_view.h"
+#include "nxlib/foundation/atomic_file.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/file.h"
 #include "nxlib/nodes/param_hint.h"
@@ -574,20 +575,18 @@ void apProjectAssetWindow::SaveReport() {
   Orvane::OVFile file;
   int32_t accepted = 0;
   const bool chosen = Orvane::OVFileManager::Instance()->GetFileForSaving(
-      "Save a Project Asset Report file", ReportBaseName() + " Asset Report", nullptr,
+      "Save a Project Asset Report file", ReportBaseName() + " Asset Report", "txt",
       Orvane::OVFileFilterList(), file, accepted, this);
   if (chosen && !accepted) return;  // the user cancelled
   auto collector = apAssetWindowCollector();
   std::string path;
   bool saved = false;
   if (chosen && collector && file.GetFullPath(path)) {
-    // A short write or a failed close is as much a failure as a file that does not open.
-    if (FILE* out = std::fopen(path.c_str(), "w")) {
-      const nxString text = collector->GetAssetReportText();
-      const size_t size = text.Length();
-      const bool written = std::fwrite(text.Str(), 1, size, out) == size;
-      saved = std::fclose(out) == 0 && written;
-    }
+    // Written beside the chosen file and renamed over it, so a failed write keeps an earlier
+    // report whole; a short write or a failed close is as much a failure as a file that does not
+    // open.
+    nxAtomicFile out;
+    saved = out.Open(path.c_str()) && out.Write(collector->GetAssetReportText()) && out.Commit();
   }
   if (saved) return;
   Orvane::OVMessageBox(2, "Problem saving Project Asset Report",

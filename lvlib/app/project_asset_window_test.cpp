@@ -3,6 +3,9 @@
 #include "lvlib/app/project_asset_window.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -328,7 +331,7 @@ TEST_F(ProjectAssetWindowTest, TheReportIsSavedToTheChosenFileOrTheFailureIsShow
     w->SaveReport();
     // The dialog proposes the report's name and no filters.
     EXPECT_EQ(platform.log.front(),
-              "SaveDialog Save a Project Asset Report file|Valley Asset Report||");
+              "SaveDialog Save a Project Asset Report file|Valley Asset Report|txt||");
     EXPECT_EQ(!TakeMessageBoxes().empty(), c.told);
     if (c.written) {
       std::ifstream in(c.chosen, std::ios::binary);
@@ -338,6 +341,66 @@ TEST_F(ProjectAssetWindowTest, TheReportIsSavedToTheChosenFileOrTheFailureIsShow
       EXPECT_FALSE(fs::exists(c.chosen));
     }
   }
+}
+
+// Lowers the process's file-size limit for its lifetime, with SIGXFSZ ignored meanwhile.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit small = saved_;
+    small.rlim_cur = bytes;
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+TEST_F(ProjectAssetWindowTest, TheReportOfAProjectWithoutAssetsIsAnEmptyFile) {
+  apProjectAssetWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  platform.dialogFiles = {Path("empty.txt")};
+  platform.dialogAccepted = 1;
+  TakeMessageBoxes();
+  w->SaveReport();
+  EXPECT_TRUE(TakeMessageBoxes().empty());
+  ASSERT_TRUE(fs::exists(Path("empty.txt")));
+  EXPECT_EQ(fs::file_size(Path("empty.txt")), 0u);
+}
+
+TEST_F(ProjectAssetWindowTest, AFailedWriteKeepsTheEarlierReportWhole) {
+  BuildFixture();
+  apProjectAssetWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_GT(project->GetAssetCollector()->GetAssetReportText().Length(), 8u);
+  const std::string target = Path("kept.txt");
+  std::ofstream(target, std::ios::binary) << "earlier report";
+  platform.dialogFiles = {target};
+  platform.dialogAccepted = 1;
+  TakeMessageBoxes();
+  {
+    // The file-size limit makes every write past 8 bytes fail with EFBIG, until the scope ends.
+    FileSizeLimit limit(8);
+    w->SaveReport();
+  }
+  EXPECT_EQ(TakeMessageBoxes().size(), 1u);
+  std::ifstream in(target, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            "earlier report");
+  // No temporary file is left beside it.
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(target).parent_path()))
+    files += entry.path().filename().string().rfind("kept", 0) == 0;
+  EXPECT_EQ(files, 1);
 }
 
 }  // namespace

@@ -439,8 +439,8 @@ void apApplicationWindow::SaveProjectAs() {
                           base, extension);
   Orvane::OVFile chosen;
   int32_t accepted = 0;
-  if (!files->GetFileForSaving("", base, nullptr, FrameworkFilters(filters), chosen, accepted,
-                               this)) {
+  if (!files->GetFileForSaving("", base, kProjectExtension, FrameworkFilters(filters), chosen,
+                               accepted, this)) {
     SetStatusMessage(kSavingAborted, kStatusMessageMs);
     return;
   }

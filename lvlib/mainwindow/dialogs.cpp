@@ -115,7 +115,7 @@ nxString apGetSaveFilename(Orvane::OVWindow* parent, const nxString& suggested,
   Orvane::OVFile file;
   int32_t accepted = 0;
   nxString result;
-  if (Orvane::OVFileManager::Instance()->GetFileForSaving("", name, nullptr, list, file, accepted,
+  if (Orvane::OVFileManager::Instance()->GetFileForSaving("", name, "", list, file, accepted,
                                                           parent) &&
       accepted) {
     std::string path;

@@ -169,7 +169,7 @@ TEST_F(FileDialogs, TheSuggestedNameIsOfferedWithTheStandardSeparator) {
   unsigned char cancelled = 0;
   EXPECT_EQ(apGetSaveFilename(nullptr, nxString("a\\b/c.lvd"), filters, chosen, cancelled).Length(),
             0u);
-  EXPECT_EQ(platform.log, std::vector<std::string>{"SaveDialog |a/b/c.lvd|Projects;|"});
+  EXPECT_EQ(platform.log, std::vector<std::string>{"SaveDialog |a/b/c.lvd||Projects;|"});
   // A dialog that failed still reports itself cancelled.
   EXPECT_EQ(cancelled, 1);
 }

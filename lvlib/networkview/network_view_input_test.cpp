@@ -46,9 +46,9 @@ class AnsweringFileManagerImp : public Orvane::details::OVLinFileManagerImp {
  public:
   AnsweringFileManagerImp(Orvane::OVFileManager* owner, ChooserLog* log)
       : OVLinFileManagerImp(owner), log_(log) {}
-  bool GetFileForSaving(const std::string&, const std::string& name, const Orvane::OVFile*,
+  bool GetFileForSaving(const std::string&, const std::string& name, const std::string&,
                         const Orvane::OVFileFilterList& filters, Orvane::OVFile& file,
-                        int32_t& accepted, Orvane::OVWindow*) override {
+                        int32_t& accepted, Orvane::OVWindow*, const void*) override {
     log_->proposed.push_back("save " + name);
     log_->filterCounts.push_back(filters.size());
     return Answer(file, accepted);

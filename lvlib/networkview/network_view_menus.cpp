@@ -501,7 +501,7 @@ void apNetworkView::EditInputParameter(nxBase* node, int param) {
   int32_t accepted = 0;
   bool answered = false;
   if (link.OpenMode() == kNxFileWrite) {
-    answered = files->GetFileForSaving("", path, nullptr, {}, chosen, accepted, window_);
+    answered = files->GetFileForSaving("", path, "", {}, chosen, accepted, window_);
   } else {
     Orvane::OVFile start;
     if (files->CreateFileFromPath(path, start, false) == kPathIsFolder)

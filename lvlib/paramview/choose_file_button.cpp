@@ -220,7 +220,7 @@ nxString apChooseFileButton::SaveDialog() const {
   Orvane::OVFile chosen;
   int32_t accepted = 0;
   if (!Orvane::OVFileManager::Instance()->GetFileForSaving(
-          "", PathText().Str(), nullptr, MakeFileFilters(), chosen, accepted, nullptr) ||
+          "", PathText().Str(), "", MakeFileFilters(), chosen, accepted, nullptr) ||
       !accepted)
     return nxString();
   std::string path;

@@ -10,6 +10,7 @@
 #include "orvane/controls/control.h"
 #include "orvane/core/utilities.h"
 #include "orvane/linux/lin_control_imp.h"
+#include "orvane/linux/lin_platform_factory.h"
 #include "orvane/windows/window.h"
 
 namespace Orvane {
@@ -185,6 +186,33 @@ TEST_F(OVBindingTest, WindowEdgesDriveTheirControlsUnlessSuspended) {
   EXPECT_EQ(bottomBound.GetHeight(), 45);
   bottomBound.UnbindFromOwningWindow(kOVEdgeBottom, kOVEdgeBottom);
   EXPECT_FALSE(manager.AreYouBinding(&bottomBound));
+}
+
+// Counts the system beeps.
+class BeepingPlatform : public details::OVLinPlatformFactory {
+ public:
+  void Beep() override { ++beeps; }
+  int beeps = 0;
+};
+
+TEST_F(OVBindingTest, OnlyABottomBindingMovedByMoreThan4000Beeps) {
+  Box bottom(window, 0, 0, 50, 50), right(window, 0, 0, 50, 50);
+  bottom.BindToOwningWindow(kOVEdgeBottom, kOVEdgeBottom);
+  right.BindToOwningWindow(kOVEdgeRight, kOVEdgeRight);
+  BeepingPlatform platform;
+  details::OVInstallPlatformFactoryForTesting(&platform);
+  window.Resizing(0, 0, 4000, 0);
+  const int atLimit = platform.beeps;
+  window.Resizing(0, 0, 4001, 0);
+  const int aboveLimit = platform.beeps;
+  window.Resizing(0, 0, 0, 4001);
+  const int sideways = platform.beeps;
+  details::OVInstallPlatformFactoryForTesting(nullptr);
+  EXPECT_EQ(atLimit, 0);
+  EXPECT_EQ(aboveLimit, 1);
+  EXPECT_EQ(sideways, 1);
+  // The beep only warns: the binding is applied all the same.
+  EXPECT_EQ(bottom.GetHeight(), 50 + 4000 + 4001);
 }
 
 TEST_F(OVBindingTest, DestroyedControlsLeaveNoBindingsBehind) {

@@ -18,6 +18,7 @@ namespace Orvane {
 class OVBitmap;
 class OVControl;
 class OVDragObject;
+class OVListCell;
 class OVListColumn;
 class OVMenu;
 class OVMenuPanelButton;
@@ -208,7 +209,7 @@ class OVListCoreImp : public OVMessenger {
   explicit OVListCoreImp(OVControl* list) : list_(list) {}
   ~OVListCoreImp() override {
     list_ = nullptr;
-    displayUpdate_ = 0;
+    displayUpdate_ = 1;
   }
 
   virtual void SetupNativeControl() = 0;
@@ -261,6 +262,11 @@ class OVListCoreImp : public OVMessenger {
   virtual int32_t GetWidthForIndent(uint32_t) { return 0; }
 
   OVControl* GetList() const { return list_; }
+  // The owning list's columns, through its own accessors; null (false) without a list or column.
+  std::vector<OVListColumn>* GetColumns() const;
+  OVListColumn* GetColumn(const uint32_t& column) const;
+  const std::vector<OVListCellID>* GetColumnCellIDs(const uint32_t& column) const;
+  bool GetCell(const uint32_t& column, const OVListCellID& id, OVListCell** cell) const;
 
  private:
   OVControl* list_ = nullptr;  // not owned

@@ -4,6 +4,7 @@
 #include "orvane/core/message_ids.h"
 #include "orvane/core/platform_factory.h"
 #include "orvane/core/utilities.h"
+#include "orvane/input/cursor.h"
 
 namespace Orvane {
 
@@ -48,7 +49,8 @@ OVURLStaticText::OVURLStaticText(const OVRect& bounds, const std::string& text,
   ListenTo(&tracker_, kOVMouseTrackingStoppedMessage,
            OVMessageRouterBase(this, static_cast<OVMessageRouterBase::HandlerNoArgs>(
                                          &OVURLStaticText::HandleMouseTrackerStopped)));
-  // The pointing-hand cursor over the link waits for the cursor objects of controls.
+  // Standard cursor 12, the pointer over a link.
+  SetAutoCursor(OVCursor(OVCursorType(12)));
 }
 
 OVURLStaticText::~OVURLStaticText() = default;

@@ -87,8 +87,9 @@ class OVFileManagerImp : public OVObject {
                                   const OVFile* startFolder, OVFileList& files, int32_t& accepted,
                                   OVWindow* window, const OVFileAcceptPredicate& predicate) = 0;
   virtual bool GetFileForSaving(const std::string& prompt, const std::string& defaultName,
-                                const OVFile* startFolder, const OVFileFilterList& filters,
-                                OVFile& file, int32_t& accepted, OVWindow* window) = 0;
+                                const std::string& defaultExtension,
+                                const OVFileFilterList& filters, OVFile& file, int32_t& accepted,
+                                OVWindow* window, const void* extendedInformation) = 0;
   virtual bool ChooseFolder(const std::string& prompt, OVFile& folder, int32_t& accepted,
                             OVWindow* window) = 0;
   virtual int32_t CreateFileFromPath(const std::string& path, OVFile& file, bool create) = 0;

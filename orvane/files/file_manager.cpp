@@ -62,10 +62,12 @@ bool OVFileManager::GetFilesForOpening(const std::string& prompt, const OVFileFi
          imp_->GetFilesForOpening(prompt, filters, startFolder, files, accepted, window, predicate);
 }
 bool OVFileManager::GetFileForSaving(const std::string& prompt, const std::string& defaultName,
-                                     const OVFile* startFolder, const OVFileFilterList& filters,
-                                     OVFile& file, int32_t& accepted, OVWindow* window) {
-  return imp_ &&
-         imp_->GetFileForSaving(prompt, defaultName, startFolder, filters, file, accepted, window);
+                                     const std::string& defaultExtension,
+                                     const OVFileFilterList& filters, OVFile& file,
+                                     int32_t& accepted, OVWindow* window,
+                                     const void* extendedInformation) {
+  return imp_ && imp_->GetFileForSaving(prompt, defaultName, defaultExtension, filters, file,
+                                        accepted, window, extendedInformation);
 }
 bool OVFileManager::ChooseFolder(const std::string& prompt, OVFile& folder, int32_t& accepted,
                                  OVWindow* window) {

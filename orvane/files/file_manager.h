@@ -30,9 +30,12 @@ class OVFileManager : public OVObject, public OVSingleton<OVFileManager> {
   bool GetFilesForOpening(const std::string& prompt, const OVFileFilterList& filters,
                           const OVFile* startFolder, OVFileList& files, int32_t& accepted,
                           OVWindow* window, const OVFileAcceptPredicate& predicate = {});
+  // The extension is the one a name typed without any gets; the extended information is the
+  // platform dialog's own (none on Linux).
   bool GetFileForSaving(const std::string& prompt, const std::string& defaultName,
-                        const OVFile* startFolder, const OVFileFilterList& filters, OVFile& file,
-                        int32_t& accepted, OVWindow* window);
+                        const std::string& defaultExtension, const OVFileFilterList& filters,
+                        OVFile& file, int32_t& accepted, OVWindow* window,
+                        const void* extendedInformation = nullptr);
   bool ChooseFolder(const std::string& prompt, OVFile& folder, int32_t& accepted, OVWindow* window);
 
   // Each answers 0 or a file operation code (kOVFileErr...).

@@ -84,6 +84,7 @@ TEST(OVURLStaticText, LightsUpInsideAndActsWithItsMessage) {
   OVURLStaticText plain;
   EXPECT_EQ(plain.GetNormalColour().blue, 0);
   EXPECT_EQ(plain.GetNormalColour().alpha, 255);
+  EXPECT_FALSE(plain.HasAutoCursor());
 
   OVWindow window(nullptr, OVWindow::kFloatingWindowType);
   OVRect bounds;
@@ -91,6 +92,9 @@ TEST(OVURLStaticText, LightsUpInsideAndActsWithItsMessage) {
   OVURLStaticText link(bounds, "Site", "", window, 0);
   EXPECT_EQ(link.GetKindName(), "urlstatictxt");
   EXPECT_EQ(link.GetTextColour().blue, 255);
+  ASSERT_TRUE(link.HasAutoCursor());
+  ASSERT_NE(link.GetAutoCursor(), nullptr);
+  EXPECT_EQ(link.GetAutoCursor()->GetCursorType().GetType(), 12u);
   MessageLog log;
   log.ListenTo(&link);
 

@@ -1,5 +1,5 @@
-// The Linux clipboard: what is added stays in the process; nothing is given to or taken from
-// other programs. Text synchronised here is what later text queries answer.
+// The Linux clipboard: there is no desktop clipboard to reach, so what was added is handed to
+// nobody at synchronisation and no text or data ever comes back.
 #pragma once
 
 #include <string>
@@ -11,24 +11,10 @@ namespace Orvane::details {
 class OVLinClipboardImp : public OVClipboardImp {
  public:
   explicit OVLinClipboardImp(OVClipboard* owner) : OVClipboardImp(owner) {}
-  bool Synchronise() override {
-    if (HasAddedText()) {
-      text_ = GetAddedText();
-      hasText_ = true;
-    }
-    return false;
-  }
-  bool DoYouHaveText() override { return hasText_; }
-  bool GetText(std::string& text) override {
-    if (!hasText_) return false;
-    text = text_;
-    return true;
-  }
+  bool Synchronise() override { return false; }
+  bool DoYouHaveText() override { return false; }
+  bool GetText(std::string&) override { return false; }
   bool GetCustomData(OVDragData&) override { return false; }
-
- private:
-  bool hasText_ = false;
-  std::string text_;
 };
 
 }  // namespace Orvane::details

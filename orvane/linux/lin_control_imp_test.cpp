@@ -10,6 +10,7 @@
 #include "orvane/core/message_ids.h"
 #include "orvane/core/platform_factory.h"
 #include "orvane/input/drag_object.h"
+#include "orvane/lists/list.h"
 #include "orvane/lists/list_cell.h"
 #include "orvane/resources/bitmap.h"
 #include "orvane/testing/message_log.h"
@@ -81,6 +82,40 @@ TEST(OVLinListCoreImp, RowMovesAreRefusedAndCellIconsAccepted) {
   EXPECT_EQ(core.GetListDisplayUpdateState(), 1);
   EXPECT_EQ(core.SetListDisplayUpdateState(0), 1);  // the previous state
   EXPECT_EQ(core.GetListDisplayUpdateState(), 0);
+}
+
+TEST(OVLinListCoreImp, ReachesTheOwningListsColumnsAndCells) {
+  OVWindow window(nullptr, OVWindow::kFloatingWindowType);
+  OVRect bounds{0, 0, 100, 200};
+  OVList list(bounds, window, 1, 1);
+  const uint32_t column = list.AppendColumn(1, 50);
+  const uint32_t first = list.AppendRow();
+  const uint32_t second = list.AppendRow();
+  ASSERT_TRUE(list.SetCellText(column, second, "two"));
+  details::OVListCoreImp* core = list.GetCoreImplementation();
+  ASSERT_NE(core, nullptr);
+  ASSERT_NE(core->GetColumns(), nullptr);
+  EXPECT_EQ(core->GetColumns()->size(), 1u);
+  EXPECT_EQ(core->GetColumn(column), list.GetColumn(column));
+  EXPECT_EQ(core->GetColumn(column + 99), nullptr);
+  const std::vector<OVListCellID>* ids = core->GetColumnCellIDs(column);
+  ASSERT_NE(ids, nullptr);
+  ASSERT_EQ(ids->size(), 2u);
+  EXPECT_EQ((*ids)[0].row, first);
+  EXPECT_EQ((*ids)[1].row, second);
+  EXPECT_EQ(core->GetColumnCellIDs(column + 99), nullptr);
+  OVListCell* cell = nullptr;
+  EXPECT_FALSE(core->GetCell(column + 99, OVListCellID{column, second}, &cell));
+  EXPECT_EQ(cell, nullptr);
+  ASSERT_TRUE(core->GetCell(column, OVListCellID{column, second}, &cell));
+  OVListCell* direct = nullptr;
+  ASSERT_TRUE(list.GetColumn(column)->FindCell(second, &direct));
+  EXPECT_EQ(cell, direct);
+  // A core without a list has no columns.
+  details::OVLinListCoreImp alone(nullptr);
+  EXPECT_EQ(alone.GetColumns(), nullptr);
+  EXPECT_EQ(alone.GetColumnCellIDs(column), nullptr);
+  EXPECT_FALSE(alone.GetCell(column, OVListCellID{column, first}, &cell));
 }
 
 TEST(OVLinPlatformFactory, EveryControlCreatorMakesAnInertObject) {

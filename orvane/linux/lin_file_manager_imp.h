@@ -21,8 +21,9 @@ class OVLinFileManagerImp : public OVFileManagerImp {
                           int32_t&, OVWindow*, const OVFileAcceptPredicate&) override {
     return false;
   }
-  bool GetFileForSaving(const std::string&, const std::string&, const OVFile*,
-                        const OVFileFilterList&, OVFile&, int32_t&, OVWindow*) override {
+  bool GetFileForSaving(const std::string&, const std::string&, const std::string&,
+                        const OVFileFilterList&, OVFile&, int32_t&, OVWindow*,
+                        const void*) override {
     return false;
   }
   bool ChooseFolder(const std::string&, OVFile&, int32_t&, OVWindow*) override { return false; }

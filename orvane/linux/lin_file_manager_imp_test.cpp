@@ -9,6 +9,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -137,6 +138,35 @@ TEST_F(OVLinFileManager, ReferencesWithoutPlatformObjectAnswerTheirCode) {
   EXPECT_EQ(fm.DeleteAFolder(bare), kOVFileErrNoPlatformObject);
   EXPECT_EQ(fm.GetApplicationFolder(bare), kOVFileErrNoPlatformObject);
   EXPECT_FALSE(fs::exists(dir + "/g"));
+}
+
+// Callers compare with the numbers themselves, so each case is checked against its literal value.
+TEST_F(OVLinFileManager, EachFailureAnswersItsFixedNumber) {
+  const std::string root = env.Root();
+  const std::string dir = Dir("d");
+  WriteText(dir + "/f.txt", "old");
+  NoFileFactory factory;
+  details::OVInstallPlatformFactoryForTesting(&factory);
+  OVFile bare;
+  details::OVInstallPlatformFactoryForTesting(nullptr);
+  OVFile file;
+  struct Case {
+    const char* what;
+    std::function<int32_t()> run;
+    int32_t code;
+  };
+  const Case kCases[] = {
+      {"no platform object", [&] { return fm.CreateFileFromPath(dir + "/g", bare, true); }, -99995},
+      {"path is a folder", [&] { return fm.CreateFileFromPath(root + "/x/", file, true); }, -99997},
+      {"create failed",
+       [&] { return fm.CreateFileFromPath(root + "/missing/new.txt", file, true); }, -99998},
+      {"not found",
+       [&] { return fm.CopyFileToFolder(Ref(root + "/none"), Folder(dir), "", false); }, -99999},
+      {"failed", [&] { return fm.CopyFileToFolder(Ref(dir + "/f.txt"), Folder(dir), "", false); },
+       -100000},
+      {"none", [&] { return fm.CreateFileFromPath(dir + "/new.txt", file, true); }, 0},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(c.run(), c.code) << c.what;
 }
 
 TEST_F(OVLinFileManager, CopyIntoAFolderAnswersTheCodeOfEachCase) {
@@ -355,7 +385,7 @@ TEST_F(OVLinFileManager, SeparatorsAndInertServices) {
   OVFileList files;
   EXPECT_FALSE(fm.GetFileForOpening("p", {}, nullptr, file, accepted, nullptr));
   EXPECT_FALSE(fm.GetFilesForOpening("p", {}, nullptr, files, accepted, nullptr));
-  EXPECT_FALSE(fm.GetFileForSaving("p", "n", nullptr, {}, file, accepted, nullptr));
+  EXPECT_FALSE(fm.GetFileForSaving("p", "n", "txt", {}, file, accepted, nullptr));
   EXPECT_FALSE(fm.ChooseFolder("p", file, accepted, nullptr));
   EXPECT_EQ(accepted, 7);
   EXPECT_FALSE(fm.RevealFile(file));

@@ -275,7 +275,7 @@ TEST(OVLinSystemInfo, OneInstanceReportingVersion2000) {
   EXPECT_EQ(plain.PlatformGetOSVersion(), 0);
 }
 
-TEST(OVLinClipboardImp, NothingLeavesTheProcessAndOnlyTextStaysInIt) {
+TEST(OVLinClipboardImp, NothingLeavesTheProcessAndNothingComesBack) {
   OVClipboard* clipboard = OVClipboard::Instance();
   ASSERT_NE(clipboard->GetImplementation(), nullptr);
   EXPECT_TRUE(clipboard->AddText("copied"));
@@ -291,16 +291,12 @@ TEST(OVLinClipboardImp, NothingLeavesTheProcessAndOnlyTextStaysInIt) {
   EXPECT_FALSE(clipboard->Synchronise());
   EXPECT_FALSE(clipboard->GetImplementation()->HasAddedText());
   EXPECT_FALSE(clipboard->GetImplementation()->HasAddedData());
-  EXPECT_FALSE(clipboard->DoYouHaveThisCustomDataType(OVFourCharCode("FCOL")));
-  // The synchronised text is the process's own clipboard text from now on.
-  EXPECT_TRUE(clipboard->DoYouHaveText());
+  // What was synchronised is gone: no text, and the caller's text is left as it was.
+  EXPECT_FALSE(clipboard->DoYouHaveText());
   std::string text = "kept";
-  EXPECT_TRUE(clipboard->GetText(text));
-  EXPECT_EQ(text, "copied");
-  // A synchronisation without text keeps the text there is.
-  EXPECT_FALSE(clipboard->Synchronise());
-  EXPECT_TRUE(clipboard->GetText(text));
-  EXPECT_EQ(text, "copied");
+  EXPECT_FALSE(clipboard->GetText(text));
+  EXPECT_EQ(text, "kept");
+  EXPECT_FALSE(clipboard->DoYouHaveThisCustomDataType(OVFourCharCode("FCOL")));
 }
 
 TEST(OVDragData, ItemsAreReplacedByTypeAndRefuseEmptyBlocks) {

@@ -639,4 +639,29 @@ void OVList::ReceiveListDrag(const uint32_t& target, const uint32_t& dragged,
   SendAMessage(kOVListDragReceiveMessage, &info);
 }
 
+namespace details {
+
+std::vector<OVListColumn>* OVListCoreImp::GetColumns() const {
+  auto* list = dynamic_cast<OVList*>(list_);
+  return list ? &list->Columns() : nullptr;
+}
+
+OVListColumn* OVListCoreImp::GetColumn(const uint32_t& column) const {
+  auto* list = dynamic_cast<OVList*>(list_);
+  return list ? list->GetColumn(column) : nullptr;
+}
+
+const std::vector<OVListCellID>* OVListCoreImp::GetColumnCellIDs(const uint32_t& column) const {
+  const OVListColumn* c = GetColumn(column);
+  return c ? &c->GetOrder() : nullptr;
+}
+
+bool OVListCoreImp::GetCell(const uint32_t& column, const OVListCellID& id,
+                            OVListCell** cell) const {
+  const OVListColumn* c = GetColumn(column);
+  return c && c->FindCell(id, cell);
+}
+
+}  // namespace details
+
 }  // namespace Orvane

@@ -167,6 +167,8 @@ class OVList : public OVControl {
   uint32_t GetNextRowID() const { return nextRow_; }
 
  protected:
+  // The core reads the columns it shows.
+  friend class details::OVListCoreImp;
   // The full construction's platform half: makes both platform objects through
   // CreateImplementation and sets them up.
   void SetupPlatform(const OVRect& bounds, unsigned char hasColumnHeaders);

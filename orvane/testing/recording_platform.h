@@ -848,10 +848,10 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
       accepted = p_->dialogAccepted;
       return true;
     }
-    bool GetFileForSaving(const std::string& prompt, const std::string& defaultName, const OVFile*,
-                          const OVFileFilterList& filters, OVFile& file, int32_t& accepted,
-                          OVWindow*) override {
-      Record("SaveDialog", prompt, defaultName, filters, {});
+    bool GetFileForSaving(const std::string& prompt, const std::string& defaultName,
+                          const std::string& defaultExtension, const OVFileFilterList& filters,
+                          OVFile& file, int32_t& accepted, OVWindow*, const void*) override {
+      Record("SaveDialog", prompt, defaultName + "|" + defaultExtension, filters, {});
       OVFileList files = Offered({}, true);
       if (files.empty()) return false;
       file = files.front();
