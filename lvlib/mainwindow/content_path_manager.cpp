@@ -237,7 +237,8 @@ bool LV2ContentPathManager::FindFile(const std::string& directory, const std::st
                                      std::string& fullPath) {
   fullPath.clear();
   if (paths_.empty() || name.empty()) return false;
-  if (!scanner_) scanner_ = std::make_unique<Orvane::OVFolderScanner>();
+  // Without a scanner set, each walk makes the platform's own: a kept one would outlive the
+  // platform that made it.
   Orvane::OVFile found;
   for (LV2ContentPath& path : paths_) {
     if (path.source != kContentPathSourceProject) continue;

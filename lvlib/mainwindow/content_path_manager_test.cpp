@@ -14,6 +14,7 @@
 
 #include "orvane/files/file_manager.h"
 #include "orvane/files/folder_scanner.h"
+#include "orvane/testing/recording_platform.h"
 #include "orvane/testing/scoped_test_environment.h"
 
 namespace {
@@ -267,6 +268,26 @@ TEST_F(LV2ContentPathTest, RecursivePathsScanSubFoldersUntilTheFirstFind) {
   paths->SetFolderScanner(nullptr);
   nxString again(Path("gone/tree.obj").c_str());
   EXPECT_FALSE(apLocateUserResource(again));
+}
+
+// A recursive lookup under one platform leaves nothing of it behind: the next lookup, under
+// the platform that follows, walks with that platform's scanner.
+TEST_F(LV2ContentPathTest, ALookupKeepsNoScannerOfThePlatformItRanUnder) {
+  Touch("lib/a/tree.obj");
+  ASSERT_TRUE(paths->AddContentPathFromFolder(kContentPathSourcePreferences,
+                                              kContentPathTypeLibrary, Path("lib"), true));
+  {
+    Orvane::recording::RecordingPlatform first;
+    nxString path(Path("gone/tree.obj").c_str());
+    EXPECT_FALSE(apLocateUserResource(path));  // the recording scan visits no folder
+    EXPECT_EQ(first.log,
+              (std::vector<std::string>{"Scan " + std::to_string(LV2ContentPath::kScanFlags)}));
+  }
+  Orvane::recording::RecordingPlatform second;
+  nxString path(Path("gone/tree.obj").c_str());
+  EXPECT_FALSE(apLocateUserResource(path));
+  EXPECT_EQ(second.log,
+            (std::vector<std::string>{"Scan " + std::to_string(LV2ContentPath::kScanFlags)}));
 }
 
 // Holds the lookup lock inside its scan until released.

@@ -27,6 +27,7 @@ class NamingTexture : public details::OVLinBitmapOpenGLTextureImp {
 };
 
 TEST(OVBitmapOpenGLTexture, TheContextsEndDeletesTheTextureFirstAndKeepsTheBitmap) {
+  deleted.clear();  // the names other tests of this file deleted
   OVGetOpenGLCalls().deleteTextures = [](int32_t count, const uint32_t* names) {
     for (int32_t i = 0; i < count; ++i) deleted.push_back(names[i]);
   };
