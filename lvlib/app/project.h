@@ -187,6 +187,9 @@ class apProject : public nxBase {
                      nxBase* before, nxBase* after, int index);
   // 0 insert and connect, 1 insert without connecting, 2 do not insert.
   int DoClipInsertionPrompt(nxString path, Orvane::OVWindow* window);
+  // Asks as DoClipInsertionPrompt does and sets connect for InsertClipFile; false when the
+  // user chose not to insert.
+  bool AskClipConnection(const nxString& path, Orvane::OVWindow* window, unsigned char& connect);
   NameNodeMap GetNewlyInsertedNodes();
   void DoClipConnections(apClipLibraryItemInfo& item, NameNodeMap& nodes, nxBase* before,
                          nxBase* after, int index, nxBase*& input, nxBase*& output,

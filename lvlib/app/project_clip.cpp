@@ -175,3 +175,17 @@ int apProject::DoClipInsertionPrompt(nxString path, Orvane::OVWindow*) {
       return 2;
   }
 }
+
+bool apProject::AskClipConnection(const nxString& path, Orvane::OVWindow* window,
+                                  unsigned char& connect) {
+  switch (DoClipInsertionPrompt(path, window)) {
+    case 0:
+      connect = 1;
+      return true;
+    case 1:
+      connect = 0;
+      return true;
+    default:
+      return false;
+  }
+}

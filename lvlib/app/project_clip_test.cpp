@@ -267,6 +267,23 @@ TEST_F(ProjectClip, PromptAsksOnlyForCategoriesAndMapsItsButtons) {
     EXPECT_EQ(project->DoClipInsertionPrompt(nxString(terrainClip.c_str()), nullptr), c.answer);
   }
   ASSERT_EQ(boxes().size(), 3u);
+  // What the menu commands pass on: "Insert Clip" connects, "Add Clip" does not, the default
+  // inserts nothing.
+  struct Connection {
+    int32_t button;
+    bool insert;
+    unsigned char connect;
+  };
+  for (const Connection& c :
+       {Connection{0, true, 1}, Connection{2, true, 0}, Connection{1, false, 7}}) {
+    SCOPED_TRACE(c.button);
+    platform.messageBoxAnswer = c.button;
+    unsigned char connect = 7;
+    EXPECT_EQ(project->AskClipConnection(nxString(terrainClip.c_str()), nullptr, connect),
+              c.insert);
+    EXPECT_EQ(connect, c.connect);
+  }
+  ASSERT_EQ(boxes().size(), 6u);
   EXPECT_EQ(boxes()[0],
             "MessageBox 0|Lumivale 4|This clip belongs to the Terrain category. Lumivale 4 can "
             "automatically insert the clip into the appropriate part of the node network for "

@@ -290,15 +290,7 @@ void LV2RecentlyOpenedFilesManager::InsertRecentClip(apApplicationWindow& window
   nxBase* parent = view && view->GetShownNode() ? view->GetShownNode() : &project;
   const nxString clip(path.c_str());
   unsigned char connect = 1;
-  switch (project.DoClipInsertionPrompt(clip, &window)) {
-    case 0:
-      break;
-    case 1:
-      connect = 0;
-      break;
-    default:
-      return;
-  }
+  if (!project.AskClipConnection(clip, &window, connect)) return;
   project.InsertClipFile(parent, clip, connect, nullptr, nullptr, -1);
   if (view) view->ZoomBy(1.0f, 1.0f);
 }

@@ -644,17 +644,7 @@ void apApplicationWindow::InsertClipFile(nxBase* linkNode, nxBase* node, int par
   const nxString path = apGetOpenFilename(this, nxString(), filters, nullptr);
   if (path.Length() == 0) return;
   unsigned char connect = 1;
-  if (!linkNode && !node) {
-    switch (project_->DoClipInsertionPrompt(path, this)) {
-      case 0:
-        break;
-      case 1:
-        connect = 0;
-        break;
-      default:
-        return;
-    }
-  }
+  if (!linkNode && !node && !project_->AskClipConnection(path, this, connect)) return;
   // The view the user works in takes the new items; the project without one.
   apNetworkView* view = LV2SecondaryWindowManager::Instance()->GetActiveNetworkView();
   nxBase* parent = view && view->GetShownNode() ? view->GetShownNode() : project_;
