@@ -15,30 +15,13 @@
 #include "orvane/resources/metrics.h"
 #include "orvane/resources/picture.h"
 #include "orvane/resources/text_measurement_engine.h"
+#include "orvane/testing/measuring_platform.h"
 #include "orvane/testing/recording_platform.h"
 #include "orvane/windows/window.h"
 
 namespace {
 
 using Orvane::recording::RecordingPlatform;
-
-// Measures every character 7 wide.
-class MeasuringPlatform : public RecordingPlatform {
- public:
-  Orvane::details::OVTextMeasurementEngineImp* CreateTextMeasurementEngineImp(
-      Orvane::OVTextMeasurementEngine*) override {
-    class Engine : public Orvane::details::OVTextMeasurementEngineImp {
-     public:
-      bool MeasureText(Orvane::OVControl*, const std::string& text, int32_t, uint32_t,
-                       Orvane::OVPoint& size) override {
-        size.x = 7 * static_cast<int32_t>(text.size());
-        size.y = 13;
-        return true;
-      }
-    };
-    return new Engine();
-  }
-};
 
 RecordingPlatform::ControlImp* Imp(Orvane::OVControl* control) {
   return static_cast<RecordingPlatform::ControlImp*>(control->GetImplementation());
@@ -184,7 +167,7 @@ TEST_F(NotifyPaneTest, MouseUpAsksForTheWindowOnlyForAPlainFirstButton) {
 
 TEST(LV2ErrorsWarningsNotifyPane, MeasuredBestWidthAndGrowingKeepsTheRightEdge) {
   {
-    MeasuringPlatform platform;
+    Orvane::recording::MeasuringPlatform platform(7);
     Orvane::OVTextMeasurementEngine::Instance()->CreateImplementation();
     Orvane::OVMetrics::Instance()->AddMetric(
         Orvane::metric::OVMetricKey(LV2ErrorsWarningsNotifyPane::kTextMarginMetric), 2);

@@ -22,6 +22,7 @@
 #include "orvane/controls/static_text.h"
 #include "orvane/resources/metrics.h"
 #include "orvane/resources/text_measurement_engine.h"
+#include "orvane/testing/measuring_platform.h"
 #include "orvane/testing/recording_platform.h"
 #include "orvane/testing/scoped_test_environment.h"
 #include "orvane/windows/menu_manager.h"
@@ -260,28 +261,10 @@ TEST_F(ProgressWindowTest, ShownAfterMoreThan999MillisecondsOnTheWindowMenuAndTa
   EXPECT_FALSE(Listed(window));
 }
 
-// Measures every character 10 wide.
-class MeasuringPlatform : public RecordingPlatform {
- public:
-  Orvane::details::OVTextMeasurementEngineImp* CreateTextMeasurementEngineImp(
-      Orvane::OVTextMeasurementEngine*) override {
-    class Engine : public Orvane::details::OVTextMeasurementEngineImp {
-     public:
-      bool MeasureText(Orvane::OVControl*, const std::string& text, int32_t, uint32_t,
-                       Orvane::OVPoint& size) override {
-        size.x = 10 * static_cast<int32_t>(text.size());
-        size.y = 13;
-        return true;
-      }
-    };
-    return new Engine();
-  }
-};
-
 TEST(ApProgressReport, BarClampsCancelRoomFollowsTheButtonAndTheTextWidensTheWindow) {
   {
     Orvane::testing::ScopedTestEnvironment environment;
-    MeasuringPlatform platform;
+    Orvane::recording::MeasuringPlatform platform(10);
     Orvane::OVTextMeasurementEngine::Instance()->CreateImplementation();
     lvtest::ScopedShippedDescriptions descriptions;
     apProgressReport window(nullptr);
