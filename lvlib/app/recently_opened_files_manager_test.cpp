@@ -11,6 +11,7 @@
 #include "lvlib/app/core.h"
 #include "lvlib/app/secondary_window_manager.h"
 #include "lvlib/networkview/network_view.h"
+#include "lvlib/networkview/network_view_test_world.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/node_test_util.h"
@@ -195,18 +196,6 @@ constexpr char kOneNodeClip[] =
     "<undo_test_node\n\tname = \"Inserted\"\n\t>\n</undo_test_node>\n"
     "</lumivale_clip>\n";
 
-// A network view that counts its redraws.
-class CountingView : public apNetworkView {
- public:
-  CountingView(Orvane::OVWindow& window, std::vector<int32_t>& attributes)
-      : apNetworkView(nullptr, Orvane::OVRect{0, 0, 500, 750}, window, attributes) {}
-  void Redraw() override {
-    ++redraws;
-    apNetworkView::Redraw();
-  }
-  int redraws = 0;
-};
-
 // The menu commands, carried out in a main window with its project; message boxes are answered
 // through the platform.
 class RecentCommandsTest : public lvundotest::UndoWorld {
@@ -271,7 +260,7 @@ TEST_F(RecentCommandsTest, ARecentClipGoesIntoTheActiveViewsGroupUnlessThePrompt
   recent.AddRecentClip(clip.c_str());
   nxBase* folder = AddNode();
   std::vector<int32_t> attributes;
-  CountingView view(*window, attributes);
+  nvtest::CountingView view(*window, attributes);
   view.ShowNetwork(window.get(), project, folder, nullptr, false);
   LV2SecondaryWindowManager::Instance()->SetActiveNetworkView(&view);
   // The hub's network messages redraw it too; only the refresh after inserting is counted.

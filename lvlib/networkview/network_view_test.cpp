@@ -71,22 +71,10 @@ TEST_F(NetworkView, ShowingAGroupRestoresTheStoredViewState) {
   EXPECT_EQ(view->GetClient()->GetRenderer()->GetZoom(), 0.5);
 }
 
-// A view of the main window that counts its redraws.
-class CountingView : public apNetworkView {
- public:
-  CountingView(Orvane::OVWindow& window, std::vector<int32_t>& attributes)
-      : apNetworkView(nullptr, Orvane::OVRect{0, 0, 500, 750}, window, attributes) {}
-  void Redraw() override {
-    ++redraws;
-    apNetworkView::Redraw();
-  }
-  int redraws = 0;
-};
-
 TEST_F(NetworkView, ZoomingByOneOneOnlyRedrawsAndOtherFactorsScaleTheStoredZoom) {
   project->SetParam("gui_network_view_zoom", 0.5, nxWhoSystem, true);
   std::vector<int32_t> attributes;
-  CountingView view(*window, attributes);
+  nvtest::CountingView view(*window, attributes);
   view.ShowNetwork(window.get(), project, project, nullptr, false);
   project->SetIsModified(0);
   view.redraws = 0;

@@ -15,6 +15,18 @@
 
 namespace nvtest {
 
+// A view of the main window that counts its redraws.
+class CountingView : public apNetworkView {
+ public:
+  CountingView(Orvane::OVWindow& window, std::vector<int32_t>& attributes)
+      : apNetworkView(nullptr, Orvane::OVRect{0, 0, 500, 750}, window, attributes) {}
+  void Redraw() override {
+    ++redraws;
+    apNetworkView::Redraw();
+  }
+  int redraws = 0;
+};
+
 // Two node-link inputs, a main one and a second, and an "enable" switch.
 class TwoInputs : public nxBase {
  public:
