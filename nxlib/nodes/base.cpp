@@ -213,8 +213,10 @@ nxBase::~nxBase() {
       auto held = std::find(child->heldBy_.begin(), child->heldBy_.end(), this);
       if (held != child->heldBy_.end()) child->heldBy_.erase(held);
     }
+    // A child added twice holds two slots but is destroyed once, at its first.
+    std::unordered_set<nxBase*> destroyed;
     for (nxBase* child : doomed) {
-      if (child) nxDestroyObject(child);
+      if (child && destroyed.insert(child).second) nxDestroyObject(child);
     }
   }
   const std::vector<nxBase*> bundle = bundleList_;

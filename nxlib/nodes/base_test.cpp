@@ -287,6 +287,19 @@ TEST(NodeBase, DestroyingAParentDestroysItsChildrenInSlotOrder) {
   EXPECT_EQ(log, Log({"PreDestroy a", "PreDestroy a1", "PreDestroy b"}));
 }
 
+// A child added again to a parent that already holds it sits in two slots but is destroyed once.
+TEST(NodeBase, AChildInTwoSlotsOfItsParentIsDestroyedOnce) {
+  Log log;
+  {
+    RecNode root(nullptr, "Root");
+    RecNode* a = RecNode::MakeChild(&root, "a", &log);
+    RecNode::MakeChild(&root, "b", &log);
+    root.AddChild(a);
+    EXPECT_EQ(root.NumChildren(), 3);
+  }
+  EXPECT_EQ(log, Log({"PreDestroy a", "PreDestroy b"}));
+}
+
 TEST(NodeBase, MoveLastChildBeforeRotatesTheTail) {
   struct Case {
     const char* before;
