@@ -445,6 +445,10 @@ TEST_F(ListTest, MouseExitAndDragSwitchReachTheCore) {
   list.EnableDragAndDrop(1);
   EXPECT_EQ(Core().CallsStartingWith("MouseExited").size(), 1u);
   EXPECT_EQ(Core().CallsStartingWith("DragAndDrop"), std::vector<std::string>{"DragAndDrop 1"});
+  // A hidden list leaves the core alone.
+  list.Hide();
+  list.MouseExited();
+  EXPECT_EQ(Core().CallsStartingWith("MouseExited").size(), 1u);
 }
 
 // Type-ahead reads the time from the test clock.
