@@ -161,6 +161,7 @@ void apImagePreviewPane::LayOut(const OVRect& bounds) {
   OVRectSetXYWidthHeight(r, 0, 0, 200, 200);
   canvas_ = new OVBitmapCanvas(r, window);
   canvas_->SetContainer(viewport_);
+  canvas_->SetAcceptsFocus(1);
   canvas_->BringToFront();
 
   OVRectSetXYWidthHeight(r, 0, h - 20, 24, 20);

@@ -102,6 +102,7 @@ class apImagePreviewPane : public Orvane::OVPane {
   Orvane::OVPane* GetViewport() const { return viewport_; }
   Orvane::OVScrollBar* GetHorizontalBar() const { return horizontal_; }
   Orvane::OVScrollBar* GetVerticalBar() const { return vertical_; }
+  Orvane::OVPlacard* GetPlacard() const { return placard_; }
   Orvane::OVStaticText* GetInfoLabel() const { return infoLabel_; }
   Orvane::OVMenuPanelButton* GetZoomButton() const { return zoomButton_; }
   Orvane::OVMenuPanelButton* GetChannelsButton() const { return channelsButton_; }

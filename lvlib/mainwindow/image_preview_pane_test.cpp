@@ -13,12 +13,16 @@
 #include "lvlib/app/image_scroller.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "nxlib/image/image.h"
+#include "orvane/controls/menu_panel_button.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/placard.h"
 #include "orvane/controls/scroll_bar.h"
 #include "orvane/controls/static_text.h"
 #include "orvane/core/message_ids.h"
 #include "orvane/core/timer.h"
 #include "orvane/graphics/bitmap_canvas.h"
 #include "orvane/testing/recording_platform.h"
+#include "orvane/testing/scoped_metrics.h"
 #include "orvane/windows/menu.h"
 #include "orvane/windows/window.h"
 
@@ -127,6 +131,202 @@ TEST_F(ImagePreviewPane, ANewPaneShowsNothingButItsEmptyInformation) {
   // A small pane fits 200 by 200 into a 134 by 94 view.
   auto small = Make(150, 150);
   EXPECT_FLOAT_EQ(small->GetZoom(), 94.0f / 200.0f);
+}
+
+RecordingPlatform::ControlImp& Imp(Orvane::OVControl* control) {
+  return *static_cast<RecordingPlatform::ControlImp*>(control->GetImplementation());
+}
+
+std::vector<int32_t> Edges(const Orvane::OVRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+TEST_F(ImagePreviewPane, TheLayoutFollowsTheBarMetricsAndTheBindings) {
+  Orvane::recording::ScopedMetrics metrics;
+  metrics.Set(-9970, 18);  // F
+  metrics.Set(-9955, 2);   // O: S = 16
+  auto pane = Make(300, 200);
+  struct Case {
+    const char* name;
+    Orvane::OVControl* control;
+    std::vector<int32_t> edges, grown;  // left, top, right, bottom; after growing by 40 x 30
+    const char* tooltip;
+  };
+  const Case kCases[] = {
+      {"placard", pane->GetPlacard(), {0, 0, 300, 20}, {0, 0, 340, 20}, ""},
+      {"text", pane->GetInfoLabel(), {10, 2, 290, 18}, {10, 2, 330, 18}, ""},
+      {"horizontal", pane->GetHorizontalBar(), {0, 162, 282, 180}, {0, 192, 322, 210}, ""},
+      {"vertical", pane->GetVerticalBar(), {284, 20, 302, 162}, {324, 20, 342, 192}, ""},
+      {"viewport", pane->GetViewport(), {0, 20, 284, 164}, {0, 20, 324, 194}, ""},
+      {"zoom", pane->GetZoomButton(), {0, 180, 24, 200}, {0, 210, 24, 230}, "Zoom the image."},
+      {"channels",
+       pane->GetChannelsButton(),
+       {24, 180, 48, 200},
+       {24, 210, 48, 230},
+       "Choose image channels to view (RGBA)."},
+      {"alpha", pane->GetAlphaButton(), {48, 180, 68, 200}, {48, 210, 68, 230}, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Edges(c.control->GetBounds()), c.edges);
+    EXPECT_EQ(Imp(c.control).tooltip, c.tooltip);
+  }
+  EXPECT_EQ(pane->GetHorizontalBar()->GetMinValue(), 0);
+  EXPECT_EQ(pane->GetHorizontalBar()->GetMaxValue(), 100);
+  // Both the viewport and the canvas over it take the keyboard focus.
+  EXPECT_TRUE(pane->GetViewport()->GetAcceptsFocus());
+  EXPECT_TRUE(pane->GetCanvas()->GetAcceptsFocus());
+  EXPECT_EQ(pane->GetCanvas()->GetContainer(), pane->GetViewport());
+
+  pane->Resize(340, 230);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Edges(c.control->GetBounds()), c.grown);
+  }
+}
+
+TEST_F(ImagePreviewPane, EachZoomItemOfTheButtonSetsItsStep) {
+  auto pane = Make();
+  pane->SetBitmap(std::make_shared<Orvane::OVBitmap>(2000, 2000, false));
+  struct Case {
+    uint32_t item;
+    float zoom;
+  };
+  const Case kCases[] = {{2001, 744.0f / 2000.0f},  // best fit into the 984 by 744 view
+                         {2003, 0.1f},
+                         {2004, 0.15f},
+                         {2005, 0.25f},
+                         {2006, 0.5f},
+                         {2007, 1.0f},
+                         {2008, 1.5f},
+                         {2009, 2.0f},
+                         {2010, 4.0f},
+                         {2011, 8.0f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.item);
+    pane->GetScroller().SetZoom(3.0f);
+    const int redraws = Imp(pane->GetCanvas()).redraws;
+    pane->GetZoomButton()->SetMenuValueByID(c.item, 1);
+    EXPECT_FLOAT_EQ(pane->GetZoom(), c.zoom);
+    EXPECT_GT(Imp(pane->GetCanvas()).redraws, redraws);
+  }
+}
+
+// Binds an input of the render-view domain to an action while it lives.
+class TestBinding {
+ public:
+  TestBinding(int action, uint32_t buttons, uint32_t modifiers, int32_t key)
+      : buttons_(buttons), modifiers_(modifiers), key_(key) {
+    LV2InputBindingManager::Instance()->AddBinding(
+        kLV2RenderViewDomain, static_cast<LV2InputAction>(action), buttons, modifiers, key_, false);
+  }
+  ~TestBinding() {
+    LV2InputBindingManager::Instance()->RemoveBinding(kLV2RenderViewDomain, buttons_, modifiers_,
+                                                      key_);
+  }
+
+ private:
+  uint32_t buttons_, modifiers_;
+  Orvane::OVKeyCode key_;
+};
+
+TEST_F(ImagePreviewPane, WheelAndKeyActionsScrollAndZoomByTheirSteps) {
+  auto pane = Make();
+  pane->SetBitmap(std::make_shared<Orvane::OVBitmap>(2000, 2000, false));
+  struct Case {
+    int action;
+    bool wheel;  // else a key
+    int dx, dy;
+    float zoom;
+  };
+  // Wheel amounts of 2.7 count as 2.
+  const Case kCases[] = {
+      {96, true, -2, 0, 1.0f},  {97, true, 2, 0, 1.0f},    {98, true, 0, -2, 1.0f},
+      {99, true, 0, 2, 1.0f},   {101, true, 0, 0, 1.1f},   {102, true, 0, 0, 0.9f},
+      {96, false, -1, 0, 1.0f}, {97, false, 1, 0, 1.0f},   {98, false, 0, -1, 1.0f},
+      {99, false, 0, 1, 1.0f},  {101, false, 0, 0, 1.05f}, {102, false, 0, 0, 0.95f},
+  };
+  const uint32_t kSystemKey = 8;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.action << (c.wheel ? " wheel" : " key"));
+    pane->ShowFullSize();
+    pane->GetHorizontalBar()->SetValue(500, 1);
+    pane->GetVerticalBar()->SetValue(500, 1);
+    bool handled = false;
+    if (c.wheel) {
+      Orvane::OVMouseEvent wheel;
+      wheel.kind = Orvane::OVMouseEvent::kWheelMoved;
+      for (const LV2InputBinding& b : LV2InputBindingManager::Instance()->GetBindingsForAction(
+               static_cast<LV2InputAction>(c.action)))
+        if (b.HasMouseWheel() && wheel.wheelDirection == 0) {
+          wheel.wheelDirection = b.mouseWheelDirection;
+          wheel.wheelAxis = b.mouseWheelAxis;
+          wheel.modifiers = static_cast<uint32_t>(b.modifierKeys);
+        }
+      ASSERT_NE(wheel.wheelDirection, 0);
+      wheel.wheelDelta = 2.7f;
+      handled = pane->HandleMouseEvent(wheel);
+      EXPECT_EQ(wheel.handled, 1);
+    } else {
+      const int32_t code = 0x10070 + c.action;
+      TestBinding binding(c.action, 0, kSystemKey, code);
+      Orvane::OVKeyEvent key;
+      key.keyCode = static_cast<uint32_t>(code);
+      key.modifiers = kSystemKey;
+      handled = pane->HandleKeyAction(key);
+      EXPECT_EQ(key.handled, 1);
+    }
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(pane->GetCurrentAction(), c.action);
+    EXPECT_FLOAT_EQ(pane->GetZoom(), c.zoom);
+    if (c.zoom == 1.0f) {
+      EXPECT_EQ(pane->GetHorizontalBar()->GetValue(), 500 + c.dx);
+      EXPECT_EQ(pane->GetVerticalBar()->GetValue(), 500 + c.dy);
+    }
+  }
+}
+
+TEST_F(ImagePreviewPane, BestFitAndFullSizeComeWithTheButtonsReleaseOrTheirKeys) {
+  auto pane = Make();
+  pane->SetBitmap(std::make_shared<Orvane::OVBitmap>(2000, 2000, false));
+  const uint32_t kSystemKey = 8;
+  TestBinding fitButton(apImagePreviewPane::kBestFit, 2, kSystemKey, 0);
+  TestBinding fullButton(apImagePreviewPane::kFullSize, 2, kSystemKey | 1, 0);
+  TestBinding fitKey(apImagePreviewPane::kBestFit, 0, kSystemKey, 0x10090);
+  const float fit = 744.0f / 2000.0f;
+  struct Case {
+    int action;
+    bool mouse;
+    float zoom;
+  };
+  const Case kCases[] = {{apImagePreviewPane::kBestFit, true, fit},
+                         {apImagePreviewPane::kFullSize, true, 1.0f},
+                         {apImagePreviewPane::kBestFit, false, fit},
+                         {apImagePreviewPane::kFullSize, false, 1.0f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.action << (c.mouse ? " mouse" : " key"));
+    pane->GetScroller().SetZoom(3.0f);
+    if (c.mouse) {
+      Orvane::OVMouseEvent up;
+      up.kind = Orvane::OVMouseEvent::kButtonUp;
+      up.button = up.allButtons = 2;
+      up.modifiers = c.action == apImagePreviewPane::kBestFit ? kSystemKey : kSystemKey | 1;
+      EXPECT_TRUE(pane->HandleMouseEvent(up));
+      // A press of the same input is not the release.
+      Orvane::OVMouseEvent down = up;
+      down.kind = Orvane::OVMouseEvent::kButtonDown;
+      EXPECT_FALSE(pane->HandleMouseEvent(down));
+    } else {
+      Orvane::OVKeyEvent key = c.action == apImagePreviewPane::kBestFit
+                                   ? Orvane::OVKeyEvent{}
+                                   : Key(apImagePreviewPane::kFullSize);
+      if (c.action == apImagePreviewPane::kBestFit) {
+        key.keyCode = 0x10090;
+        key.modifiers = kSystemKey;
+      }
+      EXPECT_TRUE(pane->HandleKeyAction(key));
+    }
+    EXPECT_EQ(pane->GetCurrentAction(), c.action);
+    EXPECT_FLOAT_EQ(pane->GetZoom(), c.zoom);
+  }
 }
 
 TEST_F(ImagePreviewPane, TheInformationTextFollowsSourceModeAndZoom) {

@@ -12,6 +12,7 @@
 #include "orvane/resources/metrics.h"
 #include "orvane/testing/message_log.h"
 #include "orvane/testing/recording_platform.h"
+#include "orvane/testing/scoped_metrics.h"
 #include "orvane/windows/window.h"
 
 namespace Orvane {
@@ -55,7 +56,8 @@ TEST_F(OVColourButtonTest, StartsOpaqueBlackWithMinimumSizeOne) {
 }
 
 TEST_F(OVColourButtonTest, TheImageLeavesTheMarginOnlyWhenTheButtonIsWiderThanTwoMargins) {
-  OVMetrics::Instance()->AddMetric(metric::OVMetricKey(OVColourButton::kColourMarginMetric), 6);
+  recording::ScopedMetrics metrics;
+  metrics.Set(-9964, 6);
   struct Case {
     int32_t width, height;
     uint32_t imageWidth, imageHeight;
@@ -120,9 +122,11 @@ TEST_F(OVColourButtonTest, ADragCarriesTheTextTheBytesAndABorderedImage) {
   EXPECT_EQ(platform.dragTexts[0], "rgba: 255, 128, 0, 255");
   EXPECT_EQ(platform.dragActions[0], 2u);
   details::OVDragData data = platform.drags[0];
-  ASSERT_EQ(data.GetDataSize(OVColourButton::kColourDragType), 4u);
+  // Other programs and controls find the colour under the four letters "ovlr".
+  const uint32_t ovlr = (uint32_t{'o'} << 24) | (uint32_t{'v'} << 16) | (uint32_t{'l'} << 8) | 'r';
+  ASSERT_EQ(data.GetDataSize(ovlr), 4u);
   uint8_t bytes[4] = {};
-  ASSERT_TRUE(data.CopyData(OVColourButton::kColourDragType, bytes));
+  ASSERT_TRUE(data.CopyData(ovlr, bytes));
   EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 4), (std::vector<uint8_t>{255, 128, 0, 255}));
 
   ASSERT_EQ(platform.dragImageWidth, 16u);

@@ -23,6 +23,7 @@ class OVListColumn;
 class OVMenu;
 class OVMenuPanelButton;
 class OVMouseTracker;
+class OVPane;
 class OVPopupList;
 class OVPopupListItem;
 class OVProgressBar;
@@ -103,7 +104,7 @@ class OVControlImp : public OVObject, public OVDragDropClient {
   virtual void SetTabLabel(uint32_t, const std::string&) {}
   virtual bool AddTab(uint32_t) { return false; }
   virtual bool RemoveTab(uint32_t) { return false; }
-  virtual void HandleNewTabPaneCreated(uint32_t) {}
+  virtual void HandleNewTabPaneCreated(uint32_t, OVPane*) {}
   virtual void SetSliderSmallStep(int32_t) {}
   virtual void SetSliderLargeStep(int32_t) {}
   virtual void SetReadOnly(bool) {}

@@ -11,6 +11,7 @@
 #include "orvane/controls/static_text.h"
 #include "orvane/resources/metrics.h"
 #include "orvane/testing/recording_platform.h"
+#include "orvane/testing/scoped_metrics.h"
 #include "orvane/windows/window.h"
 
 namespace Orvane {
@@ -81,6 +82,34 @@ TEST_F(OVControlPlacementTest, APopupListUsesItsOwnGap) {
   OVPositionLabelAndControl(label, button, 0);
   EXPECT_EQ(list.GetBounds().left, 41);
   EXPECT_EQ(button.GetBounds().left, 35);
+}
+
+TEST_F(OVControlPlacementTest, EachGapIsItsOwnMetricAndThePopupGapDefaultsToEight) {
+  struct Case {
+    bool stored;
+    int32_t separatorLeft, buttonLeft, popupLeft;  // label right edge 30
+  };
+  const Case kCases[] = {{true, 33, 35, 41}, {false, 32, 38, 38}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.stored);
+    recording::ScopedMetrics metrics;
+    if (c.stored) {
+      metrics.Set(-9957, 3);
+      metrics.Set(-9961, 5);
+      metrics.Set(-9956, 11);
+    }
+    OVStaticText label(OVRect{0, 0, 20, 30}, "Layer", window, 0);
+    SetBest(label, 30);
+    OVSeparatorLine line(OVRect{0, 50, 2, 150}, window, 0);
+    OVPushButton button(OVRect{0, 50, 20, 150}, "", window, 0);
+    OVPopupList list(OVRect{0, 50, 20, 150}, {}, window, 0);
+    OVPositionLabelAndSeparator(label, line);
+    OVPositionLabelAndControl(label, button, 0);
+    OVPositionLabelAndControl(label, list, 0);
+    EXPECT_EQ(line.GetBounds().left, c.separatorLeft);
+    EXPECT_EQ(button.GetBounds().left, c.buttonLeft);
+    EXPECT_EQ(list.GetBounds().left, c.popupLeft);
+  }
 }
 
 TEST_F(OVControlPlacementTest, LookupsThatFindNothingOrTheWrongClassChangeNothing) {

@@ -94,6 +94,39 @@ TEST_F(OVEditTextTest, StandardFiltersAcceptTheirKeysAndBeepOnTheRest) {
   EXPECT_TRUE(OVEditText().FilterKey("x", plain));  // no filter at all
 }
 
+// Refuses "x"; counts how often a filter of its kind was destroyed.
+class CountingFilter : public OVEditTextKeyFilter {
+ public:
+  explicit CountingFilter(int& destroyed) : destroyed_(destroyed) {}
+  ~CountingFilter() override { ++destroyed_; }
+  bool FilterKey(const std::string& text, const OVKeyCode&) override { return text != "x"; }
+
+ private:
+  int& destroyed_;
+};
+
+TEST_F(OVEditTextTest, InstallingTheInstalledFilterAgainKeepsIt) {
+  int destroyed = 0;
+  {
+    OVEditText field(bounds, "", window, 0);
+    OVMultilineEditText multi(bounds, window, 0);
+    auto* single = new CountingFilter(destroyed);
+    auto* multiple = new CountingFilter(destroyed);
+    field.SetKeyFilter(single);
+    multi.SetKeyFilter(multiple);
+    field.SetKeyFilter(single);
+    multi.SetKeyFilter(multiple);
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(field.GetKeyFilter(), single);
+    EXPECT_FALSE(field.FilterKey("x", OVKeyCode(0)));
+    EXPECT_FALSE(multi.FilterKey("x", OVKeyCode(0)));
+    // Another filter replaces it and frees it once.
+    field.SetKeyFilter(nullptr);
+    EXPECT_EQ(destroyed, 1);
+  }
+  EXPECT_EQ(destroyed, 2);
+}
+
 TEST_F(OVEditTextTest, NumberTextsAreFixedAndNotifyOnlyWhenTheNumberChanged) {
   OVEditText field(bounds, "0", window, 0);
   EXPECT_EQ(field.GetKindName(), "edittxt");

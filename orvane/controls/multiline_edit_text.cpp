@@ -38,6 +38,8 @@ bool OVMultilineEditText::EnableMenuItems() {
 }
 
 void OVMultilineEditText::SetKeyFilter(OVEditTextKeyFilter* filter) {
+  // The filter already installed stays: freeing it would leave the field holding a freed one.
+  if (filter && filter == filter_.get()) return;
   filter_.reset();
   filter_.reset(filter ? filter : new (std::nothrow) OVEditTextKeyFilter);
 }

@@ -5,6 +5,7 @@
 
 #include "orvane/input/drag_drop_event.h"
 #include "orvane/testing/recording_platform.h"
+#include "orvane/testing/scoped_metrics.h"
 #include "orvane/windows/window.h"
 
 namespace Orvane {
@@ -101,6 +102,40 @@ TEST(OVScroller, OneBarOrNoneLeavesTheViewportTheRoom) {
   vertical.SetContentSize(500, 50, 1);  // no horizontal bar: nothing to set
   OVScroller bare(OVRect{0, 0, 100, 200}, 0, 0, window, 1);
   EXPECT_EQ(bare.GetViewportWidth(), 200);
+}
+
+TEST(OVScroller, TheBarsThicknessComesFromTheSmallOrTheNormalMetric) {
+  RecordingPlatform platform;
+  recording::ScopedMetrics metrics;
+  metrics.Set(-9970, 20);
+  metrics.Set(-9969, 12);
+  metrics.Set(-9955, -2);
+  OVWindow window(nullptr, OVWindow::kFloatingWindowType);
+  struct Case {
+    unsigned char small;
+    int32_t left, width, viewportWidth, viewportHeight;
+  };
+  // S = T + O: 18 for a normal scroller, 10 for a small one.
+  const Case kCases[] = {{0, 182, 20, 182, 82}, {1, 190, 12, 190, 90}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.small));
+    OVScroller scroller(OVRect{0, 0, 100, 200}, 1, 1, window, c.small);
+    const OVRect v = scroller.GetVerticalBar()->GetBounds();
+    EXPECT_EQ(v.left, c.left);
+    EXPECT_EQ(v.right - v.left, c.width);
+    EXPECT_EQ(scroller.GetHorizontalBar()->GetHeight(), c.width);
+    EXPECT_EQ(scroller.GetViewportWidth(), c.viewportWidth);
+    EXPECT_EQ(scroller.GetViewportHeight(), c.viewportHeight);
+    for (OVScrollBar* bar : {scroller.GetVerticalBar(), scroller.GetHorizontalBar()}) {
+      EXPECT_EQ(bar->GetKindName(), "scrollbar");
+      EXPECT_EQ(bar->GetSmallStep(), 1);
+      EXPECT_EQ(bar->GetLargeStep(), 10);
+    }
+  }
+  OVScrollBar later(window);
+  EXPECT_EQ(later.GetKindName(), "scrollbar");
+  EXPECT_EQ(later.GetSmallStep(), 1);
+  EXPECT_EQ(later.GetLargeStep(), 10);
 }
 
 TEST(OVScroller, OnInertLinuxControlsEverythingIsZeroAndNothingDivides) {

@@ -8,6 +8,7 @@
 
 #include "orvane/core/message_ids.h"
 #include "orvane/testing/recording_platform.h"
+#include "orvane/testing/scoped_metrics.h"
 #include "orvane/windows/window.h"
 
 namespace Orvane {
@@ -255,6 +256,121 @@ TEST_F(OVSplitPaneTest, LimitsOfThePaneAddUpAlongTheSplit) {
   pane->GetMaximumSize(size);
   EXPECT_EQ(size.x, 32000);  // the pane's own maximum is the smaller
   EXPECT_EQ(size.y, 500);
+  delete pane;
+}
+
+TEST_F(OVSplitPaneTest, AResizeKeepsTheFractionOrTheTopLeftSizeByMode) {
+  struct Case {
+    int32_t mode;
+    float start;     // the bar's fraction before the resize
+    int32_t height;  // the pane's new height
+    int32_t barTop;  // afterwards
+    float fraction;
+  };
+  const Case kCases[] = {
+      {kOVSplitResizeProportional, 0.25f, 600, 148, 0.25f},  // trunc(592 * 0.25)
+      {kOVSplitResizeProportional, 0.5f, 100, 46, 0.5f},
+      // The bar inside the pane stays; the bindings stretch the bottom-right content.
+      {kOVSplitResizeFixedTopLeft, 0.5f, 400, 146, 0.5f},
+      {kOVSplitResizeFixedTopLeft, 0.5f, 154, 146, 0.5f},  // the bar's bottom on the edge
+      // The bar beyond the bottom comes back to lie on it: the bottom-right gets no room.
+      {kOVSplitResizeFixedTopLeft, 0.5f, 100, 92, 1.0f},
+      {kOVSplitResizeFixedBottomRight, 0.5f, 100, 146, 0.5f},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " to " << c.height);
+    OVSplitPane* pane = MakePane(kOVSplitterHorizontal);
+    OVPane* tl = MakeContent();
+    OVPane* br = MakeContent();
+    pane->SetTopLeftContent(tl);
+    pane->SetBottomRightContent(br);
+    pane->resizeMode = c.mode;
+    pane->SetSplitterPositionRelative(c.start, 1);
+    pane->SetHeight(c.height);
+    EXPECT_EQ(BarTop(*pane), c.barTop);
+    EXPECT_FLOAT_EQ(pane->GetSplitterPositionRelative(), c.fraction);
+    EXPECT_EQ(tl->GetBounds().top, 0);
+    if (c.height >= c.barTop + 8) {  // the contents lie either side of the bar
+      EXPECT_EQ(tl->GetHeight(), c.barTop);
+      EXPECT_EQ(br->GetBounds().top, c.barTop + 8);
+      EXPECT_EQ(br->GetBounds().bottom, c.height);
+    }
+    delete pane;
+  }
+  // Upright bars keep their place in the fixed top-left mode.
+  OVSplitPane* upright = MakePane(kOVSplitterVertical);
+  upright->SetTopLeftContent(MakeContent());
+  upright->SetBottomRightContent(MakeContent());
+  upright->resizeMode = kOVSplitResizeFixedTopLeft;
+  upright->SetWidth(100);
+  EXPECT_EQ(upright->GetSplitterBar()->GetBounds().left, 146);
+  delete upright;
+}
+
+TEST_F(OVSplitPaneTest, TheBarFollowsTheTopLeftContentUnlessTheUserDrags) {
+  OVSplitPane* pane = MakePane(kOVSplitterHorizontal);
+  OVPane* tl = MakeContent();
+  OVPane* br = MakeContent();
+  pane->SetTopLeftContent(tl);
+  pane->SetBottomRightContent(br);
+  pane->SetLiveResize(0);  // the follow is forced
+  ASSERT_EQ(BarTop(*pane), 146);
+  OVSplitterBar* bar = pane->GetSplitterBar();
+
+  bar->SendTrackingMessage(1);  // a drag is under way: the pane is busy
+  tl->SetHeight(166);
+  pane->HandleTLBoundsChanged();
+  EXPECT_EQ(BarTop(*pane), 146);
+  bar->SendTrackingMessage(0);
+  pane->HandleTLBoundsChanged();
+  EXPECT_EQ(BarTop(*pane), 166);
+  EXPECT_EQ(br->GetBounds().top, 174);
+  EXPECT_FLOAT_EQ(pane->GetSplitterPositionRelative(), 166.0f / 292.0f);
+  delete pane;
+}
+
+TEST_F(OVSplitPaneTest, WithoutUnsplittingAHiddenContentLeavesBothInPlace) {
+  OVSplitPane* pane = MakePane(kOVSplitterHorizontal);
+  OVPane* tl = MakeContent();
+  OVPane* br = MakeContent();
+  pane->SetTopLeftContent(tl);
+  pane->SetBottomRightContent(br);
+  pane->canUnsplit = 0;
+  ChangeCount count;
+  count.ListenTo(pane);
+  br->Hide();
+  EXPECT_EQ(count.changes, 0);
+  EXPECT_FALSE(pane->IsUnsplit());
+  EXPECT_TRUE(pane->GetSplitterBar()->AreYouLatentlyVisible());
+  EXPECT_EQ(tl->GetHeight(), 146);
+  delete pane;
+}
+
+TEST_F(OVSplitPaneTest, ControlsAreEmbeddedOnlyInAContentThatExists) {
+  OVSplitPane* pane = MakePane(kOVSplitterVertical);
+  OVPane* tl = MakeContent();
+  auto* left = new OVPane(OVRect{}, window, 0);
+  auto* right = new OVPane(OVRect{}, window, 0);
+  pane->EmbedControlInTopLeft(*left);
+  EXPECT_EQ(left->GetContainer(), nullptr);
+  pane->SetTopLeftContent(tl);
+  pane->EmbedControlInTopLeft(*left);
+  pane->EmbedControlInBottomRight(*right);
+  EXPECT_EQ(left->GetContainer(), tl);
+  EXPECT_EQ(right->GetContainer(), nullptr);
+  delete right;
+  delete pane;
+}
+
+TEST_F(OVSplitPaneTest, TheBarsThicknessIsItsMetric) {
+  recording::ScopedMetrics metrics;
+  metrics.Set(-9968, 10);
+  OVSplitPane* pane = MakePane(kOVSplitterHorizontal);
+  EXPECT_EQ(BarTop(*pane), 145);
+  EXPECT_EQ(pane->GetSplitterBar()->GetHeight(), 10);
+  int32_t lo = -1, hi = -1;
+  pane->GetSplitterBar()->QuerySplitterRange(lo, hi);
+  EXPECT_EQ(hi, 290);
   delete pane;
 }
 

@@ -57,7 +57,7 @@ void OVTabs::CreateTabPanes(unsigned char count) {
     if (!pane) return;
     panes_.push_back(pane);
     if (details::OVControlImp* imp = GetImplementation())
-      imp->HandleNewTabPaneCreated(static_cast<uint32_t>(panes_.size()));
+      imp->HandleNewTabPaneCreated(static_cast<uint32_t>(panes_.size()), pane);
   }
 }
 
@@ -108,9 +108,11 @@ void OVTabs::Action() {
 
 bool OVTabs::AddTab(const OVTabContentEntry&, unsigned char makeCurrent) {
   details::OVControlImp* imp = GetImplementation();
-  if (!imp || !imp->AddTab(GetNumberOfPanes() + 1)) return false;
+  // The new tab's number stands even when no pane could be made for it.
+  const uint32_t added = GetNumberOfPanes() + 1;
+  if (!imp || !imp->AddTab(added)) return false;
   CreateTabPanes(1);
-  PrepareForDisplay(makeCurrent == 1 ? GetNumberOfPanes() : currentTab_);
+  PrepareForDisplay(makeCurrent == 1 ? added : currentTab_);
   return true;
 }
 

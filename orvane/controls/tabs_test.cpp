@@ -49,6 +49,8 @@ TEST_F(OVTabsTest, ThreeEntriesMakeThreePanesAndNoCurrentTab) {
   EXPECT_EQ(Imp(tabs).tabEntries, 3u);
   EXPECT_EQ(tabs.GetNumberOfPanes(), 3u);
   EXPECT_EQ(Imp(tabs).panesCreated, (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_EQ(Imp(tabs).createdPanes,
+            (std::vector<OVPane*>{tabs.GetTabPane(1), tabs.GetTabPane(2), tabs.GetTabPane(3)}));
   EXPECT_EQ(tabs.GetCurrentTab(), 0u);
   EXPECT_EQ(tabs.GetActiveTab(), 0u);
   EXPECT_TRUE(tabs.IsDragAndDropEnabled());
@@ -108,6 +110,51 @@ TEST_F(OVTabsTest, RemovingTabOneWithAnAgreeingPlatformForcesASwitchToTheNextTab
   EXPECT_EQ(tabs.GetNumberOfPanes(), 3u);
   EXPECT_EQ(tabs.GetCurrentTab(), 3u);
   EXPECT_EQ(Shown(tabs), (std::vector<bool>{false, false, true}));
+}
+
+TEST_F(OVTabsTest, SwitchingAwayTakesTheFocusFromAControlInTheOldPaneOnly) {
+  platform.tabsAgree = true;
+  OVTabs tabs(bounds, entries, window, 0);
+  OVStaticText inFirst(bounds, "in 1", window, 0);
+  OVStaticText inThird(bounds, "in 3", window, 0);
+  tabs.EmbedControlInTab(&inFirst, 1, 0);
+  tabs.EmbedControlInTab(&inThird, 3, 0);
+  inFirst.SetKeyboardFocus();
+  inThird.SetKeyboardFocus();
+
+  tabs.PrepareForDisplay(1);
+  platform.focussedControl = &inThird;  // not in the pane being left: it keeps its focus
+  tabs.SetActiveTab(2);
+  EXPECT_TRUE(inThird.AreYouFocussed());
+  EXPECT_TRUE(inFirst.AreYouFocussed());
+
+  tabs.PrepareForDisplay(1);
+  platform.focussedControl = &inFirst;
+  tabs.SetActiveTab(2);
+  EXPECT_FALSE(inFirst.AreYouFocussed());
+  EXPECT_TRUE(inThird.AreYouFocussed());
+  platform.focussedControl = nullptr;
+}
+
+TEST_F(OVTabsTest, AnAddedTabIsMadeCurrentEvenWhenNoPaneCouldBeMadeForIt) {
+  platform.tabsAgree = true;
+  OVTabs tabs(bounds, entries, window, 0);
+  tabs.PrepareForDisplay(2);
+  Imp(tabs).tabContentGiven = true;
+  Imp(tabs).tabContent = OVRect{-1, -1, -1, -1};  // no valid content rectangle: no pane
+  EXPECT_TRUE(tabs.AddTab(OVTabContentEntry{"Four"}, 1));
+  EXPECT_EQ(tabs.GetNumberOfPanes(), 3u);
+  EXPECT_EQ(tabs.GetCurrentTab(), 4u);
+  EXPECT_EQ(Shown(tabs), (std::vector<bool>{false, false, false}));
+
+  // Not made current: the current tab stays.
+  Imp(tabs).tabContentGiven = false;
+  tabs.PrepareForDisplay(2);
+  EXPECT_TRUE(tabs.AddTab(OVTabContentEntry{"Five"}, 0));
+  EXPECT_EQ(tabs.GetNumberOfPanes(), 4u);
+  EXPECT_EQ(tabs.GetCurrentTab(), 2u);
+  EXPECT_EQ(Imp(tabs).panesCreated.back(), 4u);
+  EXPECT_EQ(Imp(tabs).createdPanes.back(), tabs.GetTabPane(4));
 }
 
 TEST_F(OVTabsTest, OnLinuxTabsAreNeitherAddedNorRemoved) {

@@ -81,7 +81,6 @@ bool OVHierarchicList::DeleteRows(uint32_t count, const uint32_t& row) {
   if (count != 1) return false;
   std::vector<uint32_t> targets{row};
   if (GetRowNodeState(row) == 1 && !CollectAllRowChildren(row, targets)) return false;
-  if (GetNumColumns() == 0) return false;
   bool answer = true;
   details::OVListCoreImp* core = GetCoreImplementation();
   for (uint32_t target : targets) {

@@ -158,7 +158,13 @@ TEST(OVHierarchicList, WithoutColumnsNothingHappens) {
   EXPECT_EQ(list.AppendRowUnder(0), 0u);
   std::vector<uint32_t> out;
   EXPECT_FALSE(list.CollectAllRowChildren(0, out));
+  // A row that is no node is still deleted by the core, whose answer is the result.
+  auto& core = *static_cast<RecordingPlatform::ListCoreImp*>(list.GetCoreImplementation());
   EXPECT_FALSE(list.DeleteRow(1));
+  core.deleteAnswer = true;
+  EXPECT_TRUE(list.DeleteRows(1, 2));
+  EXPECT_EQ(core.CallsStartingWith("DeleteRows"),
+            (std::vector<std::string>{"DeleteRows 1 1", "DeleteRows 1 2"}));
   list.SetRowNodeCollapsedState(1, 0, 0);
   EXPECT_EQ(list.GetRowNodeCollapsedState(1), 0);
 }

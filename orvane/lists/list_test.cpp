@@ -445,6 +445,10 @@ TEST_F(ListTest, MouseExitAndDragSwitchReachTheCore) {
   list.EnableDragAndDrop(1);
   EXPECT_EQ(Core().CallsStartingWith("MouseExited").size(), 1u);
   EXPECT_EQ(Core().CallsStartingWith("DragAndDrop"), std::vector<std::string>{"DragAndDrop 1"});
+  // A hidden list leaves the core alone.
+  list.Hide();
+  list.MouseExited();
+  EXPECT_EQ(Core().CallsStartingWith("MouseExited").size(), 1u);
 }
 
 // Type-ahead reads the time from the test clock.
@@ -480,13 +484,17 @@ TEST_F(TypeAheadTest, MatchesInNaturalOrderNarrowsAndRevealsWithoutSelecting) {
   // After a pause the search starts over.
   platform_.now += 1001;
   EXPECT_EQ(list.SubmitCharForTypeSelection("b"), 1u);
-  // Reset keys clear the search and reveal nothing.
-  const size_t calls = Core().calls.size();
-  EXPECT_EQ(list.SubmitKeyForTypeSelection(OVKeyCode(65540)), 0u);
-  EXPECT_EQ(list.SubmitKeyForTypeSelection(OVKeyCode(65541)), 0u);
-  EXPECT_EQ(Core().calls.size(), calls);
-  EXPECT_EQ(list.FindColumn(ids_[0])->GetTypeSelector().GetSearchText(), "");
-  EXPECT_EQ(Type("a"), 2u);  // a fresh search, not "ba"
+  // Each reset key clears the search and reveals nothing.
+  for (int32_t key : {65540, 65541}) {
+    SCOPED_TRACE(key);
+    platform_.now += 1001;
+    EXPECT_EQ(list.SubmitCharForTypeSelection("b"), 1u);
+    const size_t calls = Core().calls.size();
+    EXPECT_EQ(list.SubmitKeyForTypeSelection(OVKeyCode(key)), 0u);
+    EXPECT_EQ(Core().calls.size(), calls);
+    EXPECT_EQ(list.FindColumn(ids_[0])->GetTypeSelector().GetSearchText(), "");
+    EXPECT_EQ(Type("a"), 2u);  // a fresh search, not "ba"
+  }
 }
 
 TEST_F(TypeAheadTest, AChangedTextIsSeenByTheNextKey) {

@@ -424,7 +424,14 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     uint32_t GetActiveTab() override { return tabs ? static_cast<uint32_t>(value) : 0; }
     bool AddTab(uint32_t) override { return tabs; }
     bool RemoveTab(uint32_t) override { return tabs; }
-    void HandleNewTabPaneCreated(uint32_t tab) override { panesCreated.push_back(tab); }
+    void HandleNewTabPaneCreated(uint32_t tab, OVPane* pane) override {
+      panesCreated.push_back(tab);
+      createdPanes.push_back(pane);
+    }
+    // The content rectangle a tab control reports, while tabContentGiven is set.
+    void GetTabContentRect(OVRect& rect) override {
+      if (tabContentGiven) rect = tabContent;
+    }
     void SetText(const std::string& t) override { text = t; }
     void GetText(std::string& t) override { t = text; }
     void SetTooltip(const std::string& t) override { tooltip = t; }
@@ -522,6 +529,9 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     size_t tabEntries = 0;
     std::vector<std::string> tabLabels;
     std::vector<uint32_t> panesCreated;
+    std::vector<OVPane*> createdPanes;
+    bool tabContentGiven = false;
+    OVRect tabContent;
     uint32_t imageWidth = 0, imageHeight = 0;
     uint32_t imageAlignment = 0, textPlacement = 0;
     int32_t imageDx = 0, imageDy = 0;
