@@ -19,6 +19,7 @@
 #include "orvane/controls/pane.h"
 #include "orvane/controls/split_pane.h"
 #include "orvane/core/message_ids.h"
+#include "orvane/resources/metrics.h"
 #include "orvane/testing/recording_platform.h"
 
 namespace {
@@ -424,6 +425,24 @@ TEST_F(ApDockedViews, AnimationPaneIsMadeOnceBelowThePreviewsAndAnswersItsButton
   EXPECT_TRUE(upper->AreYouLatentlyVisible());
   window->OpenAnimationPane();
   EXPECT_TRUE(pane->AreYouLatentlyVisible());
+}
+
+TEST_F(ApDockedViews, TheAnimationPaneTakesTheWidthBesideTheColumnAndTheAreasLowerQuarter) {
+  window.reset();
+  platform.windowContent = true;
+  Orvane::OVRectSetXYWidthHeight(platform.contentBounds, 0, 0, 1400, 900);
+  window =
+      std::make_unique<apApplicationWindow>(nullptr, 2, 15, Orvane::OVRect{}, "Animation test");
+  window->Create();
+  window->OpenAnimationPane();
+  apAnimationPane* pane = window->GetAnimationPane();
+  ASSERT_NE(pane, nullptr);
+  auto* imp =
+      dynamic_cast<Orvane::recording::RecordingPlatform::ControlImp*>(pane->GetImplementation());
+  ASSERT_NE(imp, nullptr);
+  EXPECT_FLOAT_EQ(window->GetAnimationArea()->GetSplitterPositionRelative(), 0.75f);
+  EXPECT_EQ(imp->bounds.right - imp->bounds.left, 1400 - 470);
+  platform.windowContent = false;
 }
 
 TEST(ApAnimationPane, APaneInItsOwnWindowHasNoWindowButtons) {

@@ -150,6 +150,16 @@ TEST_F(ApWindowLayouts, ArrangingFollowsTheLayoutAndHandsOverItsToggles) {
   EXPECT_FALSE(window->GetSeeViewToggle(3));
 }
 
+TEST_F(ApWindowLayouts, TheInitialLayoutIsTheDemoOneInADemoProjectElseTerrain) {
+  for (bool demo : {true, false}) {
+    SCOPED_TRACE(demo);
+    window->SetDemoFlag(demo);
+    window->SwitchToLayout(0, false);
+    window->ShowInitialLayout();
+    EXPECT_EQ(window->GetCurrentLayoutIndex(), demo ? 10 : 6);
+  }
+}
+
 TEST_F(ApWindowLayouts, OnlyTheCurrentLayoutsButtonIsPressed) {
   // Layout 0 has no button, nor has the demo layout in a project without a demo node.
   EXPECT_EQ(window->GetLayoutButton(0), nullptr);
