@@ -338,6 +338,7 @@ TEST_F(WindowCommands, AnOpenedProjectGetsFreshPreviewsOfItsOwn) {
 TEST_F(WindowCommands, ClosingAsksRunningOperationsToStopAndCancelTakesItBack) {
   LV2ProgressManager* progress = LV2ProgressManager::Instance();
   ASSERT_NE(progress, nullptr);
+  progress->ClearAbort();  // an earlier close with nothing in flight leaves an abort asked for
   int id = 0;
   progress->ReportProgress(id, "Working", true, false, 0.1f, 0.1f);
   ASSERT_FALSE(progress->Operations().empty());
