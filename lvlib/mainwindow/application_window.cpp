@@ -35,6 +35,7 @@
 #include "nxlib/nodes/report.h"
 #include "nxlib/scene/atmos_shader.h"
 #include "orvane/controls/pane.h"
+#include "orvane/controls/panel_button.h"
 #include "orvane/controls/split_pane.h"
 #include "orvane/controls/static_text.h"
 #include "orvane/core/message_ids.h"
@@ -68,6 +69,9 @@ std::vector<apLayout*>& KeptLayouts() {
 }  // namespace
 
 apApplicationWindow::~apApplicationWindow() {
+  // What changed outside the dialogs that save it is kept for the next run.
+  LV2PreferencesManager::Instance()->SavePreferences();
+  LV2RecentlyOpenedFilesManager::Instance()->SaveToPreferences();
   LV2ColourPickerManager::Instance().SavePreferences();
   // The views tell their window when they go: that must be while the window is whole.
   // Floaters asked to close earlier may still be open: every floater of this window goes now.
@@ -270,6 +274,7 @@ void apApplicationWindow::SetupPanes() {
 
 void apApplicationWindow::UpdateTitleAndModifiedState() {
   contentsModified_ = project_ != nullptr && project_->IsModified() != 0;
+  SetContentsModifiedState(contentsModified_);
 }
 
 void apApplicationWindow::HandleProxyIconDragged(Orvane::OVFile& file) {
@@ -345,15 +350,19 @@ void apApplicationWindow::HideNodePreview() {
 void apApplicationWindow::RefreshNodePreview() {
   if (projectViewUpdatesSuspended_) return;
   LV2SendMessageToCore(this, kRestartPreviewsMessage, nullptr);
+  if (nodePreview_) nodePreview_->RestartRender(1);
 }
 
 void apApplicationWindow::NodeRemoved(bool flag) {
   if (projectViewUpdatesSuspended_) return;
   LV2SendMessageToCore(this, kPreviewSettingsChangedMessage, &flag);
+  if (nodePreview_) nodePreview_->RestartRender(1);
 }
 
-void apApplicationWindow::RemoveNodeFromNodePreview(nxBase* node, bool) {
+void apApplicationWindow::RemoveNodeFromNodePreview(nxBase* node, bool flag) {
   if (node && nodePreviewNode_ == node) nodePreviewNode_ = nullptr;
+  // The node preview of the removed node goes (it reports through SeeViewClosed).
+  if (nodePreview_) nodePreview_->NodeRemoved(node, flag);
 }
 
 void apApplicationWindow::RequestPreviewAbort() {
@@ -408,11 +417,13 @@ void apApplicationWindow::SwitchToLayout(int index, bool force) {
   // The note that the parameters float elsewhere belongs to the layout being left.
   paramsFloatingNoteShown_ = false;
   if (paramsFloatingNote_) paramsFloatingNote_->Hide();
+  if (Orvane::OVPanelButton* button = GetLayoutButton(currentLayout_)) button->SetValue(0, 0);
   if (index < 0) {
     HideNodePreview();
     currentLayout_ = index;
     return;
   }
+  if (Orvane::OVPanelButton* button = GetLayoutButton(index)) button->SetValue(1, 0);
   HideNodePreview();
   currentLayout_ = index;
   apLayout* layout = GetCurrentLayout();
@@ -448,10 +459,14 @@ void apApplicationWindow::SwitchToLayout(int index, bool force) {
     if (nxBase* selected = view->GetSelectedNode()) OpenParamView(selected, false, nullptr);
   }
   if (arrange && layout->GetSeeViewShown()) {
+    // Kept for a docked preview made later, which reads them when it is set up.
     seeViewToggles_[0] = layout->GetSeeViewShadersEnabled();
     seeViewToggles_[1] = layout->GetSeeViewAtmosphereEnabled();
     seeViewToggles_[2] = layout->GetSeeViewLightingEnabled();
     seeViewToggles_[3] = layout->GetSeeViewPathTracingEnabled();
+    if (seeView_)
+      seeView_->SetRenderToggles(seeViewToggles_[0], seeViewToggles_[1], seeViewToggles_[2],
+                                 seeViewToggles_[3]);
   }
 }
 
@@ -462,6 +477,8 @@ apProjectView* apApplicationWindow::ShowProjectView(unsigned int kind) {
     if (projectViewCount_ >= static_cast<int>(apLayout::kCount)) return nullptr;
     view = apNewProjectView(this, project_, kind, projectViewsPane_);
     view->UpdateList();
+    // The new view's minimum size reaches the column and the area around it.
+    if (leftColumn_) leftColumn_->UpdateForContent();
     AddProjectView(view);
   }
   view->Show();
@@ -552,21 +569,21 @@ apParamView* apApplicationWindow::OpenParamView(nxBase* node, bool floating,
       if (apLayout* layout = GetCurrentLayout()) layout->SetShownNode(node);
     return nullptr;
   }
-  if (node->IsTrue("is_render") && project_) {
-    auto* active = dynamic_cast<apRenderNode*>(project_->PActiveRenderNode());
-    if (!active || !active->IsRendering()) project_->SetActiveRenderNode(node);
-  }
   if (floating) {
     manager->CloseLastUnpinned();
-    return apOpenFloatingParamView(this, node, owner);
+    apParamView* view = apOpenFloatingParamView(this, node, owner);
+    if (view) MakeActiveRenderNode(node);
+    return view;
   }
   manager->CloseCurrent();
   apParamView* view = new apParamView(this, node, paramPane_, *this, false);
   if (leftColumn_) leftColumn_->UpdateForContent();
   SetNodeParamView(node, view);
+  MakeActiveRenderNode(node);
   apLayout* layout = GetCurrentLayout();
   if (layout) layout->SetShownNode(node);
   manager->OpenParamView(node, view, true);
+  view->RememberBounds();
   bool preview = false;
   if (layout && layout->GetKind() == apLayout::kObjects) {
     preview =
@@ -577,6 +594,12 @@ apParamView* apApplicationWindow::OpenParamView(nxBase* node, bool floating,
   }
   if (preview) OpenNodePreview(node, false, 0, 0, false, 260, 300);
   return view;
+}
+
+void apApplicationWindow::MakeActiveRenderNode(nxBase* node) {
+  if (!node || !node->IsTrue("is_render") || !project_) return;
+  auto* active = dynamic_cast<apRenderNode*>(project_->PActiveRenderNode());
+  if (!active || !active->IsRendering()) project_->SetActiveRenderNode(node);
 }
 
 nxBase* apApplicationWindow::GetDockedParamNode() const {
@@ -613,9 +636,12 @@ apSeeView* apApplicationWindow::OpenSeeView() {
     // Docked, with title buttons.
     seeView_ = new apSeeView(this, project_, nullptr, 1, 0, 1, nullptr, bounds, this);
     if (previewArea_) previewArea_->SetTopLeftContent(seeView_);
+    // Set up again at the size the preview area gave it.
+    seeView_->SetupForProject(this, project_, nullptr);
     if (seeViewCameraChoice_ != -1 && seeView_->GetCanvas())
       seeView_->GetCanvas()->SetCameraChoice(static_cast<uint32_t>(seeViewCameraChoice_));
   }
+  if (networkView_ && previewArea_) previewArea_->SetBottomRightContent(networkView_.get());
   seeView_->Show();
   seeViewShown_ = true;
   if (apLayout* layout = GetCurrentLayout()) layout->SetSeeViewShown(true);
@@ -653,11 +679,14 @@ apNetworkView* apApplicationWindow::OpenNetworkView(nxBase* group, bool show) {
   } else {
     networkView_->Hide();
   }
+  if (previewArea_) previewArea_->SetBottomRightContent(networkView_.get());
   return networkView_.get();
 }
 
 void apApplicationWindow::MakeNetworkView(nxBase* group, nxBase* centre) {
   networkView_ = apMakeMainNetworkView(*this, project_, group, centre);
+  // Its close button reaches the window as kCloseNetworkViewMessage.
+  ListenTo(networkView_.get());
   // The layout gives it its size from here on.
   if (previewArea_) previewArea_->SetBottomRightContent(networkView_.get());
 }
@@ -729,17 +758,28 @@ void apApplicationWindow::HandleAnimationPaneCollapse() {
     upper->Show();
 }
 
+namespace {
+// The render view is a document window with the usual title-bar buttons.
+constexpr Orvane::OVWindowType kRenderViewWindowType = 2;
+constexpr uint32_t kRenderViewAttributes = 15;
+}  // namespace
+
 apRenderViewManip* apApplicationWindow::OpenRenderView() {
   if (apCommandLine.hideMode) return nullptr;
   if (!renderView_) {
-    renderView_ = new (std::nothrow) apRenderViewManip(this);
+    Orvane::OVRect bounds;
+    Orvane::OVRectSetXYWidthHeight(bounds, 100, 100, 200, 200);
+    renderView_ = new (std::nothrow)
+        apRenderViewManip(this, kRenderViewWindowType, kRenderViewAttributes, bounds);
     if (!renderView_) {
       nxError("OpenRenderView: Unable to create new RenderView!");
       return nullptr;
     }
     renderView_->Create();
+    Orvane::OVMenuManager::Instance()->AddWindowToWindowMenu(renderView_);
   }
   renderView_->Show();
+  renderView_->BringToFront();
   return renderView_;
 }
 
@@ -792,6 +832,8 @@ void apApplicationWindow::PlaceOnDisplay() {
   Orvane::OVRect area;
   const bool haveArea = displays->GetDisplayWorkingBounds(display, area);
   bounds_ = apMainWindowPlacement(haveArea ? &area : nullptr);
+  SetContentBounds(bounds_, false);
+  PositionWithinDisplay(display, false);
 }
 
 void apAddApplicationMetrics() {

@@ -462,6 +462,9 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   void MakeNetworkView(nxBase* group, nxBase* centre);
   // A new project document for this window, kept for the process's life.
   apProject* NewProjectDocument();
+  // An "is_render" node whose parameters were opened becomes the active render node, unless
+  // the active one is rendering.
+  void MakeActiveRenderNode(nxBase* node);
   void Step(const char* name) { setupSteps_.push_back(name); }
   // A timed message in the framework's status bar; nothing before the window is created.
   void SetStatusMessage(const std::string& text, int32_t milliseconds);

@@ -30,6 +30,7 @@
 #include "lvlib/rendernode/render_view.h"
 #include "lvlib/undo/undo_manager.h"
 #include "lvlib/view3d/preview_window_manager.h"
+#include "lvlib/view3d/see_view.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/foundation/path_manager.h"
 #include "nxlib/nodes/base.h"
@@ -270,8 +271,13 @@ bool apApplicationWindow::OpenProjectFile(const nxString& path) {
   networkView_.reset();
   LV2SecondaryWindowManager::Instance()->ReleaseFocusedControls();
   apPreviewWindowManager::Instance()->CloseAllPreviewWindows();
+  // Both previews show the old project: they go (reporting through SeeViewClosed), and the
+  // initial layout makes the docked one again for the new project.
+  if (apSeeView* view = nodePreview_) delete view;
+  if (apSeeView* view = seeView_) delete view;
+  nodePreview_ = seeView_ = nullptr;
   nodePreviewNode_ = nullptr;
-  HideNodePreview();
+  nodePreviewShown_ = false;
   seeViewShown_ = false;
   if (renderView_) renderView_->RequestClose();
   if (project_) {
@@ -380,8 +386,9 @@ void apApplicationWindow::RenderActiveRenderNode() {
 bool apApplicationWindow::CanYouClose() {
   Orvane::OVApplication* app = Orvane::OVApplication::Instance();
   if ((app && app->IsQuitting()) || closeConfirmed_) return true;
+  // Running operations are asked to stop; closing waits until they have.
   LV2ProgressManager* progress = LV2ProgressManager::Instance();
-  if (progress && !progress->CheckAbort()) return false;
+  if (progress && !RequestAbortOperations()) return false;
   if (!ConfirmStopRendering(kExiting)) return false;
   bool answer = true;
   if (project_ && project_->IsModified() != 0) {

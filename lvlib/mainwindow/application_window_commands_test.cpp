@@ -18,11 +18,15 @@
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_test_util.h"
 #include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/prefs/progress_manager.h"
 #include "lvlib/projectview/project_view.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/preview_window_manager.h"
+#include "lvlib/view3d/see_view.h"
+#include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "orvane/controls/split_pane.h"
 #include "orvane/core/application.h"
 #include "orvane/core/message_ids.h"
 #include "orvane/testing/message_log.h"
@@ -307,6 +311,47 @@ TEST_F(WindowCommands, OpeningAMissingFileLeavesANewEmptyUntitledProject) {
   EXPECT_TRUE(read);
   EXPECT_EQ(std::string(window->GetProject()->Filename().Str()), path);
   EXPECT_EQ(window->GetProject()->NumChildren(), 1);
+}
+
+TEST_F(WindowCommands, AnOpenedProjectGetsFreshPreviewsOfItsOwn) {
+  const std::string path = Saved("next.lvd");
+  ASSERT_NE(window->GetSeeView(), nullptr);  // Terrain shows the docked preview
+  window->OpenNodePreview(AddNode(), false, 0, 0, false, 260, 300);
+  ASSERT_NE(window->GetNodePreview(), nullptr);
+  bool read = false;
+  nxtest::Capture([&] { read = window->OpenProjectFile(nxString(path.c_str())); });
+  ASSERT_TRUE(read);
+  apProject* opened = window->GetProject();
+  ASSERT_NE(opened, project);
+  // The docked preview, its canvas and so its menus and camera tools work on the new project.
+  apSeeView* preview = window->GetSeeView();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->GetProject(), static_cast<void*>(opened));
+  ASSERT_NE(preview->GetCanvas(), nullptr);
+  EXPECT_EQ(preview->GetCanvas()->GetProject(), opened);
+  EXPECT_EQ(window->GetPreviewArea()->GetTopLeftContent(), preview);
+  // The old node's preview went with its project.
+  EXPECT_EQ(window->GetNodePreview(), nullptr);
+  EXPECT_FALSE(window->IsNodePreviewShown());
+}
+
+TEST_F(WindowCommands, ClosingAsksRunningOperationsToStopAndCancelTakesItBack) {
+  LV2ProgressManager* progress = LV2ProgressManager::Instance();
+  ASSERT_NE(progress, nullptr);
+  progress->ClearAbort();  // an earlier close with nothing in flight leaves an abort asked for
+  int id = 0;
+  progress->ReportProgress(id, "Working", true, false, 0.1f, 0.1f);
+  ASSERT_FALSE(progress->Operations().empty());
+  EXPECT_FALSE(progress->CheckAbort());
+  project->SetIsModified(1);
+  platform.messageBoxAnswer = 1;  // "&Cancel": the operation goes on
+  EXPECT_FALSE(window->CanYouClose());
+  EXPECT_FALSE(progress->CheckAbort());
+  project->SetIsModified(0);
+  EXPECT_TRUE(window->CanYouClose());   // nothing unsaved: the window closes
+  EXPECT_TRUE(progress->CheckAbort());  // and the operation is to stop
+  progress->ReportProgress(id, "Working", true, false, 1.0f, 1.0f);
+  progress->ClearAbort();
 }
 
 TEST_F(WindowCommands, EmptyPathsAndAnEmptyDialogAbortLoading) {

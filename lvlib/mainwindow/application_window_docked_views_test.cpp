@@ -16,8 +16,10 @@
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/see_view.h"
 #include "nxlib/nodes/changer.h"
+#include "orvane/controls/pane.h"
 #include "orvane/controls/split_pane.h"
 #include "orvane/core/message_ids.h"
+#include "orvane/resources/metrics.h"
 #include "orvane/testing/recording_platform.h"
 
 namespace {
@@ -132,6 +134,35 @@ TEST_F(ApDockedViews, AClosedNetworkViewIsForgottenAndTheNextOpenMakesOneOnThePr
   view = window->OpenNetworkView(nullptr, true);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->GetShownNode(), project);
+}
+
+TEST_F(ApDockedViews, TheNetworkViewsOwnCloseLeavesTheLayoutWithoutIt) {
+  window->SwitchToLayout(9, true);
+  apNetworkView* view = window->OpenNetworkView(nullptr, true);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(window->GetCurrentLayout()->GetNetworkViewShown());
+  view->Close();  // the view's close button
+  EXPECT_FALSE(window->GetCurrentLayout()->GetNetworkViewShown());
+  EXPECT_FALSE(view->AreYouLatentlyVisible());
+}
+
+TEST_F(ApDockedViews, OpeningEitherPreviewAreaViewPutsTheNetworkViewBackBelow) {
+  window->SwitchToLayout(6, true);
+  apNetworkView* view = window->OpenNetworkView(nullptr, true);
+  ASSERT_NE(view, nullptr);
+  Orvane::OVSplitPane* area = window->GetPreviewArea();
+  for (int opener = 0; opener < 2; ++opener) {
+    SCOPED_TRACE(opener);
+    auto* other = new Orvane::OVPane(Orvane::OVRect{0, 0, 50, 50}, *window, 0);
+    area->SetBottomRightContent(other);
+    ASSERT_EQ(area->GetBottomRightContent(), other);
+    if (opener == 0)
+      window->OpenSeeView();
+    else
+      window->OpenNetworkView(nullptr, true);
+    EXPECT_EQ(area->GetBottomRightContent(), view);
+    delete other;
+  }
 }
 
 TEST_F(ApDockedViews, AddedNodeTakesThePlaceTheReferenceMakesForIt) {
@@ -394,6 +425,24 @@ TEST_F(ApDockedViews, AnimationPaneIsMadeOnceBelowThePreviewsAndAnswersItsButton
   EXPECT_TRUE(upper->AreYouLatentlyVisible());
   window->OpenAnimationPane();
   EXPECT_TRUE(pane->AreYouLatentlyVisible());
+}
+
+TEST_F(ApDockedViews, TheAnimationPaneTakesTheWidthBesideTheColumnAndTheAreasLowerQuarter) {
+  window.reset();
+  platform.windowContent = true;
+  Orvane::OVRectSetXYWidthHeight(platform.contentBounds, 0, 0, 1400, 900);
+  window =
+      std::make_unique<apApplicationWindow>(nullptr, 2, 15, Orvane::OVRect{}, "Animation test");
+  window->Create();
+  window->OpenAnimationPane();
+  apAnimationPane* pane = window->GetAnimationPane();
+  ASSERT_NE(pane, nullptr);
+  auto* imp =
+      dynamic_cast<Orvane::recording::RecordingPlatform::ControlImp*>(pane->GetImplementation());
+  ASSERT_NE(imp, nullptr);
+  EXPECT_FLOAT_EQ(window->GetAnimationArea()->GetSplitterPositionRelative(), 0.75f);
+  EXPECT_EQ(imp->bounds.right - imp->bounds.left, 1400 - 470);
+  platform.windowContent = false;
 }
 
 TEST(ApAnimationPane, APaneInItsOwnWindowHasNoWindowButtons) {

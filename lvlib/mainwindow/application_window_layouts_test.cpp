@@ -2,10 +2,14 @@
 // metrics and placement, on a window set up outside hide mode unless said otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
+#include <iterator>
+#include <map>
 
 #include "lvlib/app/ap_main.h"
 #include "lvlib/app/command_line.h"
+#include "lvlib/app/main_window_test_world.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/layout.h"
 #include "lvlib/mainwindow/suspend_project_view_updates.h"
@@ -18,11 +22,14 @@
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view.h"
+#include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "orvane/controls/panel_button.h"
 #include "orvane/core/timer.h"
 #include "orvane/files/file.h"
 #include "orvane/files/file_manager.h"
 #include "orvane/resources/metrics.h"
+#include "orvane/windows/window_menu.h"
 
 namespace {
 
@@ -141,6 +148,66 @@ TEST_F(ApWindowLayouts, ArrangingFollowsTheLayoutAndHandsOverItsToggles) {
   EXPECT_FALSE(window->GetSeeViewToggle(1));
   EXPECT_TRUE(window->GetSeeViewToggle(2));
   EXPECT_FALSE(window->GetSeeViewToggle(3));
+}
+
+TEST_F(ApWindowLayouts, TheInitialLayoutIsTheDemoOneInADemoProjectElseTerrain) {
+  for (bool demo : {true, false}) {
+    SCOPED_TRACE(demo);
+    window->SetDemoFlag(demo);
+    window->SwitchToLayout(0, false);
+    window->ShowInitialLayout();
+    EXPECT_EQ(window->GetCurrentLayoutIndex(), demo ? 10 : 6);
+  }
+}
+
+TEST_F(ApWindowLayouts, OnlyTheCurrentLayoutsButtonIsPressed) {
+  // Layout 0 has no button, nor has the demo layout in a project without a demo node.
+  EXPECT_EQ(window->GetLayoutButton(0), nullptr);
+  EXPECT_EQ(window->GetLayoutButton(10), nullptr);
+  struct Case {
+    int layout;
+    int pressed;  // -1: none
+  };
+  // The recording platform's buttons start with their behaviour as value: all are released
+  // first, Terrain's as well.
+  for (int i = 1; i <= 9; ++i)
+    if (Orvane::OVPanelButton* button = window->GetLayoutButton(i)) button->SetValue(0, 0);
+  // From Terrain: a button-less layout, none, and one layout twice.
+  const Case kCases[] = {{7, 7}, {9, 9}, {9, 9}, {0, -1}, {3, 3}, {-1, -1}, {8, 8}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.layout);
+    window->SwitchToLayout(c.layout, false);
+    for (int i = 1; i <= 9; ++i) {
+      Orvane::OVPanelButton* button = window->GetLayoutButton(i);
+      ASSERT_NE(button, nullptr) << i;
+      EXPECT_EQ(button->GetValue(), i == c.pressed ? 1 : 0) << i;
+    }
+  }
+}
+
+TEST_F(ApWindowLayouts, TheDockedPreviewRendersWithEachLayoutsToggles) {
+  struct Case {
+    int layout;
+    bool shaders, atmosphere, lighting, pathTracing;
+  };
+  // Start-up shows Terrain, all off; then Atmosphere, Shaders, Cameras and Water.
+  const Case kCases[] = {{6, false, false, false, false},
+                         {1, true, true, true, false},
+                         {5, true, false, true, false},
+                         {2, false, false, false, false},
+                         {7, true, true, true, false}};
+  for (size_t n = 0; n < std::size(kCases); ++n) {
+    const Case& c = kCases[n];
+    SCOPED_TRACE(c.layout);
+    if (n > 0) window->SwitchToLayout(c.layout, true);
+    ASSERT_NE(window->GetSeeView(), nullptr);
+    const apSeeViewGLWidget* canvas = window->GetSeeView()->GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->GetShadersEnabled(), c.shaders);
+    EXPECT_EQ(canvas->GetAtmosphereEnabled(), c.atmosphere);
+    EXPECT_EQ(canvas->GetLightingEnabled(), c.lighting);
+    EXPECT_EQ(canvas->GetPathTracingEnabled(), c.pathTracing);
+  }
 }
 
 TEST_F(ApWindowLayouts, OneProjectViewPerKindAndTheSameLayoutReopensItsNode) {
@@ -404,6 +471,116 @@ TEST_F(ApWindowLayouts, MovedProjectFileBecomesTheProjectsFileAndContentFolder) 
 
 namespace {
 
+// Windows that keep what they were made with and asked for: how they were created, how often
+// they were brought to the front, their contents-modified mark and their rectangle (content and
+// frame alike).
+class KeepingPlatform : public Orvane::recording::RecordingPlatform {
+ public:
+  struct Kept {
+    std::string created;  // "type flags top,left,bottom,right title"
+    int broughtToFront = 0;
+    bool modified = false;
+    bool made = false;
+    Orvane::OVRect content;
+  };
+  Orvane::details::OVWindowImp* CreateWindowImp(Orvane::OVWindow* owner) override {
+    Kept& kept = windows[owner];
+    kept = Kept();
+    return new Imp(&kept);
+  }
+  std::map<const Orvane::OVWindow*, Kept> windows;
+
+ private:
+  class Imp : public Orvane::details::OVLinWindowImp {
+   public:
+    explicit Imp(Kept* kept) : k_(kept) {}
+    bool CreateNativeWindow(int32_t type, uint32_t flags, const Orvane::OVRect& r,
+                            const std::string& title, Orvane::OVWindow*) override {
+      k_->created =
+          std::to_string(type) + " " + std::to_string(flags) + " " + Text(r) + " " + title;
+      k_->made = true;
+      k_->content = r;
+      return true;
+    }
+    void BringToFront() override { ++k_->broughtToFront; }
+    bool GetContentsModifiedState() override { return k_->modified; }
+    void SetContentsModifiedState(bool flag) override { k_->modified = flag; }
+    void GetContentBounds(Orvane::OVRect& r) override {
+      if (k_->made) r = k_->content;
+    }
+    void SetContentBounds(const Orvane::OVRect& r) override { k_->content = r; }
+    void GetStructureBounds(Orvane::OVRect& r) override { r = k_->content; }
+    void SetStructureBounds(const Orvane::OVRect& r) override { k_->content = r; }
+    static std::string Text(const Orvane::OVRect& r) {
+      return std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) +
+             "," + std::to_string(r.right);
+    }
+
+   private:
+    Kept* k_;
+  };
+};
+
+class ApWindowKept : public lvapptest::MainWindowWorldOn<KeepingPlatform> {
+ protected:
+  const KeepingPlatform::Kept& Of(const Orvane::OVWindow* w) { return platform.windows[w]; }
+};
+
+TEST_F(ApWindowKept, TheRenderViewIsADocumentWindowInTheWindowMenusBroughtToTheFront) {
+  apRenderViewManip* view = window->OpenRenderView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(Of(view).created, "2 15 100,100,300,300 RenderView");
+  EXPECT_EQ(Of(view).broughtToFront, 1);
+  EXPECT_EQ(window->OpenRenderView(), view);
+  EXPECT_EQ(Of(view).broughtToFront, 2);
+  const std::vector<Orvane::OVWindow*>& listed = Orvane::OVWindowMenu::ms_windowMenuArray;
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), view), 1);
+  delete view;
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), view), 0);
+  EXPECT_EQ(window->GetRenderView(), nullptr);
+}
+
+TEST_F(ApWindowKept, TheWindowsModifiedMarkFollowsTheProject) {
+  for (int modified : {1, 0, 1}) {
+    SCOPED_TRACE(modified);
+    project->SetIsModified(modified);
+    window->UpdateTitleAndModifiedState();
+    EXPECT_EQ(Of(window.get()).modified, modified != 0);
+    EXPECT_EQ(window->IsContentsModified(), modified != 0);
+  }
+}
+
+TEST_F(ApWindowKept, PlacementSizesTheWindowAndKeepsItOnItsDisplay) {
+  struct Case {
+    Orvane::OVRect area;   // top, left, bottom, right
+    Orvane::OVRect given;  // the window's content after the placement
+  };
+  const Case kCases[] = {
+      // 80 per cent of a large area, 20 in from its corner.
+      {{30, 0, 1430, 2560}, {50, 20, 1170, 2068}},
+      // The 1250 by 700 floor overhangs a small area: moved back onto it, top and left first.
+      {{30, 0, 730, 1100}, {30, 0, 730, 1250}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.area.right);
+    window.reset();
+    platform.displaysHaveBounds = true;
+    platform.displayWorkingBounds = c.area;
+    platform.displayId = 1;
+    Orvane::OVRect made;
+    Orvane::OVRectSetXYWidthHeight(made, 0, 10, 900, 545);
+    window =
+        std::make_unique<apApplicationWindow>(nullptr, 2, 15, made, apApplicationWindow::kTitle);
+    window->Create();
+    const Orvane::OVRect content = window->GetContentBounds();
+    EXPECT_EQ(content.top, c.given.top);
+    EXPECT_EQ(content.left, c.given.left);
+    EXPECT_EQ(content.bottom, c.given.bottom);
+    EXPECT_EQ(content.right, c.given.right);
+  }
+  platform.displaysHaveBounds = false;
+}
+
 // A whole start-up on the command line: the main window exists but nothing of the interactive
 // window was made.
 TEST(ApMainStartUp, HideModeLeavesNoCurrentLayoutProjectViewOrRenderTimer) {
@@ -420,6 +597,15 @@ TEST(ApMainStartUp, HideModeLeavesNoCurrentLayoutProjectViewOrRenderTimer) {
   nxtest::Capture([&] { apMain(2, argv); });
   auto* window = dynamic_cast<apApplicationWindow*>(windows->GetBaseMainWindow());
   ASSERT_NE(window, nullptr);
+  // What apMain makes the window with; on the command line it is never placed.
+  EXPECT_EQ(window->GetTitle(), "Lumvi Deux");
+  EXPECT_EQ(window->GetWindowType(), 2);
+  EXPECT_EQ(window->GetAttributes(), 15);
+  const Orvane::OVRect made = window->GetBounds();
+  EXPECT_EQ(made.left, 0);
+  EXPECT_EQ(made.top, 10);
+  EXPECT_EQ(made.right - made.left, 900);
+  EXPECT_EQ(made.bottom - made.top, 545);
   EXPECT_EQ(window->GetCurrentLayout(), nullptr);
   EXPECT_EQ(window->GetProjectViewCount(), 0);
   EXPECT_EQ(window->GetNetworkView(), nullptr);

@@ -11,6 +11,7 @@
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "lvlib/paramview/colour_picker_manager.h"
+#include "lvlib/prefs/preferences_manager.h"
 #include "orvane/windows/window_manager.h"
 
 namespace {
@@ -72,6 +73,22 @@ TEST_F(ApApplicationWindowTest, TheColourPickersStateIsSavedWhenTheWindowGoes) {
   EXPECT_EQ(picker.lastPanel, 3);
   picker.lastPanel = kept;
   picker.SavePreferences();
+}
+
+TEST_F(ApApplicationWindowTest, APreferenceChangedOutsideTheDialogsIsSavedWhenTheWindowGoes) {
+  LV2PreferencesManager* manager = LV2PreferencesManager::Instance();
+  LV2PreferencesData& prefs = manager->GetPreferences();
+  const bool kept = prefs.networkViewCentreOnNodesFlag;
+  {
+    apApplicationWindow window(nullptr, 2, 15, Orvane::OVRect{}, apApplicationWindow::kTitle);
+    window.Create();
+    prefs.networkViewCentreOnNodesFlag = !kept;
+  }
+  prefs.networkViewCentreOnNodesFlag = kept;
+  manager->LoadPreferences();
+  EXPECT_EQ(prefs.networkViewCentreOnNodesFlag, !kept);
+  prefs.networkViewCentreOnNodesFlag = kept;
+  manager->SavePreferences();
 }
 
 TEST_F(ApApplicationWindowTest, SuspendingAnnouncesEveryChangeThroughTheHub) {

@@ -63,8 +63,12 @@ TEST_F(SuspendProjectViewUpdates, RemovalClearsTheNodePreviewAndTellsThePreviews
     Recorder recorder;
     EXPECT_EQ(project->RemoveNodeAndUpdate(other, true, true, false, true), 1);
     EXPECT_EQ(window->GetNodePreviewNode(), shown);
+    EXPECT_NE(window->GetNodePreview(), nullptr);
     EXPECT_EQ(project->RemoveNodeAndUpdate(shown, true, true, false, true), 1);
     EXPECT_EQ(window->GetNodePreviewNode(), nullptr);
+    // The preview of the removed node went with it.
+    EXPECT_EQ(window->GetNodePreview(), nullptr);
+    EXPECT_FALSE(window->IsNodePreviewShown());
     const std::vector<uint32_t> once = {kNetworkNodeRemovedMessage, kNodeRemovedFromProjectMessage,
                                         kPreviewSettingsChangedMessage};
     std::vector<uint32_t> twice = once;

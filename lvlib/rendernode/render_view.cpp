@@ -77,10 +77,18 @@ const apRenderViewBitmap::Pixel& apRenderViewBitmap::GetPixel(int x, int y) cons
 apRenderViewQt::apRenderViewQt(Orvane::OVCommander* supervisor)
     : Orvane::OVWindow(supervisor, kFloatingWindowType) {}
 
+apRenderViewQt::apRenderViewQt(Orvane::OVCommander* supervisor, Orvane::OVWindowType type,
+                               uint32_t flags, const Orvane::OVRect& bounds)
+    : Orvane::OVWindow(supervisor, type, flags, bounds, kTitle, nullptr) {}
+
 // ---- plain view
 
 apRenderView::apRenderView(apApplicationWindow* window)
     : apRenderViewQt(window), soloFilter(&kIdentity), window_(window) {}
+
+apRenderView::apRenderView(apApplicationWindow* window, Orvane::OVWindowType type, uint32_t flags,
+                           const Orvane::OVRect& bounds)
+    : apRenderViewQt(window, type, flags, bounds), soloFilter(&kIdentity), window_(window) {}
 
 apRenderView::~apRenderView() {
   // The project forgets its view, and a render that draws into it ends with it.
@@ -342,6 +350,16 @@ const apRenderViewManip::ChannelItem apRenderViewManip::kChannelMenu[5] = {
     {3000, "RGB"}, {3001, "Red"}, {3002, "Green"}, {3003, "Blue"}, {3004, "Alpha"}};
 
 apRenderViewManip::apRenderViewManip(apApplicationWindow* window) : apRenderView(window) {
+  ListenToParts();
+}
+
+apRenderViewManip::apRenderViewManip(apApplicationWindow* window, Orvane::OVWindowType type,
+                                     uint32_t flags, const Orvane::OVRect& bounds)
+    : apRenderView(window, type, flags, bounds) {
+  ListenToParts();
+}
+
+void apRenderViewManip::ListenToParts() {
   ListenTo(&scroller_);
   ListenTo(&horizontal_);
   ListenTo(&vertical_);

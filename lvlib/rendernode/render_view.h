@@ -67,6 +67,9 @@ class apRenderViewQt : public Orvane::OVWindow {
     nxString caption;
   };
   explicit apRenderViewQt(Orvane::OVCommander* supervisor);
+  // A window of the given type, flags and content bounds, titled kTitle.
+  apRenderViewQt(Orvane::OVCommander* supervisor, Orvane::OVWindowType type, uint32_t flags,
+                 const Orvane::OVRect& bounds);
   ~apRenderViewQt() override = default;
 
   virtual void StopClicked() {}
@@ -93,6 +96,8 @@ class apRenderView : public apRenderViewQt {
   static constexpr int kMaxContentHeight = 718;
 
   explicit apRenderView(apApplicationWindow* window);
+  apRenderView(apApplicationWindow* window, Orvane::OVWindowType type, uint32_t flags,
+               const Orvane::OVRect& bounds);
   ~apRenderView() override;
 
   // Empty status, the disabled Save button, listening to the hub, a 640 x 480 picture.
@@ -198,6 +203,8 @@ class apRenderViewManip : public apRenderView {
   };
 
   explicit apRenderViewManip(apApplicationWindow* window);
+  apRenderViewManip(apApplicationWindow* window, Orvane::OVWindowType type, uint32_t flags,
+                    const Orvane::OVRect& bounds);
 
   // The plain set-up, then the project's kept image drawn fitted with the buttons of an idle
   // view that has an image.
@@ -258,6 +265,8 @@ class apRenderViewManip : public apRenderView {
   double PixelAspect() const { return pixelAspect_; }
 
  private:
+  // The scroller, bars, tracker and cursor timer report to the view.
+  void ListenToParts();
   void HandleTrackedMouse(int id, const Orvane::OVMouseEvent* event);
   void EndTracking();
 
