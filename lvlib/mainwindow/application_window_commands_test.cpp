@@ -229,6 +229,43 @@ TEST_F(WindowCommands, AnObjReaderWithAPopulationGoesInsideItBelowTheRoot) {
   EXPECT_EQ(project->Child(before + 1)->RegisteredClassName(), nxString("obj_reader"));
 }
 
+TEST_F(WindowCommands, ANodeOfAClassIsPlacedInTheMainNetworkViewUnlessUpdatesAreSuspended) {
+  int index = -1;
+  ASSERT_TRUE(nxClasses.FindClassIdFromClassName(index, lvundotest::kNodeClass));
+  apNetworkView* view = window->GetNetworkView();
+  ASSERT_NE(view, nullptr);
+  view->ShowNetwork(project);
+  Orvane::recording::MessageLog core;
+  core.ListenTo(LV2Core::Instance());
+  auto count = [&core](uint32_t id) { return std::count(core.ids.begin(), core.ids.end(), id); };
+  struct Case {
+    bool suspended;
+    unsigned char placed;
+    long restarts;
+  };
+  for (const Case& c : {Case{false, 1, 1}, Case{true, 0, 0}}) {
+    SCOPED_TRACE(c.suspended);
+    window->SetProjectViewUpdatesSuspended(c.suspended);
+    core.ids.clear();
+    const int before = project->NumChildren();
+    window->AddNodeOfClass(index);
+    ASSERT_EQ(project->NumChildren(), before + 1);
+    nxBase* node = project->Child(before);
+    EXPECT_EQ(node->RegisteredClassName(), nxString(lvundotest::kNodeClass));
+    unsigned char placed = 0;
+    node->GetParam("gui_use_node_pos", placed, nullptr);
+    EXPECT_EQ(placed, c.placed);
+    // The window places it itself: nothing is announced to other views.
+    EXPECT_EQ(count(kNetworkNodeAddedMessage), 0);
+    EXPECT_EQ(count(kRestartPreviewsMessage), c.restarts);
+  }
+  window->SetProjectViewUpdatesSuspended(false);
+  const int before = project->NumChildren();
+  for (int bad : {-1, nxClasses.NumClasses()}) window->AddNodeOfClass(bad);
+  EXPECT_EQ(project->NumChildren(), before);
+  core.StopListeningTo(LV2Core::Instance());
+}
+
 TEST_F(WindowCommands, AnUnregisteredReaderLeavesANamedPopulationAlone) {
   poptest::Register(Populator4::kClassName, poptest::CreateNode<Populator4>, poptest::DestroyNode);
   int id = 0;
