@@ -22,6 +22,7 @@
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/preview_window_manager.h"
+#include "nxlib/foundation/path_manager.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "orvane/core/application.h"
 #include "orvane/core/message_ids.h"
@@ -149,6 +150,12 @@ TEST_F(WindowCommands, BakeAsksAndReportsWhatItBaked) {
   platform.messageBoxAnswer = 1;  // Cancel bakes nothing
   output = nxtest::Capture([&] { window->BakeAnimationCurves(); });
   EXPECT_EQ((output.out + output.err).find("baked"), std::string::npos);
+  const std::string question =
+      "Bake Animation Curves will modify all animation curves by inserting a key frame on every "
+      "frame.\n\nThis operation cannot be undone. Are you sure you want to continue?";
+  ASSERT_EQ(Boxes().size(), 2u);
+  for (const std::string& box : Boxes())
+    EXPECT_NE(box.find("|" + question + "|"), std::string::npos);
 }
 
 TEST_F(WindowCommands, BakeKeysEveryFrameOfTheRange) {
@@ -187,14 +194,54 @@ TEST_F(WindowCommands, PopulationsAreReachedInGroupsAndDisabledOnesSkipped) {
 // The file choosers show nothing here: clip insertion and script import end at once.
 TEST_F(WindowCommands, ChoosersThatChooseNothingChangeNothing) {
   const int before = project->NumChildren();
+  platform.log.clear();
   const nxtest::Output output = nxtest::Capture([&] {
     window->InsertClip();
     window->InsertClipFile(project, nullptr, -1);
     window->ImportOldScript();
+    window->SaveProjectAs();
   });
   EXPECT_EQ(project->NumChildren(), before);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(output.out + output.err, "");
+  // Each chooser offers its own kind of file, then every file.
+  EXPECT_EQ(platform.log, (std::vector<std::string>{
+                              "OpenDialog ||Lumivale Clips;All Files;|",
+                              "OpenDialog ||Lumivale Clips;All Files;|",
+                              "OpenDialog ||Lumivale v0.9 Script Files;All Files;|",
+                              "SaveDialog ||lvd|Lumivale Project Files;All Files;|",
+                          }));
+}
+
+TEST_F(WindowCommands, TheRevealCommandsShowTheirOutputFolderAndNothingWithoutOne) {
+  nxPathManager* paths = nxPathManager::Instance();
+  const nxString render = paths->FindPath(nxRenderOutputPathKey);
+  const nxString temporary = paths->FindPath(nxTemporaryOutputFilesPathKey);
+  const std::string renders = Path("renders");
+  const std::string scratch = Path("scratch");
+  boost::filesystem::create_directories(renders);
+  boost::filesystem::create_directories(scratch);
+  paths->RegisterPath(nxRenderOutputPathKey, nxString(renders.c_str()));
+  paths->RegisterPath(nxTemporaryOutputFilesPathKey, nxString(scratch.c_str()));
+  auto reveals = [this] {
+    std::vector<std::string> shown;
+    for (const std::string& entry : platform.log)
+      if (entry.rfind("Reveal ", 0) == 0) shown.push_back(entry.substr(7));
+    platform.log.clear();
+    return shown;
+  };
+  reveals();
+  window->HandleCommand(Orvane::OVCommand(kApno, 16));
+  EXPECT_EQ(reveals(), std::vector<std::string>{renders});
+  window->HandleCommand(Orvane::OVCommand(kApno, 15));
+  EXPECT_EQ(reveals(), std::vector<std::string>{scratch});
+  paths->RegisterPath(nxRenderOutputPathKey, nxString(""));
+  paths->RegisterPath(nxTemporaryOutputFilesPathKey, nxString(""));
+  window->HandleCommand(Orvane::OVCommand(kApno, 16));
+  window->HandleCommand(Orvane::OVCommand(kApno, 15));
+  EXPECT_TRUE(reveals().empty());
+  paths->RegisterPath(nxRenderOutputPathKey, render);
+  paths->RegisterPath(nxTemporaryOutputFilesPathKey, temporary);
 }
 
 class Reader : public nxBase {};
@@ -313,6 +360,37 @@ TEST_F(CommandMenu, RenderIsLeftToOtherWindowsWithoutAnActiveRenderNode) {
   window->SetActiveRenderNode(AddNode());
   window->EnableMenuItems();
   EXPECT_EQ(Enabled(), (std::vector<std::string>{"Enable 1", "Enable 3", "Enable 2"}));
+}
+
+TEST_F(WindowCommands, TheWindowEnablesItsOwnCommandsInItsOrder) {
+  // Item n of the menu carries command n.
+  Orvane::OVMenu all;
+  for (uint32_t n = 1; n <= 85; ++n) {
+    Orvane::OVMenuItem item;
+    item.SetText("item");
+    item.SetCommand(Orvane::OVCommand(kApno, n));
+    all.AppendAMenuItem(item);
+  }
+  auto* imp = dynamic_cast<Orvane::recording::MenuImp*>(all.GetImplementation());
+  ASSERT_NE(imp, nullptr);
+  auto enabled = [imp] {
+    std::vector<int> numbers;
+    for (const std::string& call : imp->calls)
+      if (call.rfind("Enable ", 0) == 0) numbers.push_back(std::stoi(call.substr(7)));
+    imp->calls.clear();
+    return numbers;
+  };
+  enabled();
+  const std::vector<int> withRender = {1,  2,  3,  4,  5,  6,  7,  75, 54, 8,  9,  10,
+                                       16, 15, 19, 20, 21, 22, 23, 42, 43, 48, 44, 51,
+                                       52, 56, 47, 49, 50, 14, 53, 57, 45, 39};
+  std::vector<int> withoutRender = withRender;
+  withoutRender.erase(std::find(withoutRender.begin(), withoutRender.end(), 47));
+  window->EnableMenuItems();
+  EXPECT_EQ(enabled(), withoutRender);
+  window->SetActiveRenderNode(AddNode());
+  window->EnableMenuItems();
+  EXPECT_EQ(enabled(), withRender);
 }
 
 TEST_F(CommandMenu, PurgeUndoShowsTheStackSize) {
