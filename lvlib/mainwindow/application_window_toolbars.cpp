@@ -1,5 +1,6 @@
 // The main window's tool bars, status-bar controls and playback.
 #include <cmath>
+#include <vector>
 
 #include "lvlib/animation/animation_controller.h"
 #include "lvlib/app/app_message_ids.h"
@@ -69,7 +70,15 @@ void apApplicationWindow::SetupToolBars() {
   demo_ = project_ && nxClasses.FindClassIdFromClassName(demoClass, "demo_controls") &&
           project_->ClassExistsInTree(demoClass, nullptr, nullptr);
 
-  projectToolBar_ = std::make_unique<Orvane::OVToolBar>(Bounds(0, 0, 78, kButtonSize), *this);
+  // The bars are made and docked at the top once; a rebuild makes their contents anew.
+  const bool docked = projectToolBar_ && layoutsToolBar_;
+  std::vector<Orvane::OVControl*> old = {newButton_,        openButton_,    saveButton_,
+                                         renderViewButton_, seeViewButton_, libraryButton_,
+                                         dynamicLayoutBox_};
+  for (Orvane::OVPanelButton* button : layoutButtons_) old.push_back(button);
+  for (Orvane::OVControl* control : old) delete control;
+  if (!projectToolBar_)
+    projectToolBar_ = std::make_unique<Orvane::OVToolBar>(Bounds(0, 0, 78, kButtonSize), *this);
   newButton_ = NewButton(*this, Bounds(0, 0, kButtonSize, kButtonSize), 0, nullptr, "document",
                          "Create new Project");
   openButton_ = NewButton(*this, Bounds(0, 26, kButtonSize, kButtonSize), 0, nullptr, "fileopen",
@@ -100,8 +109,12 @@ void apApplicationWindow::SetupToolBars() {
   }
 
   const int x = demo_ ? 222 : 127;
-  layoutsToolBar_ =
-      std::make_unique<Orvane::OVToolBar>(Bounds(0, 0, demo_ ? 1245 : 1150, kButtonSize), *this);
+  const int layoutsWidth = demo_ ? 1245 : 1150;
+  if (!layoutsToolBar_)
+    layoutsToolBar_ =
+        std::make_unique<Orvane::OVToolBar>(Bounds(0, 0, layoutsWidth, kButtonSize), *this);
+  else if (Orvane::OVPane* pane = layoutsToolBar_->GetPane())
+    pane->SetWidth(layoutsWidth);
   renderViewButton_ = NewButton(*this, Bounds(0, 0, kButtonSize, kButtonSize), 0, nullptr,
                                 "viewrender", "Open Render View");
   seeViewButton_ = NewButton(*this, Bounds(0, 26, kButtonSize, kButtonSize), 0, nullptr,
@@ -133,6 +146,10 @@ void apApplicationWindow::SetupToolBars() {
   layoutsToolBar_->AddToBar(dynamicLayoutBox_);
   ListenTo(dynamicLayoutBox_);
   dynamicLayout_ = 1;
+  if (!docked) {
+    DockToolBar(projectToolBar_.get(), Orvane::kOVDockTop);
+    DockToolBar(layoutsToolBar_.get(), Orvane::kOVDockTop);
+  }
 }
 
 void apApplicationWindow::SetDynamicLayoutValue(int value) {

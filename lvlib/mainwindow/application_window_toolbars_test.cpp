@@ -7,6 +7,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/application_window_test_util.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/errors_warnings_notify_pane.h"
 #include "lvlib/paramview/param_floater.h"
@@ -27,6 +28,7 @@
 #include "orvane/windows/menu_item.h"
 #include "orvane/windows/status_bar.h"
 #include "orvane/windows/tool_bar.h"
+#include "orvane/windows/tool_bar_dock.h"
 
 namespace {
 
@@ -384,6 +386,32 @@ TEST_F(ApToolBars, PlaybackWaitsWhileAProgressOperationRuns) {
   window->PlaybackStep();
   EXPECT_DOUBLE_EQ(project->CurrentFrame(), 1.0);
   EXPECT_TRUE(window->IsPlaying());
+}
+
+TEST_F(ApToolBars, BothToolBarsAreDockedAtTheTopOnceAndARebuildRefillsThem) {
+  window.reset();
+  window = apMakeTestMainWindow(0, 0, 1600, 900);
+  Orvane::OVTopToolBarDock* dock = window->GetTopDock();
+  ASSERT_NE(dock, nullptr);
+  auto expectDocked = [&] {
+    const auto& docked = dock->GetDockedToolBars();
+    ASSERT_EQ(docked.size(), 2u);
+    EXPECT_EQ(docked[0].toolBar, window->GetProjectToolBar());
+    EXPECT_EQ(docked[1].toolBar, window->GetLayoutsToolBar());
+    // Side by side in one row: the dock is as high as a bar.
+    Orvane::OVRect bounds;
+    window->GetLayoutsToolBar()->GetBounds(bounds);
+    EXPECT_EQ(bounds.left, 78);
+    EXPECT_EQ(bounds.top, 0);
+    EXPECT_EQ(dock->GetHeight(), 26);
+  };
+  expectDocked();
+  Orvane::OVPanelButton* first = window->GetNewButton();
+  window->SetupToolBars();
+  expectDocked();
+  EXPECT_NE(window->GetNewButton(), first);
+  EXPECT_EQ(window->GetNewButton()->GetContainer(), window->GetProjectToolBar()->GetPane());
+  EXPECT_EQ(window->GetProjectToolBar()->GetPane()->GetChildren().GetControls().size(), 3u);
 }
 
 }  // namespace
