@@ -166,11 +166,11 @@ void SendPopulation(nxBase* node, bool clear, Orvane::OVMessenger* sender) {
 }
 
 // The network view's record for a node added by a command: placed below the view's position.
-void AnnounceAddedNode(nxBase* node, unsigned char secondFlag = 1) {
+void AnnounceAddedNode(nxBase* node) {
   apNetworkNodeAddedRecord record;
   record.node = node;
   record.flagA = 1;
-  record.flagB = secondFlag;
+  record.flagB = 1;
   record.placeNearReference = 1;
   record.offsetY = -120;
   LV2SendMessageToCore(nullptr, kNetworkNodeAddedMessage, &record);
@@ -641,7 +641,8 @@ void apApplicationWindow::AddNodeOfClass(int index) {
   if (!node) return;
   node->UserCreate(1);
   AddProjectViewItem(node);
-  if (networkView_) AnnounceAddedNode(node, 0);
+  // Only the main network view places it, below its position; nothing while suspended.
+  AddNodeToNetworkView(node, true, false, nullptr, nullptr, true, 0, -120, 0);
   RefreshNodePreview();
 }
 

@@ -25,6 +25,7 @@
 #include "lvlib/view3d/preview_window_manager.h"
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
+#include "nxlib/foundation/path_manager.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "orvane/controls/split_pane.h"
 #include "orvane/core/application.h"
@@ -153,6 +154,12 @@ TEST_F(WindowCommands, BakeAsksAndReportsWhatItBaked) {
   platform.messageBoxAnswer = 1;  // Cancel bakes nothing
   output = nxtest::Capture([&] { window->BakeAnimationCurves(); });
   EXPECT_EQ((output.out + output.err).find("baked"), std::string::npos);
+  const std::string question =
+      "Bake Animation Curves will modify all animation curves by inserting a key frame on every "
+      "frame.\n\nThis operation cannot be undone. Are you sure you want to continue?";
+  ASSERT_EQ(Boxes().size(), 2u);
+  for (const std::string& box : Boxes())
+    EXPECT_NE(box.find("|" + question + "|"), std::string::npos);
 }
 
 TEST_F(WindowCommands, BakeKeysEveryFrameOfTheRange) {
@@ -191,14 +198,54 @@ TEST_F(WindowCommands, PopulationsAreReachedInGroupsAndDisabledOnesSkipped) {
 // The file choosers show nothing here: clip insertion and script import end at once.
 TEST_F(WindowCommands, ChoosersThatChooseNothingChangeNothing) {
   const int before = project->NumChildren();
+  platform.log.clear();
   const nxtest::Output output = nxtest::Capture([&] {
     window->InsertClip();
     window->InsertClipFile(project, nullptr, -1);
     window->ImportOldScript();
+    window->SaveProjectAs();
   });
   EXPECT_EQ(project->NumChildren(), before);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(output.out + output.err, "");
+  // Each chooser offers its own kind of file, then every file.
+  EXPECT_EQ(platform.log, (std::vector<std::string>{
+                              "OpenDialog ||Lumivale Clips;All Files;|",
+                              "OpenDialog ||Lumivale Clips;All Files;|",
+                              "OpenDialog ||Lumivale v0.9 Script Files;All Files;|",
+                              "SaveDialog ||lvd|Lumivale Project Files;All Files;|",
+                          }));
+}
+
+TEST_F(WindowCommands, TheRevealCommandsShowTheirOutputFolderAndNothingWithoutOne) {
+  nxPathManager* paths = nxPathManager::Instance();
+  const nxString render = paths->FindPath(nxRenderOutputPathKey);
+  const nxString temporary = paths->FindPath(nxTemporaryOutputFilesPathKey);
+  const std::string renders = Path("renders");
+  const std::string scratch = Path("scratch");
+  boost::filesystem::create_directories(renders);
+  boost::filesystem::create_directories(scratch);
+  paths->RegisterPath(nxRenderOutputPathKey, nxString(renders.c_str()));
+  paths->RegisterPath(nxTemporaryOutputFilesPathKey, nxString(scratch.c_str()));
+  auto reveals = [this] {
+    std::vector<std::string> shown;
+    for (const std::string& entry : platform.log)
+      if (entry.rfind("Reveal ", 0) == 0) shown.push_back(entry.substr(7));
+    platform.log.clear();
+    return shown;
+  };
+  reveals();
+  window->HandleCommand(Orvane::OVCommand(kApno, 16));
+  EXPECT_EQ(reveals(), std::vector<std::string>{renders});
+  window->HandleCommand(Orvane::OVCommand(kApno, 15));
+  EXPECT_EQ(reveals(), std::vector<std::string>{scratch});
+  paths->RegisterPath(nxRenderOutputPathKey, nxString(""));
+  paths->RegisterPath(nxTemporaryOutputFilesPathKey, nxString(""));
+  window->HandleCommand(Orvane::OVCommand(kApno, 16));
+  window->HandleCommand(Orvane::OVCommand(kApno, 15));
+  EXPECT_TRUE(reveals().empty());
+  paths->RegisterPath(nxRenderOutputPathKey, render);
+  paths->RegisterPath(nxTemporaryOutputFilesPathKey, temporary);
 }
 
 class Reader : public nxBase {};
@@ -231,6 +278,43 @@ TEST_F(WindowCommands, AnObjReaderWithAPopulationGoesInsideItBelowTheRoot) {
   window->AddObjectReader(78);
   ASSERT_EQ(project->NumChildren(), before + 2);
   EXPECT_EQ(project->Child(before + 1)->RegisteredClassName(), nxString("obj_reader"));
+}
+
+TEST_F(WindowCommands, ANodeOfAClassIsPlacedInTheMainNetworkViewUnlessUpdatesAreSuspended) {
+  int index = -1;
+  ASSERT_TRUE(nxClasses.FindClassIdFromClassName(index, lvundotest::kNodeClass));
+  apNetworkView* view = window->GetNetworkView();
+  ASSERT_NE(view, nullptr);
+  view->ShowNetwork(project);
+  Orvane::recording::MessageLog core;
+  core.ListenTo(LV2Core::Instance());
+  auto count = [&core](uint32_t id) { return std::count(core.ids.begin(), core.ids.end(), id); };
+  struct Case {
+    bool suspended;
+    unsigned char placed;
+    long restarts;
+  };
+  for (const Case& c : {Case{false, 1, 1}, Case{true, 0, 0}}) {
+    SCOPED_TRACE(c.suspended);
+    window->SetProjectViewUpdatesSuspended(c.suspended);
+    core.ids.clear();
+    const int before = project->NumChildren();
+    window->AddNodeOfClass(index);
+    ASSERT_EQ(project->NumChildren(), before + 1);
+    nxBase* node = project->Child(before);
+    EXPECT_EQ(node->RegisteredClassName(), nxString(lvundotest::kNodeClass));
+    unsigned char placed = 0;
+    node->GetParam("gui_use_node_pos", placed, nullptr);
+    EXPECT_EQ(placed, c.placed);
+    // The window places it itself: nothing is announced to other views.
+    EXPECT_EQ(count(kNetworkNodeAddedMessage), 0);
+    EXPECT_EQ(count(kRestartPreviewsMessage), c.restarts);
+  }
+  window->SetProjectViewUpdatesSuspended(false);
+  const int before = project->NumChildren();
+  for (int bad : {-1, nxClasses.NumClasses()}) window->AddNodeOfClass(bad);
+  EXPECT_EQ(project->NumChildren(), before);
+  core.StopListeningTo(LV2Core::Instance());
 }
 
 TEST_F(WindowCommands, AnUnregisteredReaderLeavesANamedPopulationAlone) {
@@ -280,6 +364,37 @@ TEST_F(CommandMenu, RenderIsLeftToOtherWindowsWithoutAnActiveRenderNode) {
   window->SetActiveRenderNode(AddNode());
   window->EnableMenuItems();
   EXPECT_EQ(Enabled(), (std::vector<std::string>{"Enable 1", "Enable 3", "Enable 2"}));
+}
+
+TEST_F(WindowCommands, TheWindowEnablesItsOwnCommandsInItsOrder) {
+  // Item n of the menu carries command n.
+  Orvane::OVMenu all;
+  for (uint32_t n = 1; n <= 85; ++n) {
+    Orvane::OVMenuItem item;
+    item.SetText("item");
+    item.SetCommand(Orvane::OVCommand(kApno, n));
+    all.AppendAMenuItem(item);
+  }
+  auto* imp = dynamic_cast<Orvane::recording::MenuImp*>(all.GetImplementation());
+  ASSERT_NE(imp, nullptr);
+  auto enabled = [imp] {
+    std::vector<int> numbers;
+    for (const std::string& call : imp->calls)
+      if (call.rfind("Enable ", 0) == 0) numbers.push_back(std::stoi(call.substr(7)));
+    imp->calls.clear();
+    return numbers;
+  };
+  enabled();
+  const std::vector<int> withRender = {1,  2,  3,  4,  5,  6,  7,  75, 54, 8,  9,  10,
+                                       16, 15, 19, 20, 21, 22, 23, 42, 43, 48, 44, 51,
+                                       52, 56, 47, 49, 50, 14, 53, 57, 45, 39};
+  std::vector<int> withoutRender = withRender;
+  withoutRender.erase(std::find(withoutRender.begin(), withoutRender.end(), 47));
+  window->EnableMenuItems();
+  EXPECT_EQ(enabled(), withoutRender);
+  window->SetActiveRenderNode(AddNode());
+  window->EnableMenuItems();
+  EXPECT_EQ(enabled(), withRender);
 }
 
 TEST_F(CommandMenu, PurgeUndoShowsTheStackSize) {

@@ -23,8 +23,11 @@
 #include "lvlib/networkview/node_chooser_window.h"
 #include "lvlib/paramview/colour_picker.h"
 #include "lvlib/prefs/memory_filler.h"
+#include "lvlib/rendernode/render_view.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/preview_window_manager.h"
+#include "nxlib/nodes/node_test_util.h"
+#include "orvane/controls/menu_panel_button.h"
 #include "orvane/controls/panel_button.h"
 #include "orvane/controls/split_pane.h"
 #include "orvane/controls/static_text.h"
@@ -32,8 +35,10 @@
 #include "orvane/core/timer.h"
 #include "orvane/resources/gui_parser_manager.h"
 #include "orvane/resources/resource_manager.h"
+#include "orvane/testing/scoped_test_environment.h"
 #include "orvane/windows/menu.h"
 #include "orvane/windows/menu_item.h"
+#include "orvane/windows/status_bar.h"
 
 namespace {
 
@@ -329,6 +334,42 @@ TEST_F(ApDispatch, TheWindowsControlsDriveTheirOperations) {
   Orvane::OVPanelButton stranger;
   Send(&stranger, Orvane::kOVActionMessage);
   EXPECT_EQ(window->GetCurrentLayoutIndex(), 9);
+}
+
+TEST_F(ApDispatch, TheToolBarButtonsRunTheirCommands) {
+  Orvane::testing::ScopedTestEnvironment env;
+  const std::string saved = env.Root() + "/pressed.lvd";
+  struct Case {
+    const char* name;
+    Orvane::OVControl* button;
+    std::function<void()> before;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"3D preview", window->GetSeeViewButton(), [] {},
+       [this] { EXPECT_NE(window->GetSeeView(), nullptr); }},
+      {"render view", window->GetRenderViewButton(), [] {},
+       [this] {
+         EXPECT_NE(window->GetRenderView(), nullptr);
+         delete window->GetRenderView();  // a closing view tells the window
+       }},
+      {"open", window->GetOpenButton(), [] {},
+       [this] { EXPECT_EQ(window->GetStatusBar()->GetMessage(), "Loading aborted"); }},
+      {"save", window->GetSaveButton(),
+       [this, &saved] { window->GetProject()->SetFilename(nxString(saved.c_str())); },
+       [&saved] { EXPECT_TRUE(std::filesystem::exists(saved)); }},
+      // A new project is untitled.
+      {"new", window->GetNewButton(), [this] { window->GetProject()->SetIsModified(0); },
+       [this] { EXPECT_EQ(window->GetProject()->Filename().Length(), 0u); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.button, nullptr);
+    c.before();
+    // A click on a button reaches its listeners as an action.
+    nxtest::Capture([&] { c.button->SendAMessage(Orvane::kOVActionMessage, nullptr); });
+    c.check();
+  }
 }
 
 TEST_F(ApDispatch, ApplicationMessagesFollowTheMessageTable) {

@@ -20,7 +20,8 @@ namespace {
 
 class ApWindowPanes : public lvundotest::UndoWorld {
  protected:
-  // A fresh window over a content area of 1600 by 900; the status bar takes 25 of it.
+  // A fresh window over a content area of 1600 by 900; the status bar takes 25 of it and the
+  // row of the two tool bars docked at the top 26.
   void Remake(bool hideMode) {
     window.reset();
     apCommandLine.hideMode = hideMode ? 1 : 0;
@@ -41,7 +42,7 @@ TEST_F(ApWindowPanes, TheLeftColumnHoldsTheViewsAboveTheParametersAndTheRestIsTh
   EXPECT_EQ(column->GetOrientation(), Orvane::kOVSplitterHorizontal);
   EXPECT_EQ(column->GetContainer(), window->GetContentPane());
   EXPECT_EQ(Width(column), 470);
-  EXPECT_EQ(Height(column), 875);
+  EXPECT_EQ(Height(column), 849);
   EXPECT_EQ(column->topLeftHasPriority, 0);
   EXPECT_EQ(column->canUnsplit, 0);
   EXPECT_FALSE(column->GetLiveResize());
@@ -69,7 +70,7 @@ TEST_F(ApWindowPanes, TheLeftColumnHoldsTheViewsAboveTheParametersAndTheRestIsTh
   ASSERT_NE(animation, nullptr);
   EXPECT_EQ(animation->GetBounds().left, 470);
   EXPECT_EQ(Width(animation), 1130);
-  EXPECT_EQ(Height(animation), 875);
+  EXPECT_EQ(Height(animation), 849);
   EXPECT_EQ(animation->GetTopLeftContent(), window->GetPreviewArea());
   EXPECT_EQ(window->GetPreviewArea()->GetOrientation(), Orvane::kOVSplitterHorizontal);
 }
@@ -108,7 +109,7 @@ TEST_F(ApWindowPanes, TheNetworkViewIsThePreviewAreasLowerContentAndTakesItsSize
     EXPECT_EQ(bounds.top, top);
     EXPECT_EQ(bounds.left, 0);
     EXPECT_EQ(Width(view), 1130);
-    EXPECT_EQ(bounds.bottom, 875);
+    EXPECT_EQ(bounds.bottom, 849);
     EXPECT_EQ(view->GetCanvasWidth(), 1130);
     EXPECT_EQ(view->GetCanvasHeight(), Height(view));
     nxVector stored;

@@ -1,9 +1,12 @@
 // Tests of the main window's set-up and its menu bar.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "lvlib/app/core.h"
 #include "lvlib/app/recently_opened_files_manager.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/group_node_menu.h"
@@ -14,6 +17,7 @@
 #include "orvane/windows/menu_bar.h"
 #include "orvane/windows/menu_item.h"
 #include "orvane/windows/menu_manager.h"
+#include "orvane/windows/status_bar.h"
 #include "orvane/windows/window_menu.h"
 
 namespace {
@@ -59,6 +63,38 @@ TEST_F(ApSetup, InHideModeTheStepsRunInOrderWithoutTimerPlacementOrLayout) {
   // The group menu was built for the new project.
   ASSERT_NE(gGroupNodeMenu, nullptr);
   EXPECT_NE(gShaderMenu, nullptr);
+}
+
+// Notes the status-bar message of the window whenever the core hears something.
+class StatusWatcher : public Orvane::OVMessenger {
+ public:
+  explicit StatusWatcher(apApplicationWindow& window) : window_(window) {
+    ListenTo(LV2Core::Instance());
+  }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage&) override {
+    Orvane::OVStatusBar* bar = window_.GetStatusBar();
+    if (!bar || bar->GetMessage().empty()) return;
+    const std::pair<std::string, int32_t> shown{bar->GetMessage(), bar->GetMessageDuration()};
+    if (seen.empty() || seen.back() != shown) seen.push_back(shown);
+  }
+  std::vector<std::pair<std::string, int32_t>> seen;
+
+ private:
+  apApplicationWindow& window_;
+};
+
+TEST_F(ApSetup, TheProjectIsCreatedUnderACreatingMessageAndThenTheWindowIsReady) {
+  window.reset();
+  apCommandLine.hideMode = 1;
+  Orvane::OVRect bounds;
+  auto made =
+      std::make_unique<apApplicationWindow>(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  StatusWatcher watcher(*made);
+  made->Create();
+  using Shown = std::pair<std::string, int32_t>;
+  ASSERT_FALSE(watcher.seen.empty());
+  EXPECT_EQ(watcher.seen.front(), (Shown{"Creating project...", 2000}));
+  EXPECT_EQ(watcher.seen.back(), (Shown{"Ready", 2000}));
 }
 
 TEST_F(ApSetup, OutsideHideModeTheWindowIsPlacedAndShowsItsFirstLayout) {

@@ -1,5 +1,6 @@
 // The main window's tool bars, status-bar controls and playback.
 #include <cmath>
+#include <vector>
 
 #include "lvlib/animation/animation_controller.h"
 #include "lvlib/app/app_message_ids.h"
@@ -25,6 +26,7 @@
 #include "orvane/resources/metrics.h"
 #include "orvane/windows/menu.h"
 #include "orvane/windows/menu_item.h"
+#include "orvane/windows/status_bar.h"
 #include "orvane/windows/tool_bar.h"
 
 namespace {
@@ -50,6 +52,11 @@ Orvane::OVPanelButton* NewButton(Orvane::OVWindow& window, const Orvane::OVRect&
   return button;
 }
 
+// The status-bar controls are children of the main window's status bar.
+void PutInStatusBar(Orvane::OVMainWindow& window, Orvane::OVControl* control) {
+  if (Orvane::OVStatusBar* bar = window.GetStatusBar()) control->SetContainer(bar);
+}
+
 // The library and layout buttons: image left, text beside it, fixed height.
 void StyleLayoutButton(Orvane::OVPanelButton* button) {
   button->SetImageAlignment(3, 4, 0);
@@ -63,7 +70,15 @@ void apApplicationWindow::SetupToolBars() {
   demo_ = project_ && nxClasses.FindClassIdFromClassName(demoClass, "demo_controls") &&
           project_->ClassExistsInTree(demoClass, nullptr, nullptr);
 
-  projectToolBar_ = std::make_unique<Orvane::OVToolBar>(Bounds(0, 0, 78, kButtonSize), *this);
+  // The bars are made and docked at the top once; a rebuild makes their contents anew.
+  const bool docked = projectToolBar_ && layoutsToolBar_;
+  std::vector<Orvane::OVControl*> old = {newButton_,        openButton_,    saveButton_,
+                                         renderViewButton_, seeViewButton_, libraryButton_,
+                                         dynamicLayoutBox_};
+  for (Orvane::OVPanelButton* button : layoutButtons_) old.push_back(button);
+  for (Orvane::OVControl* control : old) delete control;
+  if (!projectToolBar_)
+    projectToolBar_ = std::make_unique<Orvane::OVToolBar>(Bounds(0, 0, 78, kButtonSize), *this);
   newButton_ = NewButton(*this, Bounds(0, 0, kButtonSize, kButtonSize), 0, nullptr, "document",
                          "Create new Project");
   openButton_ = NewButton(*this, Bounds(0, 26, kButtonSize, kButtonSize), 0, nullptr, "fileopen",
@@ -94,8 +109,12 @@ void apApplicationWindow::SetupToolBars() {
   }
 
   const int x = demo_ ? 222 : 127;
-  layoutsToolBar_ =
-      std::make_unique<Orvane::OVToolBar>(Bounds(0, 0, demo_ ? 1245 : 1150, kButtonSize), *this);
+  const int layoutsWidth = demo_ ? 1245 : 1150;
+  if (!layoutsToolBar_)
+    layoutsToolBar_ =
+        std::make_unique<Orvane::OVToolBar>(Bounds(0, 0, layoutsWidth, kButtonSize), *this);
+  else if (Orvane::OVPane* pane = layoutsToolBar_->GetPane())
+    pane->SetWidth(layoutsWidth);
   renderViewButton_ = NewButton(*this, Bounds(0, 0, kButtonSize, kButtonSize), 0, nullptr,
                                 "viewrender", "Open Render View");
   seeViewButton_ = NewButton(*this, Bounds(0, 26, kButtonSize, kButtonSize), 0, nullptr,
@@ -127,6 +146,10 @@ void apApplicationWindow::SetupToolBars() {
   layoutsToolBar_->AddToBar(dynamicLayoutBox_);
   ListenTo(dynamicLayoutBox_);
   dynamicLayout_ = 1;
+  if (!docked) {
+    DockToolBar(projectToolBar_.get(), Orvane::kOVDockTop);
+    DockToolBar(layoutsToolBar_.get(), Orvane::kOVDockTop);
+  }
 }
 
 void apApplicationWindow::SetDynamicLayoutValue(int value) {
@@ -139,22 +162,27 @@ Orvane::OVPanelButton* apApplicationWindow::StatusButton(int top, int left, int 
                                                          const char* tooltip) {
   Orvane::OVPanelButton* button =
       NewButton(*this, Bounds(top, left, width, height), behaviour, nullptr, image, tooltip);
+  PutInStatusBar(*this, button);
   ListenTo(button);
   return button;
 }
 
 void apApplicationWindow::SetupStatusBarControls() {
+  // The bar stays hidden while its controls are added.
+  Orvane::OVStatusBar* bar = GetStatusBar();
+  if (bar) bar->Hide();
   statusBarShown_ = false;
   Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
   const int h = metrics ? metrics->GetMetric(-9988, 22) : 22;
   const int t = (21 - h) / 2 + 1;
   const int scroller = metrics ? metrics->GetMetric(1051, 16) : 16;
-  const int width = GetContentWidth() - scroller;
+  const int width = (bar ? bar->GetWidth() : GetContentWidth()) - scroller;
 
   projectSettingsButton_ =
       new Orvane::OVPanelButton(Bounds(2, 2, 100, 20), 0, "Project Settings...", *this, 0);
   projectSettingsButton_->MakeWidthFixed(100);
   projectSettingsButton_->MakeHeightFixed(21);
+  PutInStatusBar(*this, projectSettingsButton_);
   ListenTo(projectSettingsButton_);
   timelineToggle_ = StatusButton(2, 118, 20, 20, 1, "timelinetoggle",
                                  "Show and hide the playback controls and timeline");
@@ -163,6 +191,7 @@ void apApplicationWindow::SetupStatusBarControls() {
   frameField_ = new Orvane::OVEditText(Bounds(t, 146, 40, h), "0", *this, 0);
   frameField_->MakeWidthFixed(40);
   frameField_->SetTooltip("Set the current frame");
+  PutInStatusBar(*this, frameField_);
   ListenTo(frameField_);
 
   firstFrameButton_ = StatusButton(2, 194, 20, 20, 0, "timelinefirstframe", "Jump to first frame");
@@ -182,13 +211,18 @@ void apApplicationWindow::SetupStatusBarControls() {
                                    "Toggle playback between realtime and frame-by-frame");
   lockFramesToggle_->SetValue(playEveryFrame_ ? 1 : 0, 0);
 
-  // The errors-and-warnings notify pane keeps to the right edge, and the slider fills the room
-  // up to it, so both follow the window's width.
+  // The errors-and-warnings notify pane keeps to the bar's right edge, and the slider fills the
+  // room up to it, so both follow the window's width.
   notifyPane_ = new LV2ErrorsWarningsNotifyPane(Bounds(4, width - 118, 114, 16), *this, 1);
-  notifyPane_->BindToOwningWindow(Orvane::kOVEdgeLeft, Orvane::kOVEdgeRight);
-  notifyPane_->BindToOwningWindow(Orvane::kOVEdgeRight, Orvane::kOVEdgeRight);
+  PutInStatusBar(*this, notifyPane_);
+  if (bar) {
+    notifyPane_->Bind(Orvane::kOVEdgeHorizontal, bar, Orvane::kOVEdgeRight);
+  } else {
+    notifyPane_->BindToOwningWindow(Orvane::kOVEdgeHorizontal, Orvane::kOVEdgeRight);
+  }
   frameSlider_ =
       new Orvane::OVSlider(Bounds(2, 330, width - 456, 20), 0, 1000, 0, 0, 0, 0, *this, 0);
+  PutInStatusBar(*this, frameSlider_);
   frameSlider_->Bind(Orvane::kOVEdgeRight, notifyPane_, Orvane::kOVEdgeLeft);
   ListenTo(frameSlider_);
 
@@ -199,6 +233,7 @@ void apApplicationWindow::SetupStatusBarControls() {
     ShowPlaybackControls();
   else
     HidePlaybackControls();
+  if (bar) bar->Show();
   statusBarShown_ = true;
 }
 

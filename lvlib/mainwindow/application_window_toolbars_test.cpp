@@ -3,18 +3,32 @@
 
 #include <string>
 
+#include "lvlib/animation/animation_controller.h"
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/application_window_test_util.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/errors_warnings_notify_pane.h"
+#include "lvlib/paramview/param_floater.h"
+#include "lvlib/paramview/param_view.h"
 #include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/prefs/progress_manager.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "orvane/controls/check_box.h"
 #include "orvane/controls/edit_text.h"
+#include "orvane/controls/menu_panel_button.h"
 #include "orvane/controls/panel_button.h"
 #include "orvane/controls/slider.h"
 #include "orvane/core/message_ids.h"
 #include "orvane/core/timer.h"
+#include "orvane/resources/metrics.h"
+#include "orvane/testing/message_log.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
+#include "orvane/windows/status_bar.h"
 #include "orvane/windows/tool_bar.h"
+#include "orvane/windows/tool_bar_dock.h"
 
 namespace {
 
@@ -201,6 +215,203 @@ TEST_F(ApToolBars, TheNotifyPaneSitsAtTheStatusBarsRightAndCountsTheStoresReport
   store->Clear();
   EXPECT_EQ(pane->GetErrorCount(), 0);
   EXPECT_EQ(pane->GetWarningCount(), 0);
+}
+
+// What the platform was told of a control: its bounds, title and tooltip.
+struct Shown {
+  int top, left, width, height;
+  std::string title, tooltip;
+  bool operator==(const Shown& o) const {
+    return top == o.top && left == o.left && width == o.width && height == o.height &&
+           title == o.title && tooltip == o.tooltip;
+  }
+};
+std::ostream& operator<<(std::ostream& out, const Shown& s) {
+  return out << "{" << s.top << ", " << s.left << ", " << s.width << ", " << s.height << ", \""
+             << s.title << "\", \"" << s.tooltip << "\"}";
+}
+Shown ShownOf(Orvane::OVControl* control) {
+  const Orvane::OVRect r = control->GetBounds();
+  Shown shown{r.top, r.left, r.right - r.left, r.bottom - r.top, "", ""};
+  if (auto* imp = dynamic_cast<Orvane::recording::RecordingPlatform::ControlImp*>(
+          control->GetImplementation())) {
+    shown.title = imp->text;
+    shown.tooltip = imp->tooltip;
+  }
+  return shown;
+}
+
+TEST_F(ApToolBars, TheToolBarButtonsHaveTheirPlacesTextsAndBehaviours) {
+  struct Case {
+    Orvane::OVControl* control;
+    Shown shown;
+    int behaviour;  // -1: not a plain panel button
+  };
+  const Case cases[] = {
+      {window->GetNewButton(), {0, 0, 26, 26, "", "Create new Project"}, 0},
+      {window->GetOpenButton(), {0, 26, 26, 26, "", "Open Project file"}, 0},
+      {window->GetSaveButton(), {0, 52, 26, 26, "", "Save or Save As Project"}, -1},
+      {window->GetRenderViewButton(), {0, 0, 26, 26, "", "Open Render View"}, 0},
+      {window->GetSeeViewButton(), {0, 26, 26, 26, "", "Open 3D Preview"}, 0},
+      {window->GetLibraryButton(), {0, 52, 75, 26, "Library", "Open Library"}, 0},
+      {window->GetDynamicLayoutBox(), {0, 990, 130, 26, "Dynamic Layout", ""}, -1},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.control, nullptr);
+    EXPECT_EQ(ShownOf(c.control), c.shown);
+    if (c.behaviour >= 0) {
+      EXPECT_EQ(static_cast<Orvane::OVPanelButton*>(c.control)->GetBehaviour(), c.behaviour)
+          << c.shown;
+    }
+  }
+}
+
+TEST_F(ApToolBars, TheSaveButtonsMenuSavesSavesAsAndSavesIncrementally) {
+  Orvane::OVMenu* menu = window->GetSaveButton()->GetMenu();
+  ASSERT_NE(menu, nullptr);
+  struct Item {
+    std::string text;
+    uint32_t number;
+    uint32_t key;
+  };
+  const Item expected[] = {
+      {"&Save", 4, 0x10036}, {"Save &As...", 5, 0}, {"Save &Incremental", 6, 0}};
+  ASSERT_EQ(menu->CountMenuItems(), 3u);
+  for (uint32_t i = 0; i < 3; ++i) {
+    Orvane::OVMenuItem item;
+    ASSERT_TRUE(menu->CopyMenuItem(menu->FindIDFromIndex(i + 1), item));
+    EXPECT_EQ(item.GetText(), expected[i].text);
+    EXPECT_EQ(item.GetCommand().GetSignature().code, Orvane::OVFourCharCode("APNO"));
+    EXPECT_EQ(item.GetCommand().GetSignature().number, expected[i].number);
+    Orvane::OVKeyCode key;
+    uint32_t modifiers = 9;
+    item.GetShortcut(key, modifiers);
+    EXPECT_EQ(key.GetValue(), expected[i].key) << expected[i].text;
+    EXPECT_EQ(modifiers, 0u);
+  }
+}
+
+TEST_F(ApToolBars, TheStatusBarHoldsItsControlsAtTheirPlaces) {
+  Orvane::OVStatusBar* bar = window->GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  // A bar of a usable width.
+  bar->SetWidth(1250);
+  window->SetupStatusBarControls();
+  const int w = bar->GetWidth() - Orvane::OVMetrics::Instance()->GetMetric(1051, 16);
+  struct Case {
+    Orvane::OVControl* control;
+    Shown shown;
+    int behaviour;
+  };
+  const Case cases[] = {
+      {window->GetProjectSettingsButton(), {2, 2, 100, 21, "Project Settings...", ""}, 0},
+      {window->GetTimelineToggle(),
+       {2, 118, 20, 20, "", "Show and hide the playback controls and timeline"},
+       1},
+      {window->GetFrameField(), {1, 146, 40, 22, "0", "Set the current frame"}, -1},
+      {window->GetFirstFrameButton(), {2, 194, 21, 21, "", "Jump to first frame"}, 0},
+      {window->GetPreviousFrameButton(), {2, 214, 21, 21, "", "Go to previous frame"}, 0},
+      {window->GetPlayButton(), {2, 234, 21, 21, "", "Play animation"}, 1},
+      {window->GetNextFrameButton(), {2, 254, 21, 21, "", "Go to next frame"}, 0},
+      {window->GetLastFrameButton(), {2, 274, 21, 21, "", "Jump to last frame"}, 0},
+      {window->GetLockFramesToggle(),
+       {1, 302, 20, 20, "", "Toggle playback between realtime and frame-by-frame"},
+       1},
+      {window->GetFrameSlider(), {2, 330, w - 456, 20, "", ""}, -1},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.control, nullptr);
+    EXPECT_EQ(ShownOf(c.control), c.shown);
+    EXPECT_EQ(c.control->GetContainer(), bar) << c.shown;
+    if (c.behaviour >= 0) {
+      EXPECT_EQ(static_cast<Orvane::OVPanelButton*>(c.control)->GetBehaviour(), c.behaviour)
+          << c.shown;
+    }
+  }
+  // The notify pane sits at the bar's right; the slider reaches up to it.
+  LV2ErrorsWarningsNotifyPane* pane = window->GetErrorsWarningsNotifyPane();
+  EXPECT_EQ(pane->GetContainer(), bar);
+  EXPECT_EQ(pane->GetBounds().top, 4);
+  EXPECT_EQ(pane->GetBounds().right, w - 4);
+  EXPECT_EQ(window->GetFrameSlider()->GetBounds().right, pane->GetBounds().left - 8);
+  EXPECT_TRUE(bar->AreYouLatentlyVisible());
+
+  // Both follow the bar's width.
+  const Orvane::OVRect before = pane->GetBounds();
+  bar->SetWidth(bar->GetWidth() + 100);
+  EXPECT_EQ(pane->GetBounds().left, before.left + 100);
+  EXPECT_EQ(pane->GetBounds().right, before.right + 100);
+  EXPECT_EQ(window->GetFrameSlider()->GetBounds().right, pane->GetBounds().left - 8);
+}
+
+TEST_F(ApToolBars, TheFrameFieldAndLockToggleAreCentredOnTheStoredFieldHeight) {
+  Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
+  const int32_t saved = metrics->GetMetric(-9988, 22);
+  metrics->AddMetric(Orvane::metric::OVMetricKey(-9988), 18);
+  window->SetupStatusBarControls();
+  metrics->AddMetric(Orvane::metric::OVMetricKey(-9988), saved);
+  // t = (21 - 18) / 2 + 1
+  EXPECT_EQ(window->GetFrameField()->GetBounds().top, 2);
+  EXPECT_EQ(ShownOf(window->GetFrameField()).height, 18);
+  EXPECT_EQ(window->GetLockFramesToggle()->GetBounds().top, 2);
+}
+
+TEST_F(ApToolBars, ProjectSettingsFloatTheProjectsParametersOverTheMainWindow) {
+  window->GetProjectSettingsButton()->Action();
+  apParamView* view = nullptr;
+  for (apParamView* open : window->GetParamFloaterList()->GetViews())
+    if (open->GetNode() == project) view = open;
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetOwningWindow(), nullptr);
+  EXPECT_EQ(view->GetOwningWindow()->GetParentWindow(), window.get());
+}
+
+TEST_F(ApToolBars, ChangedKeysRedrawTheNetworkViewsAtOnce) {
+  Orvane::recording::MessageLog core;
+  core.ListenTo(LV2Core::Instance());
+  project->GetAnimationController()->SendAMessage(kAnimationChangedMessage, nullptr);
+  core.StopListeningTo(LV2Core::Instance());
+  ASSERT_EQ(core.ids, std::vector<uint32_t>{kNetworkRedrawNowMessage});
+  EXPECT_EQ(core.data[0], nullptr);
+}
+
+TEST_F(ApToolBars, PlaybackWaitsWhileAProgressOperationRuns) {
+  window->SetPlaying(true);
+  ++apModalActivityCount;
+  lvundotest::gNow += 100;
+  window->PlaybackStep();
+  EXPECT_DOUBLE_EQ(project->CurrentFrame(), 0.0);
+  EXPECT_FALSE(window->IsPlaying());
+  --apModalActivityCount;
+  window->PlaybackStep();
+  EXPECT_DOUBLE_EQ(project->CurrentFrame(), 1.0);
+  EXPECT_TRUE(window->IsPlaying());
+}
+
+TEST_F(ApToolBars, BothToolBarsAreDockedAtTheTopOnceAndARebuildRefillsThem) {
+  window.reset();
+  window = apMakeTestMainWindow(0, 0, 1600, 900);
+  Orvane::OVTopToolBarDock* dock = window->GetTopDock();
+  ASSERT_NE(dock, nullptr);
+  auto expectDocked = [&] {
+    const auto& docked = dock->GetDockedToolBars();
+    ASSERT_EQ(docked.size(), 2u);
+    EXPECT_EQ(docked[0].toolBar, window->GetProjectToolBar());
+    EXPECT_EQ(docked[1].toolBar, window->GetLayoutsToolBar());
+    // Side by side in one row: the dock is as high as a bar.
+    Orvane::OVRect bounds;
+    window->GetLayoutsToolBar()->GetBounds(bounds);
+    EXPECT_EQ(bounds.left, 78);
+    EXPECT_EQ(bounds.top, 0);
+    EXPECT_EQ(dock->GetHeight(), 26);
+  };
+  expectDocked();
+  Orvane::OVPanelButton* first = window->GetNewButton();
+  window->SetupToolBars();
+  expectDocked();
+  EXPECT_NE(window->GetNewButton(), first);
+  EXPECT_EQ(window->GetNewButton()->GetContainer(), window->GetProjectToolBar()->GetPane());
+  EXPECT_EQ(window->GetProjectToolBar()->GetPane()->GetChildren().GetControls().size(), 3u);
 }
 
 }  // namespace

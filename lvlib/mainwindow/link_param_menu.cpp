@@ -155,7 +155,10 @@ nxBase* apHandleLinkParamChoice(int choice, const apLinkParamMenu& built, nxBase
   switch (choice) {
     case kApLinkGoTo:
       if (nxBase* linked = Linked(node, path))
-        if (apProject* project = ProjectOf(node)) project->OpenParamView(linked, true, nullptr);
+        // Over the window the view sits in: a secondary window's view names the main window
+        // as the one it works for.
+        if (apProject* project = ProjectOf(node))
+          project->OpenParamView(linked, true, view ? view->GetOwningWindow() : nullptr);
       return nullptr;
     case kApLinkBreak: {
       if (!node || !node->IsParamExternalLink(param) || !view || !view->GetClient()) return nullptr;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,8 +11,13 @@
 #include "lvlib/mainwindow/group_node_menu.h"
 #include "lvlib/mainwindow/node_creation_menus.h"
 #include "lvlib/networkview/network_view.h"
+#include "lvlib/paramview/param_floater.h"
+#include "lvlib/paramview/param_view.h"
 #include "lvlib/undo/undo_test_world.h"
+#include "nxlib/nodes/node_test_util.h"
 #include "nxlib/nodes/node_type.h"
+#include "orvane/testing/scoped_test_environment.h"
+#include "orvane/windows/window.h"
 
 namespace {
 
@@ -236,6 +242,106 @@ TEST_F(ApLinkParamMenu, BreakingAConnectionEmptiesTheLinkThroughTheNetworkView) 
   EXPECT_EQ(apHandleLinkParamChoice(kApLinkBreak, built, owner, param, "Rock", 0, view, pool),
             nullptr);
   EXPECT_EQ(owner->f.LinkString(), nxString(""));
+}
+
+// The window that holds the floating parameter view of the node; null when none is open.
+Orvane::OVWindow* FloaterParentOf(apApplicationWindow& window, nxBase* node) {
+  for (apParamView* view : window.GetParamFloaterList()->GetViews())
+    if (view->GetNode() == node && view->GetOwningWindow())
+      return view->GetOwningWindow()->GetParentWindow();
+  return nullptr;
+}
+
+TEST_F(ApLinkParamMenu, GoingToTheLinkedNodeFloatsItsParametersOverTheNetworkViewsWindow) {
+  Orvane::OVWindow host(nullptr, 4);
+  std::vector<int32_t> attributes;
+  apNetworkView view(nullptr, Orvane::OVRect{0, 0, 200, 200}, host, attributes);
+  struct Case {
+    const char* name;
+    apNetworkView* view;
+    Orvane::OVWindow* parent;
+  };
+  const Case cases[] = {{"Rock", nullptr, window.get()}, {"Sand", &view, &host}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nxBase* linked = Tagged(project, c.name, "is_heightfield");
+    const nxString path = nxString("/") + c.name;
+    apLinkParamMenu built;
+    apBuildLinkParamMenu(built, owner, param, path, kNxNodeTypeHeightfield, pool);
+    EXPECT_EQ(apHandleLinkParamChoice(kApLinkGoTo, built, owner, param, path, 0, c.view, pool),
+              nullptr);
+    EXPECT_EQ(FloaterParentOf(*window, linked), c.parent);
+  }
+  // A path that no longer resolves opens nothing.
+  const int open = window->GetParamFloaterList()->GetCount();
+  apLinkParamMenu built;
+  apBuildLinkParamMenu(built, owner, param, "/Gone", kNxNodeTypeHeightfield, pool);
+  apHandleLinkParamChoice(kApLinkGoTo, built, owner, param, "/Gone", 0, &view, pool);
+  EXPECT_EQ(window->GetParamFloaterList()->GetCount(), open);
+}
+
+TEST_F(ApLinkParamMenu, TheAssignItemOnlyExplainsHowToAssign) {
+  apLinkParamMenu built;
+  apBuildLinkParamMenu(built, owner, param, "", kNxNodeTypeHeightfield, pool);
+  const int children = project->NumChildren();
+  const nxtest::Output output = nxtest::Capture([&] {
+    EXPECT_EQ(apHandleLinkParamChoice(kApLinkAssign, built, owner, param, "", 0, nullptr, pool),
+              nullptr);
+  });
+  EXPECT_NE(output.out.find("You can assign nodes from the project lists.\n\nTo do this, drag an "
+                            "item from the list and drop it onto the button near the parameter "
+                            "you wish to assign to."),
+            std::string::npos)
+      << output.out;
+  EXPECT_EQ(project->NumChildren(), children);
+}
+
+TEST_F(ApLinkParamMenu, SingleClassKindsOfferOneCreateItemNamedAfterTheKind) {
+  pool.AddClass("object", "filler", &MakeNode, &DestroyNode, "Filler");
+  pool.AddClass("planet", "planet", &MakeNode, &DestroyNode, "Planet");
+  pool.AddClass("render_layer", "render_layer", &MakeNode, &DestroyNode, "Render layer");
+  pool.AddClass("group", "group", &MakeNode, &DestroyNode, "Group");
+  struct Case {
+    unsigned int kind;
+    Row create;
+  };
+  const Case cases[] = {{kNxNodeTypePlanet, {1001, "Create new Planet", true}},
+                        {kNxNodeTypeRenderLayer, {1002, "Create new Render layer", true}},
+                        {kNxNodeTypeGroup, {1003, "Create new Group", true}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    apLinkParamMenu built;
+    apBuildLinkParamMenu(built, owner, param, "", c.kind, pool);
+    const std::vector<Row> rows = Rows(built.menu, 0);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[rows.size() - 3], c.create);
+  }
+}
+
+// A clip with a category, about which an insertion without a target node asks.
+constexpr char kOneNodeClip[] =
+    "<lumivale_clip>\n\t<non_node>\n\t\t<clip_category type=\"Terrain\" />\n\t</non_node>\n"
+    "<undo_test_node\n\tname = \"Inserted\"\n\t>\n</undo_test_node>\n"
+    "</lumivale_clip>\n";
+
+TEST_F(ApLinkParamMenu, InsertingAClipAtTheParameterAsksForTheFileAndNothingElse) {
+  Orvane::testing::ScopedTestEnvironment env;
+  const std::string clip = env.Root() + "/one.lvc";
+  std::ofstream(clip) << kOneNodeClip;
+  platform.dialogFiles = {clip};
+  platform.log.clear();
+  apLinkParamMenu built;
+  apBuildLinkParamMenu(built, owner, param, "", kNxNodeTypeHeightfield, pool);
+  nxtest::Capture([&] {
+    EXPECT_EQ(apHandleLinkParamChoice(kApLinkInsertClip, built, owner, param, "", 0, nullptr, pool),
+              nullptr);
+  });
+  // The clip chooser, and no insertion question: the clip goes in at this parameter.
+  EXPECT_EQ(platform.log, std::vector<std::string>{"OpenDialog ||Lumivale Clips;All Files;|"});
+  bool inserted = false;
+  for (nxBase* node = project->NextInTree(); node; node = node->NextInTree())
+    inserted = inserted || node->Name() == nxString("Inserted");
+  EXPECT_TRUE(inserted);
 }
 
 }  // namespace

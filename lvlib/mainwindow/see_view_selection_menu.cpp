@@ -39,7 +39,10 @@ void apAddSeeViewSelectionMenuItems(apProject* project, const void* firstCommand
       }
     }
     item.SetText(object->Name().Str());
-    item.SetCommand(Orvane::OVCommand(Orvane::kOVNoCommandCode, static_cast<uint32_t>(command++)));
+    // The number is the item's id, which a chosen item reports, and its command number.
+    const auto number = static_cast<uint32_t>(command++);
+    item.SetItemID(number);
+    item.SetCommand(Orvane::OVCommand(Orvane::kOVNoCommandCode, number));
     if (menu) menu->AppendAMenuItem(item);
   }
 }

@@ -847,24 +847,8 @@ nxBase* apSeeView::AppendSelectionItems(OVMenu& menu, uint32_t firstId,
                                         std::vector<nxBase*>& nodes) {
   nxBase* current = canvas_ ? canvas_->GetSelectedObject() : nullptr;
   nodes.clear();
-  auto* project = static_cast<apProject*>(project_);
-  if (!project) return current;
-  nodes = project->GetObjectsEligibleForSeeViewSelection(current, 1);
-  uint32_t id = firstId;
-  for (nxBase* object : nodes) {
-    OVMenuItem item;
-    item.SetItemID(id++);
-    item.SetText(object->Name().Str());
-    auto* handler = dynamic_cast<apPreviewHandler*>(object->PreviewHandler());
-    if (handler && handler->SupportsPreviewDisplayOptions()) {
-      const nxManRgb colour = handler->GetPreviewColour();
-      OVBitmap swatch(14, 14, false);
-      swatch.FillEntireBitmap(OVColour{apSwatchChannel(colour.r), apSwatchChannel(colour.g),
-                                       apSwatchChannel(colour.b), 255});
-      item.SetImage(swatch);
-    }
-    menu.AppendAMenuItem(item);
-  }
+  const int first = static_cast<int>(firstId);
+  apAddSeeViewSelectionMenuItems(static_cast<apProject*>(project_), &first, &menu, nodes, current);
   return current;
 }
 

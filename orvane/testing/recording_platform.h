@@ -868,6 +868,12 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
       accepted = p_->dialogAccepted;
       return true;
     }
+    bool RevealFile(const OVFile& file) override {
+      std::string path;
+      file.GetFullPath(path);
+      p_->log.push_back("Reveal " + path);
+      return true;
+    }
     bool ChooseFolder(const std::string& prompt, OVFile& folder, int32_t& accepted,
                       OVWindow*) override {
       p_->log.push_back("ChooseFolder " + prompt);
