@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,41 @@ TEST_F(CreateClipDialog, UnconnectedCandidatesComeAfterAPlaceholderInNaturalOrde
   EXPECT_EQ(items[4].id, 1u);  // numbered in the order appended
   EXPECT_EQ(items[7].id, 4u);
   EXPECT_EQ(CurrentId(*controls.input), apCreateClipDialog::kNoConnectionItem);
+}
+
+TEST_F(CreateClipDialog, TextsDifferingInCaseAreBothOfferedAnEqualTextOnce) {
+  // "Rock" and "rock" both read the same outside node; "Rock" feeds two outside nodes, so two
+  // of its outputs give the very same text.
+  nxBase* source = Make("Source");
+  nxBase* upper = Make("Rock");
+  nxBase* lower = Make("rock");
+  ASSERT_EQ(lower->Name(), nxString("rock"));
+  Link(upper, "input_node", source);
+  Link(lower, "input_node", source);
+  Link(Make("Reader 1"), "input_node", upper);
+  Link(Make("Reader 2"), "mask", upper);
+  Link(Make("Reader 3"), "input_node", lower);
+  ASSERT_TRUE(Open({upper, lower}));
+  struct Case {
+    const char* what;
+    Orvane::OVPopupList* popup;
+    std::multiset<std::string> first;  // the texts of the first group, in either order
+  };
+  const Case kCases[] = {
+      {"inputs", controls.input, {"Rock - Input node", "rock - Input node"}},
+      {"outputs", controls.output, {"Rock", "rock"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Item> items = Items(*c.popup);
+    ASSERT_GE(items.size(), 4u);
+    EXPECT_EQ(items[1].text, "---");
+    EXPECT_EQ((std::multiset<std::string>{items[2].text, items[3].text}), c.first);
+    EXPECT_EQ((std::set<uint32_t>{items[2].id, items[3].id}), (std::set<uint32_t>{1, 2}));
+    // Equal texts have gone: only a separator and the second group follow.
+    for (size_t i = 4; i < items.size(); ++i)
+      EXPECT_EQ(c.first.count(items[i].text), 0u) << items[i].text;
+  }
 }
 
 TEST_F(CreateClipDialog, TheChainEntryIsPreselectedAndOKFillsTheDescription) {
