@@ -159,6 +159,21 @@ TEST_F(OldScript, ALongLineIsCutAtItsLimit) {
   ExpectKey("position", 0, 30, 0, 60);
 }
 
+TEST_F(OldScript, ALineBeyondTheReadersBoundChangesNothing) {
+  // Keys, frame and range stay as they were: the import fails before its first statement.
+  project->SetStartFrame(7);
+  project->SetEndFrame(9);
+  const double frame = project->CurrentFrame();
+  const std::string path = env.Root() + "/script.lvs";
+  ASSERT_EQ(Import("campos 1 2 3\nfrend\ncampos " + std::string(64 * 1024 + 1, '1') + "\n"), 0);
+  EXPECT_EQ(camera->ParamAnim(Index("position")), nullptr);
+  EXPECT_EQ(project->StartFrame(), 7.0);
+  EXPECT_EQ(project->EndFrame(), 9.0);
+  EXPECT_EQ(project->CurrentFrame(), frame);
+  EXPECT_EQ(output.out, "");
+  EXPECT_EQ(output.err, "ERROR: " + path + ": line 3 is longer than 65536 bytes\n");
+}
+
 TEST_F(OldScript, TheThreeReports) {
   // No camera connected to the active renderer.
   renderer->SetParam("camera", nxString("Nobody"), nxWhoSystem);
