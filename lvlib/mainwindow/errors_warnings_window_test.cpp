@@ -120,6 +120,24 @@ TEST_F(ErrorsWindowTest, AtMost251RowsOfAKindThenOneNoticeRow) {
   EXPECT_EQ(Message(255), "late warning");
 }
 
+TEST_F(ErrorsWindowTest, EachKindHasItsOwnNoticeRow) {
+  struct Case {
+    int32_t kind;
+    const char* notice;
+  };
+  const Case kCases[] = {{1, "Too many errors, no more will be displayed."},
+                         {2, "Too many warnings, no more will be displayed."}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.kind);
+    Store()->Clear();
+    for (uint32_t i = 0; i < 252; ++i) Store()->AddRow(c.kind, "row", nullptr, 0);
+    window.Refresh(true);
+    ASSERT_EQ(List().GetNumRows(), 252u);
+    EXPECT_EQ(Message(251), "row");
+    EXPECT_EQ(Message(252), c.notice);
+  }
+}
+
 TEST_F(ErrorsWindowTest, UncheckingWarningsRebuildsWithoutThemAndResetsTheCounters) {
   Store()->AddRow(1, "e1", nullptr, 0);
   Store()->AddRow(2, "w1", nullptr, 0);
