@@ -132,6 +132,7 @@ TEST_F(AtmosphereProjectView, TheStripAndTheMenuOfSeventeenPresets) {
     ASSERT_TRUE(menu->CopyMenuItem(menu->FindIDFromIndex(i), item));
     if (item.IsSeparator()) {
       ++separators;
+      texts.push_back("-");
       continue;
     }
     texts.push_back(item.GetText());
@@ -141,8 +142,25 @@ TEST_F(AtmosphereProjectView, TheStripAndTheMenuOfSeventeenPresets) {
   const std::vector<uint32_t> expectedIds = {5000, 5001, 5002, 5003, 5004, 5007, 5008, 5009,
                                              5010, 5011, 5014, 5015, 5016, 5017, 5018};
   EXPECT_EQ(ids, expectedIds);
-  EXPECT_EQ(texts.front(), "Global: Dense");
-  EXPECT_EQ(texts.back(), "Low-level: Stratocumulus");
+  const std::vector<std::string> expectedTexts = {"Global: Dense",
+                                                  "Global: Thin",
+                                                  "Global: Very Thin",
+                                                  "-",
+                                                  "High-level: Cirrus (2D)",
+                                                  "High-level: Cirrocumulus",
+                                                  "-",
+                                                  "Mid-level: Generic",
+                                                  "Mid-level: Altocumulus Castellanus, Small",
+                                                  "Mid-level: Altocumulus Castellanus, Large",
+                                                  "Mid-level: AltoStratocumulus, Small",
+                                                  "Mid-level: AltoStratocumulus, Large",
+                                                  "-",
+                                                  "Low-level: Generic",
+                                                  "Low-level: Cumulus, Small",
+                                                  "Low-level: Cumulus, Medium",
+                                                  "Low-level: Cumulus, Large",
+                                                  "Low-level: Stratocumulus"};
+  EXPECT_EQ(texts, expectedTexts);  // "-": a separator
 }
 
 TEST_F(AtmosphereProjectView, GlobalDenseGoesInFrontOfThePlanetsAtmosphere) {
