@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "lvlib/mainwindow/old_script_test_nodes.h"
 #include "lvlib/undo/undo_test_world.h"
@@ -210,6 +211,20 @@ TEST_F(OldScript, WithAWindowUpdatesAreSuspendedWhileReadingAndRestored) {
   ASSERT_EQ(Import("campos 1 2 3\n", window.get()), 1);
   EXPECT_TRUE(window->AreProjectViewUpdatesSuspended());
   window->SetProjectViewUpdatesSuspended(false);
+}
+
+// The main window's import command offers old scripts, then every file, and reads the one chosen.
+TEST_F(OldScript, TheImportCommandOffersScriptFilesThenAllFiles) {
+  const std::string path = env.Root() + "/chosen.lvs";
+  std::ofstream(path, std::ios::binary) << "campos 1 2 3\n";
+  platform.dialogFiles = {path};
+  nxtest::Capture([&] { window->ImportOldScript(); });
+  std::vector<std::string> dialogs;
+  for (const std::string& entry : platform.log)
+    if (entry.rfind("OpenDialog ", 0) == 0) dialogs.push_back(entry);
+  EXPECT_EQ(dialogs,
+            std::vector<std::string>{"OpenDialog ||Lumivale v0.9 Script Files;All Files;|"});
+  ExpectKey("position", 0, 30, 90, 60);
 }
 
 }  // namespace
