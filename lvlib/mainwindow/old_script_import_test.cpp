@@ -100,11 +100,16 @@ TEST_F(OldScript, OrientationStatementsKeepTheOtherComponents) {
 }
 
 TEST_F(OldScript, ZoomSetsAHorizontalFieldOfView) {
-  ASSERT_EQ(Import("zoom 1\nfrend\nzoom 0\nfrend\nzoom 0.0000009\nfrend\nzoom 2\n"), 1);
+  ASSERT_EQ(Import("zoom 1\nfrend\nzoom 0\nfrend\nzoom 0.0000009\nfrend\nzoom 2\nfrend\n"
+                   "zoom 0.000002\n"),
+            1);
   EXPECT_NEAR(Key("horizontal_fov", 0, 0), 90.0, 1e-12);
   EXPECT_DOUBLE_EQ(Key("horizontal_fov", 0, 1), 179.99988540844143);
   EXPECT_DOUBLE_EQ(Key("horizontal_fov", 0, 2), 179.99988540844143);
   EXPECT_DOUBLE_EQ(Key("horizontal_fov", 0, 3), 114.59155902616476 * std::atan(0.5));
+  // Just above the limit the angle is computed: 179.99977..., not the widest.
+  EXPECT_DOUBLE_EQ(Key("horizontal_fov", 0, 4),
+                   114.59155902616476 * std::atan(1.0 / static_cast<double>(0.000002f)));
   EXPECT_EQ(camera->perspective, 1);
   EXPECT_EQ(camera->useHorizontal, 1);
   EXPECT_EQ(camera->useVertical, 0);
