@@ -96,7 +96,7 @@ bool apSaveClipFile(const apClipDescription& clip, const nxString& path) {
   return true;
 }
 
-void apWriteClipFile(const apClipDescription& clip) {
+std::vector<apFileFilterItem> apClipFileFilters() {
   std::vector<apFileFilterItem> filters;
   apFileFilterItem item;
   item.SetDescription("Lumivale Clip Files");
@@ -104,6 +104,11 @@ void apWriteClipFile(const apClipDescription& clip) {
   filters.push_back(item);
   item.MakeGeneric(0);
   filters.push_back(item);
+  return filters;
+}
+
+void apWriteClipFile(const apClipDescription& clip) {
+  std::vector<apFileFilterItem> filters = apClipFileFilters();
   apFileFilterItem chosen;
   unsigned char cancelled = 0;
   apApplicationWindow* window =

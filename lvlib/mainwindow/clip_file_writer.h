@@ -2,6 +2,9 @@
 // nodes' elements) from a clip description.
 #pragma once
 
+#include <vector>
+
+#include "lvlib/mainwindow/file_filter_item.h"
 #include "nxlib/foundation/string.h"
 
 struct apClipDescription;
@@ -9,6 +12,8 @@ struct apClipDescription;
 // Asks for the name (nothing happens when none comes back), writes the clip and reports its
 // failures itself.
 void apWriteClipFile(const apClipDescription& clip);
+// The types the save chooser offers: "Lumivale Clip Files" (lvc), then all files.
+std::vector<apFileFilterItem> apClipFileFilters();
 
 // The whole text of the clip file. A connection whose node path no longer names a node is
 // left out.

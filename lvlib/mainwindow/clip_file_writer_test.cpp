@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <boost/filesystem.hpp>
 
@@ -139,27 +142,84 @@ TEST_F(ClipFileWriter, ASavedClipIsSyncedBeforeAndAfterItsRename) {
   EXPECT_EQ(gSyncs, 2);
 }
 
-TEST_F(ClipFileWriter, AnUnwritableTargetIsReportedAndAnOldFileStaysWhole) {
+int FailSync(int) {
+  errno = EIO;
+  return -1;
+}
+
+TEST_F(ClipFileWriter, AFailedWriteIsReportedAsSuchAndNotRecordedAsRecent) {
+  LV2RecentlyOpenedFilesManager* recent = LV2RecentlyOpenedFilesManager::Instance();
+  recent->SetSuppressClips(false);
+  recent->ClearRecentClips();
   apClipDescription clip;
   clip.description = "new";
-  const std::string missing = env.Root() + "/no such folder/clip.lvc";
-  bool saved = true;
-  const nxtest::Output output =
-      nxtest::Capture([&] { saved = apSaveClipFile(clip, nxString(missing.c_str())); });
-  EXPECT_FALSE(saved);
-  EXPECT_NE((output.out + output.err).find("Unable to save file."), std::string::npos);
-
-  // A folder in the target's place cannot be replaced: the write fails at its end.
+  struct Case {
+    const char* what;
+    std::string path;
+    bool diskFails;     // the data cannot be flushed to the disk
+    const char* error;  // standard error, "" for none
+  };
   const std::string folder = env.Root() + "/taken.lvc";
   boost::filesystem::create_directory(folder);
-  const nxtest::Output second =
-      nxtest::Capture([&] { saved = apSaveClipFile(clip, nxString(folder.c_str())); });
-  EXPECT_FALSE(saved);
-  const std::string all = second.out + second.err;
-  EXPECT_TRUE(all.find("Unable to save file.") != std::string::npos ||
-              all.find("An error occurred while writing to the Clip file.") != std::string::npos)
-      << all;
+  const std::string old = env.Root() + "/old.lvc";
+  std::ofstream(old) << "old clip";
+  const Case kCases[] = {
+      {"a missing folder", env.Root() + "/no such folder/clip.lvc", false,
+       "ERROR: Unable to save file.\n"},
+      {"a folder in its place", folder, false, "ERROR: Unable to save file.\n"},
+      {"a disk that fails", old, true,
+       "ERROR: An error occurred while writing to the Clip file.\n"},
+      {"a writable place", env.Root() + "/written.lvc", false, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    bool saved = false;
+    const nxFileSyncCall previous = nxSetFileSyncCall(c.diskFails ? FailSync : nullptr);
+    const nxtest::Output output =
+        nxtest::Capture([&] { saved = apSaveClipFile(clip, nxString(c.path.c_str())); });
+    nxSetFileSyncCall(previous);
+    EXPECT_EQ(output.err, c.error);
+    EXPECT_EQ(output.out, "");
+    EXPECT_EQ(saved, *c.error == '\0');
+    std::vector<std::string> clips;
+    for (const Orvane::OVPersistentFile& entry : recent->RecentClips()) {
+      Orvane::OVFile file;
+      std::string path;
+      if (entry.CreateFileFrom(file) && file.GetFullPath(path)) clips.push_back(path);
+    }
+    EXPECT_EQ(clips, saved ? std::vector<std::string>{c.path} : std::vector<std::string>{});
+  }
   EXPECT_TRUE(boost::filesystem::is_directory(folder));
+  std::string kept;
+  std::getline(std::ifstream(old), kept);
+  EXPECT_EQ(kept, "old clip");
+  recent->ClearRecentClips();
+}
+
+// The save chooser offers clip files, then every file; the clip goes where it points.
+TEST_F(ClipFileWriter, TheSaveChooserOffersClipFilesThenAllFiles) {
+  const std::vector<apFileFilterItem> filters = apClipFileFilters();
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(Text(filters[0].GetDescription()), "Lumivale Clip Files");
+  ASSERT_EQ(filters[0].GetNumExtensions(), 1);
+  nxString extension;
+  ASSERT_TRUE(filters[0].GetExtension(0, extension));
+  EXPECT_EQ(Text(extension), "lvc");
+  EXPECT_TRUE(filters[1].AreYouGeneric());
+  EXPECT_EQ(filters[1].GetID(), 0);
+
+  const std::string path = env.Root() + "/chosen.lvc";
+  platform.dialogFiles = {path};
+  apClipDescription clip;
+  clip.description = "chosen";
+  apWriteClipFile(clip);
+  std::vector<std::string> dialogs;
+  for (const std::string& entry : platform.log)
+    if (entry.rfind("SaveDialog ", 0) == 0) dialogs.push_back(entry);
+  EXPECT_EQ(dialogs, std::vector<std::string>{"SaveDialog |||Lumivale Clip Files;All Files;|"});
+  apClipLibraryItemInfo item;
+  ASSERT_TRUE(apClipNonNodeReader().Read(nxString(path.c_str()), item));
+  EXPECT_EQ(Text(item.description), "chosen");
 }
 
 // Without message boxes the save chooser gives no name: nothing is written or reported.

@@ -10,8 +10,9 @@
 
 namespace {
 
-// Serialises every lookup and every change of the list. Lookups hold it only for the search of
-// the content folders: a file found where it is named needs no lock.
+// Serialises every lookup and every change of the list. A lookup holds it from its first step,
+// the existence test of the file where it is named, to its answer; render workers look up files
+// while the main thread may change the list, so the changes take it too.
 std::timed_mutex gLookupLock;
 // A loader waits this long before it treats its file as missing.
 constexpr std::chrono::milliseconds kDefaultLookupDeadline = std::chrono::seconds(300);

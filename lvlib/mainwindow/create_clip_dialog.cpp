@@ -2,6 +2,10 @@
 // description on OK.
 #include "lvlib/mainwindow/create_clip_dialog.h"
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "lvlib/app/app_utilities.h"
@@ -52,7 +56,8 @@ void AppendPlaceholder(Orvane::OVPopupList& popup, const char* text, uint32_t id
 }
 
 // One group of a connection pop-up: the candidates that pass, in natural order of their texts
-// (a repeated text keeps its first candidate), numbered on from next.
+// (a repeated text keeps its first candidate; texts that differ only in letter case are both
+// listed, in candidate order), numbered on from next.
 struct Group {
   uint32_t first = 0;
   uint32_t preferred = 0;
@@ -63,13 +68,18 @@ template <class Accept, class Label>
 Group AppendGroup(Orvane::OVPopupList& popup, const std::vector<apClipConnection>& candidates,
                   Accept accept, Label label, uint32_t& next,
                   std::map<uint32_t, apClipConnection>& choices) {
-  std::map<std::string, apClipConnection, Orvane::OVNaturalOrderSortCaseSpace_Less> byText;
+  std::vector<std::pair<std::string, apClipConnection>> byText;
+  std::set<std::string> texts;
   for (const apClipConnection& c : candidates) {
     if (!accept(c)) continue;
     nxBase* node = apFindNodeByPath(c.path);
     if (!node) continue;  // the node went away since the analysis
-    byText.emplace(label(*node, c), c);
+    std::string text = label(*node, c);
+    if (texts.insert(text).second) byText.emplace_back(std::move(text), c);
   }
+  std::stable_sort(byText.begin(), byText.end(), [](const auto& a, const auto& b) {
+    return Orvane::OVNaturalOrderSortCaseSpace_Less()(a.first, b.first);
+  });
   Group group;
   for (const auto& [text, candidate] : byText) {
     const uint32_t id = next++;

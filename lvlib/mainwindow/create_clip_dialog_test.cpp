@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -240,12 +241,13 @@ TEST_F(CreateClipDialog, WithoutCandidatesOnlyTheNoConnectionItemsShow) {
   ASSERT_NE(lone, nullptr);
   ASSERT_TRUE(Open({lone}));
   EXPECT_EQ(Texts(*controls.input), std::vector<std::string>{"No input connection"});
-  EXPECT_EQ(CurrentId(*controls.input), apCreateClipDialog::kNoConnectionItem);
+  EXPECT_EQ(CurrentId(*controls.input), 50000u);
   const std::vector<Item> outputs = Items(*controls.output);
   ASSERT_EQ(outputs.size(), 5u);
   EXPECT_EQ(outputs[0].text, "No output connection");
+  EXPECT_EQ(outputs[0].id, 50000u);
   EXPECT_EQ(outputs[2].text, "No connected outputs found");
-  EXPECT_EQ(outputs[2].id, apCreateClipDialog::kNoConnectedOutputsItem);
+  EXPECT_EQ(outputs[2].id, 50001u);
   EXPECT_FALSE(outputs[2].enabled);
   EXPECT_EQ(outputs[4].text, lone->Name().Str());
   // OK with "No input connection" leaves the input connection unset.
@@ -271,6 +273,41 @@ TEST_F(CreateClipDialog, UnconnectedCandidatesComeAfterAPlaceholderInNaturalOrde
   EXPECT_EQ(items[4].id, 1u);  // numbered in the order appended
   EXPECT_EQ(items[7].id, 4u);
   EXPECT_EQ(CurrentId(*controls.input), apCreateClipDialog::kNoConnectionItem);
+}
+
+TEST_F(CreateClipDialog, TextsDifferingInCaseAreBothOfferedAnEqualTextOnce) {
+  // "Rock" and "rock" both read the same outside node; "Rock" feeds two outside nodes, so two
+  // of its outputs give the very same text.
+  nxBase* source = Make("Source");
+  nxBase* upper = Make("Rock");
+  nxBase* lower = Make("rock");
+  ASSERT_EQ(lower->Name(), nxString("rock"));
+  Link(upper, "input_node", source);
+  Link(lower, "input_node", source);
+  Link(Make("Reader 1"), "input_node", upper);
+  Link(Make("Reader 2"), "mask", upper);
+  Link(Make("Reader 3"), "input_node", lower);
+  ASSERT_TRUE(Open({upper, lower}));
+  struct Case {
+    const char* what;
+    Orvane::OVPopupList* popup;
+    std::multiset<std::string> first;  // the texts of the first group, in either order
+  };
+  const Case kCases[] = {
+      {"inputs", controls.input, {"Rock - Input node", "rock - Input node"}},
+      {"outputs", controls.output, {"Rock", "rock"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Item> items = Items(*c.popup);
+    ASSERT_GE(items.size(), 4u);
+    EXPECT_EQ(items[1].text, "---");
+    EXPECT_EQ((std::multiset<std::string>{items[2].text, items[3].text}), c.first);
+    EXPECT_EQ((std::set<uint32_t>{items[2].id, items[3].id}), (std::set<uint32_t>{1, 2}));
+    // Equal texts have gone: only a separator and the second group follow.
+    for (size_t i = 4; i < items.size(); ++i)
+      EXPECT_EQ(c.first.count(items[i].text), 0u) << items[i].text;
+  }
 }
 
 TEST_F(CreateClipDialog, TheChainEntryIsPreselectedAndOKFillsTheDescription) {
@@ -309,6 +346,33 @@ TEST_F(CreateClipDialog, TheChainEntryIsPreselectedAndOKFillsTheDescription) {
   EXPECT_EQ(description->inputConnection->path, q->NameAndPath());
   ASSERT_NE(description->outputConnection, nullptr);
   EXPECT_EQ(description->outputConnection->path, r->NameAndPath());
+}
+
+TEST_F(CreateClipDialog, TheCategoryPopupMovesBesideItsLabelTheTagsFieldStretches) {
+  // The bounds the shipped description gives the two fields.
+  using namespace Orvane::details;
+  OVGUIParserManager& parser = *OVGUIParserManager::Instance();
+  const uint32_t tree = parser.CreateTreeFromFile("Lumivale-4", "CreateClipDialog");
+  ASSERT_NE(tree, 0u);
+  const OVGUIWindowObject* described = parser.FindTree(tree)->FindWindow("CreateClip");
+  ASSERT_NE(described, nullptr);
+  std::map<uint32_t, Orvane::OVRect> given;
+  for (const OVGUIBaseObject* c = described->GetNextChild(nullptr); c;
+       c = described->GetNextChild(c)) {
+    const auto* control = static_cast<const OVGUIControlObject*>(c);
+    if (control->signature.code == apCreateClipDialog::kSignatureCode)
+      given[control->signature.number] = control->bounds;
+  }
+  parser.DestroyTree(tree);
+  ASSERT_EQ(given.count(1), 1u);
+  ASSERT_EQ(given.count(14), 1u);
+  ASSERT_TRUE(Open({Make("A")}));
+  const Orvane::OVRect category = controls.category->GetBounds();
+  const Orvane::OVRect tags = controls.tags->GetBounds();
+  // The pop-up keeps its width, the tags field its right edge.
+  EXPECT_EQ(category.right - category.left, given[1].right - given[1].left);
+  EXPECT_EQ(tags.right, given[14].right);
+  EXPECT_NE(tags.right - tags.left, given[14].right - given[14].left);
 }
 
 TEST_F(CreateClipDialog, CancelLeavesTheDescriptionAsItWas) {

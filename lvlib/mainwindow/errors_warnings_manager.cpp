@@ -198,7 +198,7 @@ void LV2ErrorsWarningsManager::ShowWindow(int, bool warningsClicked) {
   lastShowWindowWarnings_ = warningsClicked;
 }
 
-void LV2ErrorsWarningsManager::RowDoubleClicked(int32_t) {}
+void LV2ErrorsWarningsManager::RowDoubleClicked(int32_t rowId) { lastDoubleClickedRow_ = rowId; }
 
 void LV2ErrorsWarningsManager::SetWindow(Orvane::OVWindow* window) {
   if (window == window_) return;
@@ -222,10 +222,7 @@ void LV2ErrorsWarningsManager::StartNoticeTimer() {
   if (noticePending_) noticeTimer_.Start(kNoticeSeconds, Orvane::kOVTimebaseSeconds, true);
 }
 
-void LV2ErrorsWarningsManager::WindowActivated() {
-  noticeTimer_.Stop();
-  noticePending_ = false;
-}
+void LV2ErrorsWarningsManager::WindowActivated() { noticeTimer_.Stop(); }
 
 void LV2ErrorsWarningsManager::ReceiveAMessage(Orvane::OVMessenger* sender,
                                                Orvane::OVMessage& message) {

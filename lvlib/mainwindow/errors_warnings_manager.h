@@ -118,8 +118,10 @@ class LV2ErrorsWarningsManager : public Orvane::OVMessenger,
   void ShowWindow(int which, bool warningsClicked);
   int GetShowWindowRequests() const { return showWindowRequests_; }
   bool GetLastShowWindowWarnings() const { return lastShowWindowWarnings_; }
-  // A list row was double-clicked; nothing follows in this system.
+  // A list row was double-clicked; nothing follows in this system, so the row's id is only
+  // kept (0 until a row is double-clicked).
   void RowDoubleClicked(int32_t rowId);
+  int32_t GetLastDoubleClickedRow() const { return lastDoubleClickedRow_; }
   // The window, owned by the store until it reports its closing; none in this system.
   Orvane::OVWindow* GetWindow() const { return window_; }
   void SetWindow(Orvane::OVWindow* window);
@@ -129,9 +131,12 @@ class LV2ErrorsWarningsManager : public Orvane::OVMessenger,
   void StopNotice();
   // Starts the notice timer when a notice is pending; nothing in this system makes one.
   void StartNoticeTimer();
+  // Stops the notice timer; the window clears the pending notice once it has filled.
   void WindowActivated();
   bool IsNoticePending() const { return noticePending_; }
   void ClearNoticePending() { noticePending_ = false; }
+  // Raises a pending notice; nothing in this system reports one, tests do.
+  void SetNoticePending() { noticePending_ = true; }
   const Orvane::OVTimer& NoticeTimer() const { return noticeTimer_; }
 
   // Forgets the window when it reports its closing.
@@ -150,6 +155,7 @@ class LV2ErrorsWarningsManager : public Orvane::OVMessenger,
   bool mainWindowReady_ = false;
   int showWindowRequests_ = 0;
   bool lastShowWindowWarnings_ = false;
+  int32_t lastDoubleClickedRow_ = 0;
   // Guards history_ and contexts_, which other threads may open, close and read.
   mutable std::mutex lock_;
   std::vector<LV2ErrorsWarningsItem> history_;

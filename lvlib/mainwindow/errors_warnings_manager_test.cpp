@@ -210,6 +210,17 @@ TEST(LV2ErrorsWarningsManager, NoticesAndWindowRequestsOfThisSystem) {
   EXPECT_FALSE(store.NoticeTimer().IsRunning());
   store.WindowActivated();
   EXPECT_FALSE(store.NoticeTimer().IsRunning());
+  // A pending notice runs the timer once, for ten seconds, until the window comes to the front.
+  store.SetNoticePending();
+  store.StartNoticeTimer();
+  EXPECT_TRUE(store.NoticeTimer().IsRunning());
+  EXPECT_EQ(store.NoticeTimer().GetInterval(), 10u);
+  EXPECT_EQ(store.NoticeTimer().GetTimebase(), Orvane::kOVTimebaseSeconds);
+  EXPECT_TRUE(store.NoticeTimer().IsOnce());
+  store.WindowActivated();
+  EXPECT_FALSE(store.NoticeTimer().IsRunning());
+  store.Clear();
+  EXPECT_FALSE(store.IsNoticePending());
 
   store.AddRow(1, "bad", nullptr, 0);
   listener.ids.clear();

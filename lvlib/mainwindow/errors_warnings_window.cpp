@@ -259,6 +259,7 @@ void LV2ErrorsWarningsWindow::ReceiveAMessage(Orvane::OVMessenger* sender,
 }
 
 void LV2ErrorsWarningsWindow::Activated() {
+  OVWindow::Activated();  // the command chain starts at the window now in front
   LV2ErrorsWarningsManager* store = LV2ErrorsWarningsManager::Instance();
   store->StopNotice();
   store->WindowActivated();
@@ -267,6 +268,7 @@ void LV2ErrorsWarningsWindow::Activated() {
 }
 
 void LV2ErrorsWarningsWindow::Deactivated() {
+  OVWindow::Deactivated();
   LV2ErrorsWarningsManager::Instance()->StartNoticeTimer();
 }
 

@@ -46,9 +46,9 @@ class LV2ErrorsWarningsWindow : public Orvane::OVWindow {
   void Setup() override;
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
   // The framework's activation hooks.
-  virtual void Activated();
-  virtual void Deactivated();
-  virtual void Closing();
+  void Activated() override;
+  void Deactivated() override;
+  void Closing() override;
 
   // Updates the counts; fills unless forced is false and the last fill is under 500 ms old.
   void Refresh(bool forced);

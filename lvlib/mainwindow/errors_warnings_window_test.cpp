@@ -17,6 +17,8 @@
 #include "nxlib/nodes/base.h"
 #include "orvane/controls/check_box.h"
 #include "orvane/controls/static_text.h"
+#include "orvane/core/commander.h"
+#include "orvane/core/event_manager.h"
 #include "orvane/core/message_ids.h"
 #include "orvane/lists/list.h"
 #include "orvane/resources/gui_control_object.h"
@@ -118,6 +120,24 @@ TEST_F(ErrorsWindowTest, AtMost251RowsOfAKindThenOneNoticeRow) {
   EXPECT_EQ(Message(255), "late warning");
 }
 
+TEST_F(ErrorsWindowTest, EachKindHasItsOwnNoticeRow) {
+  struct Case {
+    int32_t kind;
+    const char* notice;
+  };
+  const Case kCases[] = {{1, "Too many errors, no more will be displayed."},
+                         {2, "Too many warnings, no more will be displayed."}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.kind);
+    Store()->Clear();
+    for (uint32_t i = 0; i < 252; ++i) Store()->AddRow(c.kind, "row", nullptr, 0);
+    window.Refresh(true);
+    ASSERT_EQ(List().GetNumRows(), 252u);
+    EXPECT_EQ(Message(251), "row");
+    EXPECT_EQ(Message(252), c.notice);
+  }
+}
+
 TEST_F(ErrorsWindowTest, UncheckingWarningsRebuildsWithoutThemAndResetsTheCounters) {
   Store()->AddRow(1, "e1", nullptr, 0);
   Store()->AddRow(2, "w1", nullptr, 0);
@@ -182,6 +202,84 @@ TEST_F(ErrorsWindowTest, TheSelectionSurvivesAFillAndAClearEmptiesTheList) {
   Store()->Clear();
   EXPECT_EQ(List().GetNumRows(), 0u);
   EXPECT_EQ(Imp(window.GetErrorCountText())->text, "0 errors");
+}
+
+// Counts the store's "activity stopped" notices.
+class StopCounter : public Orvane::OVMessenger {
+ public:
+  explicit StopCounter(Orvane::OVMessenger* store) { ListenTo(store); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == kErrorsWarningsActivityStoppedMessage) ++stops;
+  }
+  int stops = 0;
+};
+
+TEST_F(ErrorsWindowTest, ActivationStopsTheNoticeAndFillsLeavingAndClosingRestartItsTimer) {
+  enum Event { kActivated, kDeactivated, kClosing };
+  struct Case {
+    const char* what;
+    Event event;
+    bool timerBefore;   // the store's notice timer already running
+    int stops;          // "activity stopped" notices sent
+    bool timerRunning;  // the store's notice timer afterwards
+    bool pending;       // the store's notice still pending afterwards
+    uint32_t listed;    // rows in the list afterwards (the event's fill)
+  };
+  const Case kCases[] = {
+      {"activated", kActivated, true, 1, false, false, 1},
+      {"deactivated", kDeactivated, false, 0, true, true, 0},
+      {"closing", kClosing, false, 1, true, true, 0},
+  };
+  Orvane::OVCommander* const savedTop = Orvane::gTopCommandChain;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Store()->Clear();
+    Store()->AddRow(1, "unread", nullptr, 0);
+    Store()->SetNoticePending();
+    if (c.timerBefore) Store()->StartNoticeTimer();
+    StopCounter counter(Store());
+    Orvane::OVCommander elsewhere;
+    Orvane::OVEventManager::Instance()->SetCommandChainTop(&elsewhere);
+    switch (c.event) {
+      case kActivated:
+        window.Activated();
+        break;
+      case kDeactivated:
+        window.Deactivated();
+        break;
+      case kClosing:
+        window.Closing();
+        break;
+    }
+    EXPECT_EQ(counter.stops, c.stops);
+    EXPECT_EQ(Store()->NoticeTimer().IsRunning(), c.timerRunning);
+    EXPECT_EQ(Store()->IsNoticePending(), c.pending);
+    EXPECT_EQ(List().GetNumRows(), c.listed);
+    // Only activation moves the command chain to the window in front (the platform's answer).
+    EXPECT_EQ(Orvane::gTopCommandChain == &elsewhere, c.event != kActivated);
+    Orvane::OVEventManager::Instance()->SetCommandChainTop(savedTop);
+  }
+  Store()->Clear();
+}
+
+TEST_F(ErrorsWindowTest, ADoubleClickHandsTheRowsIdToTheStore) {
+  Store()->AddRow(1, "one", nullptr, 0);
+  const int32_t second = Store()->AddRow(2, "two", nullptr, 0);
+  window.Refresh(true);
+  auto* core = static_cast<RecordingPlatform::ListCoreImp*>(List().GetCoreImplementation());
+  core->selected = List().GetRowAtIndex(2);
+  List().HandleItemDoubleClicked(core->selected);
+  EXPECT_EQ(Store()->GetLastDoubleClickedRow(), second);
+  // The notice row past the limit carries no id: a double click on it asks nothing.
+  Store()->Clear();
+  for (uint32_t i = 0; i < LV2ErrorsWarningsWindow::kRowsPerKind + 1; ++i)
+    Store()->AddRow(1, "many", nullptr, 0);
+  window.Refresh(true);
+  ASSERT_EQ(Message(LV2ErrorsWarningsWindow::kRowsPerKind + 1),
+            "Too many errors, no more will be displayed.");
+  core->selected = List().GetRowAtIndex(LV2ErrorsWarningsWindow::kRowsPerKind + 1);
+  List().HandleItemDoubleClicked(core->selected);
+  EXPECT_EQ(Store()->GetLastDoubleClickedRow(), second);
 }
 
 TEST(LV2ErrorsWarningsWindow, AWindowMissingAControlHasNoListLogic) {

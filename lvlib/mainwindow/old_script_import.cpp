@@ -250,10 +250,19 @@ bool apReadOldScript(const char* path) {
     nxWarning(nxString(kCannotOpen) + (path ? path : ""));
     return false;
   }
+  char line[kLineSize];
+  // A line past the bound fails the whole import: it is found before any key is set, so the
+  // camera and the frame range stay as they were.
+  while (reader.GetLine(line, kLineSize)) {
+  }
+  if (reader.LineTooLong()) {
+    nxError(reader.Failure());
+    return false;
+  }
+  reader.Rewind();
   gState.frame = 0;
   gState.startFrame = 0;
   gState.metres = false;
-  char line[kLineSize];
   while (reader.GetLine(line, kLineSize)) RunLine(line);
   if (reader.LineTooLong()) {
     nxError(reader.Failure());

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "lvlib/mainwindow/old_script_test_nodes.h"
 #include "lvlib/undo/undo_test_world.h"
@@ -99,11 +100,16 @@ TEST_F(OldScript, OrientationStatementsKeepTheOtherComponents) {
 }
 
 TEST_F(OldScript, ZoomSetsAHorizontalFieldOfView) {
-  ASSERT_EQ(Import("zoom 1\nfrend\nzoom 0\nfrend\nzoom 0.0000009\nfrend\nzoom 2\n"), 1);
+  ASSERT_EQ(Import("zoom 1\nfrend\nzoom 0\nfrend\nzoom 0.0000009\nfrend\nzoom 2\nfrend\n"
+                   "zoom 0.000002\n"),
+            1);
   EXPECT_NEAR(Key("horizontal_fov", 0, 0), 90.0, 1e-12);
   EXPECT_DOUBLE_EQ(Key("horizontal_fov", 0, 1), 179.99988540844143);
   EXPECT_DOUBLE_EQ(Key("horizontal_fov", 0, 2), 179.99988540844143);
   EXPECT_DOUBLE_EQ(Key("horizontal_fov", 0, 3), 114.59155902616476 * std::atan(0.5));
+  // Just above the limit the angle is computed: 179.99977..., not the widest.
+  EXPECT_DOUBLE_EQ(Key("horizontal_fov", 0, 4),
+                   114.59155902616476 * std::atan(1.0 / static_cast<double>(0.000002f)));
   EXPECT_EQ(camera->perspective, 1);
   EXPECT_EQ(camera->useHorizontal, 1);
   EXPECT_EQ(camera->useVertical, 0);
@@ -159,6 +165,21 @@ TEST_F(OldScript, ALongLineIsCutAtItsLimit) {
   ExpectKey("position", 0, 30, 0, 60);
 }
 
+TEST_F(OldScript, ALineBeyondTheReadersBoundChangesNothing) {
+  // Keys, frame and range stay as they were: the import fails before its first statement.
+  project->SetStartFrame(7);
+  project->SetEndFrame(9);
+  const double frame = project->CurrentFrame();
+  const std::string path = env.Root() + "/script.lvs";
+  ASSERT_EQ(Import("campos 1 2 3\nfrend\ncampos " + std::string(64 * 1024 + 1, '1') + "\n"), 0);
+  EXPECT_EQ(camera->ParamAnim(Index("position")), nullptr);
+  EXPECT_EQ(project->StartFrame(), 7.0);
+  EXPECT_EQ(project->EndFrame(), 9.0);
+  EXPECT_EQ(project->CurrentFrame(), frame);
+  EXPECT_EQ(output.out, "");
+  EXPECT_EQ(output.err, "ERROR: " + path + ": line 3 is longer than 65536 bytes\n");
+}
+
 TEST_F(OldScript, TheThreeReports) {
   // No camera connected to the active renderer.
   renderer->SetParam("camera", nxString("Nobody"), nxWhoSystem);
@@ -195,6 +216,20 @@ TEST_F(OldScript, WithAWindowUpdatesAreSuspendedWhileReadingAndRestored) {
   ASSERT_EQ(Import("campos 1 2 3\n", window.get()), 1);
   EXPECT_TRUE(window->AreProjectViewUpdatesSuspended());
   window->SetProjectViewUpdatesSuspended(false);
+}
+
+// The main window's import command offers old scripts, then every file, and reads the one chosen.
+TEST_F(OldScript, TheImportCommandOffersScriptFilesThenAllFiles) {
+  const std::string path = env.Root() + "/chosen.lvs";
+  std::ofstream(path, std::ios::binary) << "campos 1 2 3\n";
+  platform.dialogFiles = {path};
+  nxtest::Capture([&] { window->ImportOldScript(); });
+  std::vector<std::string> dialogs;
+  for (const std::string& entry : platform.log)
+    if (entry.rfind("OpenDialog ", 0) == 0) dialogs.push_back(entry);
+  EXPECT_EQ(dialogs,
+            std::vector<std::string>{"OpenDialog ||Lumivale v0.9 Script Files;All Files;|"});
+  ExpectKey("position", 0, 30, 90, 60);
 }
 
 }  // namespace

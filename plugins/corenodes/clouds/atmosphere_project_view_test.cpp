@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -131,6 +132,7 @@ TEST_F(AtmosphereProjectView, TheStripAndTheMenuOfSeventeenPresets) {
     ASSERT_TRUE(menu->CopyMenuItem(menu->FindIDFromIndex(i), item));
     if (item.IsSeparator()) {
       ++separators;
+      texts.push_back("-");
       continue;
     }
     texts.push_back(item.GetText());
@@ -140,8 +142,25 @@ TEST_F(AtmosphereProjectView, TheStripAndTheMenuOfSeventeenPresets) {
   const std::vector<uint32_t> expectedIds = {5000, 5001, 5002, 5003, 5004, 5007, 5008, 5009,
                                              5010, 5011, 5014, 5015, 5016, 5017, 5018};
   EXPECT_EQ(ids, expectedIds);
-  EXPECT_EQ(texts.front(), "Global: Dense");
-  EXPECT_EQ(texts.back(), "Low-level: Stratocumulus");
+  const std::vector<std::string> expectedTexts = {"Global: Dense",
+                                                  "Global: Thin",
+                                                  "Global: Very Thin",
+                                                  "-",
+                                                  "High-level: Cirrus (2D)",
+                                                  "High-level: Cirrocumulus",
+                                                  "-",
+                                                  "Mid-level: Generic",
+                                                  "Mid-level: Altocumulus Castellanus, Small",
+                                                  "Mid-level: Altocumulus Castellanus, Large",
+                                                  "Mid-level: AltoStratocumulus, Small",
+                                                  "Mid-level: AltoStratocumulus, Large",
+                                                  "-",
+                                                  "Low-level: Generic",
+                                                  "Low-level: Cumulus, Small",
+                                                  "Low-level: Cumulus, Medium",
+                                                  "Low-level: Cumulus, Large",
+                                                  "Low-level: Stratocumulus"};
+  EXPECT_EQ(texts, expectedTexts);  // "-": a separator
 }
 
 TEST_F(AtmosphereProjectView, GlobalDenseGoesInFrontOfThePlanetsAtmosphere) {
@@ -240,6 +259,157 @@ TEST_F(AtmosphereProjectView, CumulusMediumIsAnEasyCloudWithItsTypeLeftAlone) {
   EXPECT_EQ(Number(*cirrocumulus, "easycloud_type"), 3);
   EXPECT_EQ(Number(*cirrocumulus, "easycloud_growth"), 1);
   EXPECT_EQ(Number(*cirrocumulus, "local_sphere_radius"), 150000);
+}
+
+// One parameter a preset sets: on the layer or on its density shader, a fixed value or a base to
+// which a whole random number below the range is added, by the system or by the user indirectly.
+struct PresetRow {
+  const char* param;
+  double value;
+  int range;
+  bool density;
+  bool indirect;
+};
+PresetRow L(const char* param, double value) { return {param, value, 0, false, false}; }
+PresetRow R(const char* param, double base, int range) {
+  return {param, base, range, false, false};
+}
+PresetRow D(const char* param, double value) { return {param, value, 0, true, false}; }
+PresetRow I(const char* param, double value) { return {param, value, 0, false, true}; }
+
+struct PresetCase {
+  int id;
+  const char* className;
+  const char* name;  // the first layer's name; null keeps the class's own
+  std::vector<PresetRow> rows;
+};
+
+std::vector<PresetRow> Global(double density, double coverage) {
+  std::vector<PresetRow> rows = {R("cloud_altitude", 3000, 4000), L("cloud_depth", 5000),
+                                 L("cloud_density", density)};
+  if (coverage > 0) rows.push_back(L("coverage_adjust", coverage));
+  for (const PresetRow& row : {L("sun_glow_amount", 1.5), L("light_propagation_mix", 1),
+                               L("view_from_space_shading_model", 1), D("lead-in_scale", 1000000),
+                               D("feature_scale", 1000000), D("variation_method", 1),
+                               D("lead-in_warp_amount", 1), D("less_warp_at_feature_scale", 0)})
+    rows.push_back(row);
+  return rows;
+}
+
+std::vector<PresetRow> HiddenGlobal(double altitude, double density) {
+  return {I("cloud_altitude", altitude),
+          I("cloud_depth", 2000),
+          I("cloud_density", density),
+          I("quality", 0.5),
+          I("sun_glow_amount", 1.5),
+          I("light_propagation_mix", 1),
+          L("local_sphere_value_at_radius", 0),
+          I("taper_top_and_base", 0),
+          I("density_shader", std::nan(""))};  // emptied: no density shader
+}
+
+std::vector<PresetRow> Easy(double type, double base, double depth, std::vector<PresetRow> more,
+                            double coverage) {
+  std::vector<PresetRow> rows;
+  if (type > 0) rows.push_back(L("easycloud_type", type));
+  rows.push_back(L("cloud_base_altitude", base));
+  rows.push_back(L("cloud_depth", depth));
+  for (const PresetRow& row : more) rows.push_back(row);
+  rows.push_back(L("easycloud_coverage", coverage));
+  return rows;
+}
+
+std::vector<PresetRow> Sphere(double radius, double density) {
+  return {L("local_sphere_radius", radius), L("cloud_density", density)};
+}
+
+TEST_F(AtmosphereProjectView, EveryPresetSetsItsParametersInOrder) {
+  ASSERT_TRUE(loaded);
+  const std::vector<PresetRow> noVariation = {L("easycloud_variation", 0)};
+  std::vector<PresetRow> cirrocumulus = Easy(3, 8000, 100, Sphere(150000, 0.001), 1);
+  cirrocumulus.push_back(L("easycloud_growth", 1));
+  const PresetCase kCases[] = {
+      {5000, "cloud_layer_v2", "Global cloud layer 01", Global(0.01, 0)},
+      {5001, "cloud_layer_v2", "Global cloud layer 01", Global(0.001, 0.25)},
+      {5002, "cloud_layer_v2", "Global cloud layer 01", Global(0.0002, 0.5)},
+      {5003,
+       "cloud_layer_v2",
+       "Cirrus layer 01",
+       {L("rendering_method", 0), R("cloud_altitude", 10000, 5000), L("cloud_depth", 10),
+        L("number_of_samples", 5), D("lead-in_scale", 50000), D("feature_scale", 20000),
+        D("variation_method", 1), D("lead-in_warp_amount", 1), D("less_warp_at_feature_scale", 0)}},
+      {5004, "easy_cloud", nullptr, cirrocumulus},
+      {5005, "cloud_layer_v2", "Global cloud layer 01", HiddenGlobal(8000, 0.00001)},
+      {5006,
+       "cloud_layer_v2",
+       "Altocumulus layer 01",
+       {L("rendering_method", 0), R("cloud_altitude", 4000, 500), L("cloud_depth", 150),
+        L("number_of_samples", 6), D("feature_scale", 150)}},
+      {5007,
+       "cloud_layer_v3",
+       "Altocumulus layer 01",
+       {L("rendering_method", 1), R("cloud_altitude", 4000, 500), L("cloud_depth", 150),
+        L("number_of_samples", 6), D("feature_scale", 150), D("roughness", 1.75)}},
+      {5008, "easy_cloud", nullptr, Easy(2, 4000, 2000, Sphere(100000, 0.05), 0.4)},
+      {5009, "easy_cloud", nullptr, Easy(2, 4000, 6000, Sphere(200000, 0.05), 0.4)},
+      {5010, "easy_cloud", nullptr, Easy(3, 4000, 500, Sphere(100000, 0.05), 0.4)},
+      {5011, "easy_cloud", nullptr, Easy(3, 4000, 1500, Sphere(100000, 0.05), 0.4)},
+      {5012, "cloud_layer_v2", "Global cloud layer 01", HiddenGlobal(4000, 0.000015)},
+      {5014,
+       "cloud_layer_v3",
+       "Cumulus layer 01",
+       {L("rendering_method", 1), R("cloud_altitude", 1750, 500), L("edge_sharpness", 5),
+        L("cloud_density", 0.05), L("light_propagation_mix", 1), L("base_wispiness", 0.5),
+        L("base_softness", 0.5), L("number_of_samples", 32), D("roughness", 1.3),
+        D("buoyancy_from_variation", 0)}},
+      {5015, "easy_cloud", nullptr, Easy(0, 1500, 1000, noVariation, 0.3)},
+      {5016, "easy_cloud", nullptr, Easy(0, 1500, 2500, noVariation, 0.3)},
+      {5017, "easy_cloud", nullptr, Easy(0, 1500, 6000, noVariation, 0.3)},
+      {5018, "easy_cloud", nullptr, Easy(3, 1500, 1500, noVariation, 0.3)},
+      {5019, "cloud_layer_v2", "Global cloud layer 01", HiddenGlobal(1000, 0.00002)},
+  };
+  for (const PresetCase& c : kCases) {
+    SCOPED_TRACE(c.id);
+    nxtest::Log log;
+    nxtest::RecNode root(&log, "Root");
+    nxBase* plain = nullptr;
+    nxtest::Capture([&] { plain = root.CreateChild(nxString(c.className)); });
+    ASSERT_NE(plain, nullptr);
+    nxBase* layer = nullptr;
+    log.clear();
+    nxtest::Capture([&] { layer = apCreateCloudLayerFromPreset(&root, c.id); });
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->RegisteredClassName(), nxString(c.className));
+    if (c.name) {
+      EXPECT_EQ(layer->Name(), nxString(c.name));
+    }
+    nxBase* density = Linked(*layer, "density_shader");
+    std::vector<std::string> expected;  // the settings from outside the nodes, in order
+    for (const PresetRow& row : c.rows) {
+      SCOPED_TRACE(row.param);
+      nxBase* node = row.density ? density : layer;
+      ASSERT_NE(node, nullptr);
+      expected.push_back("Pre " + std::string(node->Name().Str()) + "." + row.param + " by " +
+                         (row.indirect ? "indirect" : "system"));
+      const double value = std::isnan(row.value) ? row.value : Number(*node, row.param);
+      if (std::isnan(row.value)) {
+        EXPECT_EQ(density, nullptr);
+      } else if (row.range == 0) {
+        EXPECT_EQ(value, row.value);
+      } else {
+        EXPECT_EQ(value, std::trunc(value));
+        EXPECT_GE(value, row.value);
+        EXPECT_LT(value, row.value + row.range);
+      }
+    }
+    // The settings of the preset's parameters from outside the nodes; the nodes' own follow-up
+    // changes name the node itself as their changer.
+    std::vector<std::string> settings;
+    for (const std::string& line : log)
+      if (std::find(expected.begin(), expected.end(), line) != expected.end())
+        settings.push_back(line);
+    EXPECT_EQ(settings, expected);
+  }
 }
 
 TEST_F(AtmosphereProjectView, PresetsOutsideTheMenuAndUnknownNumbers) {
