@@ -75,14 +75,26 @@ TEST(ColourPickerMaths, CheckerAndBevelPixels) {
   ExpectBytes(CheckerPixel(10, 0, 20, 20), 255, 255, 255);
   ExpectBytes(CheckerPixel(0, 10, 20, 20), 255, 255, 255);
   ExpectBytes(CheckerPixel(19, 19, 20, 20), 165, 165, 165);
-  OVColour c;
-  ASSERT_TRUE(BevelPixel(5, 0, 10, 10, c));
-  ExpectBytes(c, 165, 165, 165);
-  ASSERT_TRUE(BevelPixel(5, 8, 10, 10, c));
-  ExpectBytes(c, 255, 255, 255);
-  ASSERT_TRUE(BevelPixel(9, 5, 10, 10, c));
-  ExpectBytes(c, 165, 165, 165);
-  EXPECT_FALSE(BevelPixel(5, 5, 10, 10, c));
+}
+
+TEST(ColourPickerMaths, BevelColumnsLieOverTheInnerRows) {
+  // 0 leaves the pixel alone; the outer columns are grey on rows 1 and h - 2 too.
+  struct Case {
+    int x, y, level;
+  };
+  const Case kCases[] = {{5, 0, 165}, {0, 0, 165}, {1, 0, 165}, {9, 9, 165}, {5, 8, 255},
+                         {5, 1, 255}, {1, 1, 255}, {8, 8, 255}, {9, 5, 165}, {0, 1, 165},
+                         {9, 1, 165}, {0, 8, 165}, {9, 8, 165}, {8, 5, 255}, {5, 5, 0}};
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
+    OVColour c;
+    if (k.level == 0) {
+      EXPECT_FALSE(BevelPixel(k.x, k.y, 10, 10, c));
+      continue;
+    }
+    ASSERT_TRUE(BevelPixel(k.x, k.y, 10, 10, c));
+    ExpectBytes(c, k.level, k.level, k.level);
+  }
 }
 
 TEST(ColourPickerMaths, StripeValuesSnapAtTheEnds) {
