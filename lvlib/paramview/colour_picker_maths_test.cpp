@@ -160,8 +160,11 @@ TEST(ColourPickerMaths, SlidersTokensAndChannels) {
   EXPECT_EQ(SlidersValueFromStripe(4, 0.5f, 9), 180);
   EXPECT_EQ(SlidersValueFromStripe(5, 0.5f, 9), 50);
   EXPECT_EQ(SlidersValueFromStripe(0, 0.5f, 9), 9);
-  // The grey weights as stored: 0.2125 of red gives 54.
+  // The grey weights as stored (not 0.2126 and 0.0722): 0.2125 of red gives 54.
   EXPECT_EQ(ToByte(GreyOf(nxFCol(1, 0, 0))), 54);
+  EXPECT_FLOAT_EQ(GreyOf(nxFCol(1, 0, 0)), 0.2125f);
+  EXPECT_FLOAT_EQ(GreyOf(nxFCol(0, 1, 0)), 0.7152f);
+  EXPECT_FLOAT_EQ(GreyOf(nxFCol(0, 0, 1)), 0.0724f);
   ExpectBytes(SlidersStripeColumn(2, nxFCol(1, 0, 0), 128, 256), 255, 127, 0);
   ExpectBytes(SlidersStripeColumn(7, nxFCol(1, 0, 0), 128, 256), 127, 127, 127);
 }
