@@ -188,6 +188,37 @@ TEST(ColourPickerMaths, WheelTableCoverage) {
   EXPECT_GT(up.green, up.red);
 }
 
+TEST(ColourPickerMaths, WheelQuadrantsTurnHueCounterClockwiseWithCoverageAsAlpha) {
+  static WheelTable table;
+  BuildWheelTable(table);
+  // Diagonal pixels 70 from the centre sit at 45 degrees in their quadrant; the rim pixels at 114
+  // across and 14 along (d = 114.86) at about 7 degrees, 0.1436 covered.
+  const float diagonal = 70.0f * std::sqrt(2.0f) / 115.0f * 100.0f;
+  const float rimAngle = static_cast<float>(std::atan2(14.0, 114.0) * 180.0 / M_PI);
+  const float rim = std::sqrt(114.0f * 114.0f + 14.0f * 14.0f) / 115.0f * 100.0f;
+  struct Case {
+    int x, y;
+    float hue, saturation;
+    int alpha;
+  };
+  const Case kCases[] = {
+      {44, 44, 180 - 45.0f, diagonal, 255},
+      {185, 44, 45.0f, diagonal, 255},
+      {185, 185, 359.5f - 45.0f, diagonal, 255},
+      {44, 185, 180 + 45.0f, diagonal, 255},
+      {229, 100, rimAngle, rim, 36},
+      {229, 129, 359.5f - rimAngle, rim, 36},
+      {0, 129, 180 + rimAngle, rim, 36},
+      {0, 100, 180 - rimAngle, rim, 36},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    const OVColour expected = HSBBytes(c.hue, c.saturation, 100);
+    ExpectBytes(WheelPixel(table, c.x, c.y, 100), expected.red, expected.green, expected.blue,
+                c.alpha);
+  }
+}
+
 TEST(ColourPickerMaths, WheelPointsGiveHueAndSaturation) {
   struct Case {
     int x, y;
