@@ -52,6 +52,24 @@ TEST(ColourPickerMaths, VariationsOfPureRed) {
   EXPECT_EQ(v[5], nxFCol(1, 0, 0));
 }
 
+TEST(ColourPickerMaths, VariationsOfAHalfSaturatedRoseStepEachWay) {
+  // Bytes (204, 102, 112): hue 354.1 (past 350, so one step up wraps to 4.1), saturation 50,
+  // brightness 80: every step has room on both sides.
+  const nxFCol rose(0.8f, 0.4f, 0.44f);
+  float h = 0, s = 0, b = 0;
+  ToHSB(rose, h, s, b);
+  ASSERT_NEAR(h, 354.12f, 0.01f);
+  ASSERT_NEAR(s, 50.0f, 0.01f);
+  ASSERT_NEAR(b, 80.0f, 0.01f);
+  const auto v = Variations(rose);
+  const nxFCol expected[] = {FromHSB(h - 10, s, b), FromHSB(h - 350, s, b), FromHSB(h, s - 10, b),
+                             FromHSB(h, s + 10, b), FromHSB(h, s, b - 8),   FromHSB(h, s, b + 8)};
+  for (int k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(v[static_cast<size_t>(k)], expected[k]);
+  }
+}
+
 TEST(ColourPickerMaths, CellLayoutOfSixtyByForty) {
   const auto cells = LayoutCells(60, 40);
   const int xs[] = {0, 0, 20, 20, 40, 40};
@@ -123,6 +141,10 @@ TEST(ColourPickerMaths, RandomVariationDrawsPerChannelRedFirst) {
   EXPECT_EQ(out.g, 0.0f);
   // Blue 127 with spread (128/255)(127/255)64 = 16.0: the lowest draw gives 127 - 8 = 119.
   EXPECT_FLOAT_EQ(out.b, 119.0f / 255.0f);
+  // Byte 64: spread (191/255)(64/255)64 = 12.03, so the lowest draw gives the integer part of
+  // 64 - 6.02 and the middle one leaves the byte.
+  EXPECT_FLOAT_EQ(RandomVariation(nxFCol(0.251f, 0, 0), [] { return 0; }).r, 57.0f / 255.0f);
+  EXPECT_FLOAT_EQ(RandomVariation(nxFCol(0.251f, 0, 0), [] { return 1 << 30; }).r, 64.0f / 255.0f);
   for (int draw : {0, 1 << 30, 0x7fffffff}) {
     const nxFCol c = RandomVariation(nxFCol(1, 0, 0.5f), [&] { return draw; });
     const float blue = c.b * 255.0f;
