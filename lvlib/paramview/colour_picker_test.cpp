@@ -293,6 +293,16 @@ TEST(ColourPickerShipped, TheShippedDescriptionsGiveTheDialogAndItsFourPanels) {
                   p.GetControlByID(OVCreateSignature(LV2ColourPicker::kSignatureCode, number))),
               nullptr);
   }
+  // The rows above and below the panel area are the shipped layout's: the area is 230 high at
+  // top 96 in a 370-high window, so a 230-high panel fills the window as it was laid out.
+  Orvane::OVControl* area = p.GetControlByID(OVCreateSignature(LV2ColourPicker::kSignatureCode, 4));
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->GetBounds().top, 96);
+  EXPECT_EQ(area->GetHeight(), 230);
+  p.SelectPanelByIndex(2);  // the Colour Wheel, 230 high
+  EXPECT_EQ(p.GetContentHeight(), 370);
+  p.SelectPanelByIndex(1);  // the Sliders, 165 high
+  EXPECT_EQ(p.GetContentHeight(), 370 - 230 + 165);
   held.Reset(nullptr);
   ResetManager();
 }
