@@ -121,14 +121,27 @@ TEST(ColourPickerMaths, StripeValuesSnapAtTheEnds) {
     float value;
   };
   const Case kCases[] = {
-      {100, 10, 1, 0, 0.0f},  {100, 10, 50, 0, 0.5f},  {100, 10, 98, 0, 1.0f},
-      {100, 10, -4, 0, 0.0f}, {100, 10, 300, 0, 1.0f}, {10, 100, 0, 0, 1.0f},
-      {10, 100, 0, 99, 0.0f}, {10, 100, 0, 25, 0.75f}, {0, 0, 5, 5, 0.0f},
+      {100, 10, 1, 0, 0.0f},
+      {100, 10, 50, 0, 0.5f},
+      {100, 10, 98, 0, 1.0f},
+      {100, 10, -4, 0, 0.0f},
+      {100, 10, 300, 0, 1.0f},
+      {10, 100, 0, 0, 1.0f},
+      {10, 100, 0, 99, 0.0f},
+      {10, 100, 0, 25, 0.75f},
+      {0, 0, 5, 5, 0.0f},
+      // The snaps end at 3 and start at w - 2.
+      {100, 10, 2, 0, 0.0f},
+      {100, 10, 3, 0, 0.03f},
+      {100, 10, 97, 0, 0.97f},
+      {10, 100, 0, 2, 1.0f},
+      {10, 100, 0, 97, 0.03f},
+      {10, 100, 0, 98, 0.0f},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.x) +
                  "," + std::to_string(c.y));
-    EXPECT_FLOAT_EQ(StripeValue(c.w, c.h, OVPoint(c.x, c.y)), c.value);
+    EXPECT_NEAR(StripeValue(c.w, c.h, OVPoint(c.x, c.y)), c.value, 1e-6f);
   }
 }
 
