@@ -202,6 +202,18 @@ TEST(ColourPickerMaths, SlidersTokensAndChannels) {
   EXPECT_FLOAT_EQ(GreyOf(nxFCol(0, 0, 1)), 0.0724f);
   ExpectBytes(SlidersStripeColumn(2, nxFCol(1, 0, 0), 128, 256), 255, 127, 0);
   ExpectBytes(SlidersStripeColumn(7, nxFCol(1, 0, 0), 128, 256), 127, 127, 127);
+  // The HSB sweeps over a 256-wide stripe from red: hue x 360 / w, the other two x 100 / w.
+  struct Sweep {
+    int channel, x;
+    float hue, saturation, brightness;
+  };
+  const Sweep kSweeps[] = {{4, 64, 90, 100, 100}, {5, 128, 0, 50, 100}, {6, 200, 0, 100, 78.125f}};
+  for (const Sweep& c : kSweeps) {
+    SCOPED_TRACE(c.channel);
+    const OVColour expected = HSBBytes(c.hue, c.saturation, c.brightness);
+    ExpectBytes(SlidersStripeColumn(c.channel, nxFCol(1, 0, 0), c.x, 256), expected.red,
+                expected.green, expected.blue);
+  }
 }
 
 TEST(ColourPickerMaths, WheelTableCoverage) {
