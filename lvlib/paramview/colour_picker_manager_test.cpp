@@ -8,6 +8,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "lvlib/prefs/preferences_manager.h"
 #include "orvane/files/preferences_manager.h"
@@ -78,6 +79,18 @@ TEST_F(ColourPickerManagerPrefs, TokensAreWrittenInNameOrderAndLoadBack) {
     int64_t token = 0;
     store.GetIntegerValue(id, "colourPicker_4_panelContextToken", token, -1);
     EXPECT_EQ(token, 257);
+    // The keys earlier runs wrote, by name.
+    const std::pair<const char*, int64_t> numbers[] = {{"colourPicker_lastPos_x", 40},
+                                                       {"colourPicker_lastPos_y", 70},
+                                                       {"colourPicker_lastPanel", 3}};
+    for (const auto& [key, value] : numbers) {
+      int64_t stored = -1;
+      store.GetIntegerValue(id, key, stored, -1);
+      EXPECT_EQ(stored, value) << key;
+    }
+    uint8_t flag = 0;
+    store.GetBooleanValue(id, "colourPicker_hasPickedUpColour", flag, 0);
+    EXPECT_EQ(flag, 1);
     Orvane::OVColour bytes;
     ASSERT_TRUE(store.GetColourValue(id, "colourPicker_pickedUpColour", bytes, {}));
     EXPECT_EQ(bytes.red, 127);

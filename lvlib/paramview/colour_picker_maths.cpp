@@ -84,21 +84,24 @@ Orvane::OVColour CheckerPixel(int32_t x, int32_t y, int32_t width, int32_t heigh
 }
 
 bool BevelPixel(int32_t x, int32_t y, int32_t width, int32_t height, Orvane::OVColour& colour) {
-  // Rows first: the row rule covers the corners, the column rule only rows 1 to h - 2.
-  if (y == 0 || y == height - 1) {
-    colour = Grey(165);
-    return true;
+  // The bevel is painted as rows, then as columns over rows 1 to h - 2; within each pass the white
+  // lines come after the grey ones. The last coat wins, so the rules are tried in reverse.
+  if (y >= 1 && y <= height - 2) {
+    if (x == 1 || x == width - 2) {
+      colour = Grey(255);
+      return true;
+    }
+    if (x == 0 || x == width - 1) {
+      colour = Grey(165);
+      return true;
+    }
   }
   if (y == 1 || y == height - 2) {
     colour = Grey(255);
     return true;
   }
-  if (x == 0 || x == width - 1) {
+  if (y == 0 || y == height - 1) {
     colour = Grey(165);
-    return true;
-  }
-  if (x == 1 || x == width - 2) {
-    colour = Grey(255);
     return true;
   }
   return false;

@@ -52,6 +52,24 @@ TEST(ColourPickerMaths, VariationsOfPureRed) {
   EXPECT_EQ(v[5], nxFCol(1, 0, 0));
 }
 
+TEST(ColourPickerMaths, VariationsOfAHalfSaturatedRoseStepEachWay) {
+  // Bytes (204, 102, 112): hue 354.1 (past 350, so one step up wraps to 4.1), saturation 50,
+  // brightness 80: every step has room on both sides.
+  const nxFCol rose(0.8f, 0.4f, 0.44f);
+  float h = 0, s = 0, b = 0;
+  ToHSB(rose, h, s, b);
+  ASSERT_NEAR(h, 354.12f, 0.01f);
+  ASSERT_NEAR(s, 50.0f, 0.01f);
+  ASSERT_NEAR(b, 80.0f, 0.01f);
+  const auto v = Variations(rose);
+  const nxFCol expected[] = {FromHSB(h - 10, s, b), FromHSB(h - 350, s, b), FromHSB(h, s - 10, b),
+                             FromHSB(h, s + 10, b), FromHSB(h, s, b - 8),   FromHSB(h, s, b + 8)};
+  for (int k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(v[static_cast<size_t>(k)], expected[k]);
+  }
+}
+
 TEST(ColourPickerMaths, CellLayoutOfSixtyByForty) {
   const auto cells = LayoutCells(60, 40);
   const int xs[] = {0, 0, 20, 20, 40, 40};
@@ -75,14 +93,26 @@ TEST(ColourPickerMaths, CheckerAndBevelPixels) {
   ExpectBytes(CheckerPixel(10, 0, 20, 20), 255, 255, 255);
   ExpectBytes(CheckerPixel(0, 10, 20, 20), 255, 255, 255);
   ExpectBytes(CheckerPixel(19, 19, 20, 20), 165, 165, 165);
-  OVColour c;
-  ASSERT_TRUE(BevelPixel(5, 0, 10, 10, c));
-  ExpectBytes(c, 165, 165, 165);
-  ASSERT_TRUE(BevelPixel(5, 8, 10, 10, c));
-  ExpectBytes(c, 255, 255, 255);
-  ASSERT_TRUE(BevelPixel(9, 5, 10, 10, c));
-  ExpectBytes(c, 165, 165, 165);
-  EXPECT_FALSE(BevelPixel(5, 5, 10, 10, c));
+}
+
+TEST(ColourPickerMaths, BevelColumnsLieOverTheInnerRows) {
+  // 0 leaves the pixel alone; the outer columns are grey on rows 1 and h - 2 too.
+  struct Case {
+    int x, y, level;
+  };
+  const Case kCases[] = {{5, 0, 165}, {0, 0, 165}, {1, 0, 165}, {9, 9, 165}, {5, 8, 255},
+                         {5, 1, 255}, {1, 1, 255}, {8, 8, 255}, {9, 5, 165}, {0, 1, 165},
+                         {9, 1, 165}, {0, 8, 165}, {9, 8, 165}, {8, 5, 255}, {5, 5, 0}};
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
+    OVColour c;
+    if (k.level == 0) {
+      EXPECT_FALSE(BevelPixel(k.x, k.y, 10, 10, c));
+      continue;
+    }
+    ASSERT_TRUE(BevelPixel(k.x, k.y, 10, 10, c));
+    ExpectBytes(c, k.level, k.level, k.level);
+  }
 }
 
 TEST(ColourPickerMaths, StripeValuesSnapAtTheEnds) {
@@ -91,14 +121,27 @@ TEST(ColourPickerMaths, StripeValuesSnapAtTheEnds) {
     float value;
   };
   const Case kCases[] = {
-      {100, 10, 1, 0, 0.0f},  {100, 10, 50, 0, 0.5f},  {100, 10, 98, 0, 1.0f},
-      {100, 10, -4, 0, 0.0f}, {100, 10, 300, 0, 1.0f}, {10, 100, 0, 0, 1.0f},
-      {10, 100, 0, 99, 0.0f}, {10, 100, 0, 25, 0.75f}, {0, 0, 5, 5, 0.0f},
+      {100, 10, 1, 0, 0.0f},
+      {100, 10, 50, 0, 0.5f},
+      {100, 10, 98, 0, 1.0f},
+      {100, 10, -4, 0, 0.0f},
+      {100, 10, 300, 0, 1.0f},
+      {10, 100, 0, 0, 1.0f},
+      {10, 100, 0, 99, 0.0f},
+      {10, 100, 0, 25, 0.75f},
+      {0, 0, 5, 5, 0.0f},
+      // The snaps end at 3 and start at w - 2.
+      {100, 10, 2, 0, 0.0f},
+      {100, 10, 3, 0, 0.03f},
+      {100, 10, 97, 0, 0.97f},
+      {10, 100, 0, 2, 1.0f},
+      {10, 100, 0, 97, 0.03f},
+      {10, 100, 0, 98, 0.0f},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.x) +
                  "," + std::to_string(c.y));
-    EXPECT_FLOAT_EQ(StripeValue(c.w, c.h, OVPoint(c.x, c.y)), c.value);
+    EXPECT_NEAR(StripeValue(c.w, c.h, OVPoint(c.x, c.y)), c.value, 1e-6f);
   }
 }
 
@@ -111,6 +154,10 @@ TEST(ColourPickerMaths, RandomVariationDrawsPerChannelRedFirst) {
   EXPECT_EQ(out.g, 0.0f);
   // Blue 127 with spread (128/255)(127/255)64 = 16.0: the lowest draw gives 127 - 8 = 119.
   EXPECT_FLOAT_EQ(out.b, 119.0f / 255.0f);
+  // Byte 64: spread (191/255)(64/255)64 = 12.03, so the lowest draw gives the integer part of
+  // 64 - 6.02 and the middle one leaves the byte.
+  EXPECT_FLOAT_EQ(RandomVariation(nxFCol(0.251f, 0, 0), [] { return 0; }).r, 57.0f / 255.0f);
+  EXPECT_FLOAT_EQ(RandomVariation(nxFCol(0.251f, 0, 0), [] { return 1 << 30; }).r, 64.0f / 255.0f);
   for (int draw : {0, 1 << 30, 0x7fffffff}) {
     const nxFCol c = RandomVariation(nxFCol(1, 0, 0.5f), [&] { return draw; });
     const float blue = c.b * 255.0f;
@@ -148,10 +195,25 @@ TEST(ColourPickerMaths, SlidersTokensAndChannels) {
   EXPECT_EQ(SlidersValueFromStripe(4, 0.5f, 9), 180);
   EXPECT_EQ(SlidersValueFromStripe(5, 0.5f, 9), 50);
   EXPECT_EQ(SlidersValueFromStripe(0, 0.5f, 9), 9);
-  // The grey weights as stored: 0.2125 of red gives 54.
+  // The grey weights as stored (not 0.2126 and 0.0722): 0.2125 of red gives 54.
   EXPECT_EQ(ToByte(GreyOf(nxFCol(1, 0, 0))), 54);
+  EXPECT_FLOAT_EQ(GreyOf(nxFCol(1, 0, 0)), 0.2125f);
+  EXPECT_FLOAT_EQ(GreyOf(nxFCol(0, 1, 0)), 0.7152f);
+  EXPECT_FLOAT_EQ(GreyOf(nxFCol(0, 0, 1)), 0.0724f);
   ExpectBytes(SlidersStripeColumn(2, nxFCol(1, 0, 0), 128, 256), 255, 127, 0);
   ExpectBytes(SlidersStripeColumn(7, nxFCol(1, 0, 0), 128, 256), 127, 127, 127);
+  // The HSB sweeps over a 256-wide stripe from red: hue x 360 / w, the other two x 100 / w.
+  struct Sweep {
+    int channel, x;
+    float hue, saturation, brightness;
+  };
+  const Sweep kSweeps[] = {{4, 64, 90, 100, 100}, {5, 128, 0, 50, 100}, {6, 200, 0, 100, 78.125f}};
+  for (const Sweep& c : kSweeps) {
+    SCOPED_TRACE(c.channel);
+    const OVColour expected = HSBBytes(c.hue, c.saturation, c.brightness);
+    ExpectBytes(SlidersStripeColumn(c.channel, nxFCol(1, 0, 0), c.x, 256), expected.red,
+                expected.green, expected.blue);
+  }
 }
 
 TEST(ColourPickerMaths, WheelTableCoverage) {
@@ -171,6 +233,37 @@ TEST(ColourPickerMaths, WheelTableCoverage) {
   // Straight above the centre: hue 90 (between yellow and green).
   const OVColour up = WheelPixel(table, 115, 10, 100);
   EXPECT_GT(up.green, up.red);
+}
+
+TEST(ColourPickerMaths, WheelQuadrantsTurnHueCounterClockwiseWithCoverageAsAlpha) {
+  static WheelTable table;
+  BuildWheelTable(table);
+  // Diagonal pixels 70 from the centre sit at 45 degrees in their quadrant; the rim pixels at 114
+  // across and 14 along (d = 114.86) at about 7 degrees, 0.1436 covered.
+  const float diagonal = 70.0f * std::sqrt(2.0f) / 115.0f * 100.0f;
+  const float rimAngle = static_cast<float>(std::atan2(14.0, 114.0) * 180.0 / M_PI);
+  const float rim = std::sqrt(114.0f * 114.0f + 14.0f * 14.0f) / 115.0f * 100.0f;
+  struct Case {
+    int x, y;
+    float hue, saturation;
+    int alpha;
+  };
+  const Case kCases[] = {
+      {44, 44, 180 - 45.0f, diagonal, 255},
+      {185, 44, 45.0f, diagonal, 255},
+      {185, 185, 359.5f - 45.0f, diagonal, 255},
+      {44, 185, 180 + 45.0f, diagonal, 255},
+      {229, 100, rimAngle, rim, 36},
+      {229, 129, 359.5f - rimAngle, rim, 36},
+      {0, 129, 180 + rimAngle, rim, 36},
+      {0, 100, 180 - rimAngle, rim, 36},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    const OVColour expected = HSBBytes(c.hue, c.saturation, 100);
+    ExpectBytes(WheelPixel(table, c.x, c.y, 100), expected.red, expected.green, expected.blue,
+                c.alpha);
+  }
 }
 
 TEST(ColourPickerMaths, WheelPointsGiveHueAndSaturation) {

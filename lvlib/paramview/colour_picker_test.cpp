@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -224,6 +225,40 @@ TEST_F(ColourPickerDialog, CancelReturnsTheStartColourAnotherCloseTheEditedOne) 
   EXPECT_EQ(platform.moves.front(), Orvane::OVPoint(100, 100));
 }
 
+TEST_F(ColourPickerDialog, OpeningRestoresTheRememberedPlaceKeptOnTheDisplay) {
+  // The display under the window is not known (0): the picker falls back on display 2, whose
+  // working area is 1600 x 1000 at (40, 20).
+  platform.windowCallsLogged = true;
+  platform.displaysHaveBounds = true;
+  platform.displayWorkingBounds = OVRect{20, 40, 1020, 1640};
+  struct Case {
+    int x, y;
+    std::vector<Orvane::OVPoint> moves;
+  };
+  const Case kCases[] = {
+      {-65535, 65535, {}},
+      {120, 80, {{120, 80}}},
+      {3000, 80, {{3000, 80}, {1639, 80}}},
+      {120, 5, {{120, 5}, {120, 20}}},
+      {10, 300, {{10, 300}, {40, 300}}},
+      {900, 1500, {{900, 1500}, {900, 1019}}},
+      // Either half of the mark of none leaves the window where it is.
+      {-65535, 300, {}},
+      {700, 65535, {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    LV2ColourPickerManager::Instance().lastPosition = Orvane::OVPoint(c.x, c.y);
+    LV2ColourPicker& p = Make();
+    platform.moves.clear();
+    platform.log.clear();
+    p.OpenForColour(nxFCol(0, 0, 0));
+    EXPECT_EQ(platform.moves, c.moves);
+    EXPECT_NE(std::find(platform.log.begin(), platform.log.end(), "WorkingBounds 2"),
+              platform.log.end());
+  }
+}
+
 TEST_F(ColourPickerDialog, TheWindowComesFromItsDescription) {
   Orvane::OVWindowManager* windows = Orvane::OVWindowManager::Instance();
   const uint32_t windowsBefore = windows->GetNumWindows();
@@ -258,6 +293,16 @@ TEST(ColourPickerShipped, TheShippedDescriptionsGiveTheDialogAndItsFourPanels) {
                   p.GetControlByID(OVCreateSignature(LV2ColourPicker::kSignatureCode, number))),
               nullptr);
   }
+  // The rows above and below the panel area are the shipped layout's: the area is 230 high at
+  // top 96 in a 370-high window, so a 230-high panel fills the window as it was laid out.
+  Orvane::OVControl* area = p.GetControlByID(OVCreateSignature(LV2ColourPicker::kSignatureCode, 4));
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->GetBounds().top, 96);
+  EXPECT_EQ(area->GetHeight(), 230);
+  p.SelectPanelByIndex(2);  // the Colour Wheel, 230 high
+  EXPECT_EQ(p.GetContentHeight(), 370);
+  p.SelectPanelByIndex(1);  // the Sliders, 165 high
+  EXPECT_EQ(p.GetContentHeight(), 370 - 230 + 165);
   held.Reset(nullptr);
   ResetManager();
 }

@@ -146,7 +146,7 @@ constexpr char kPickerDescription[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 // Windows made while it is installed get their controls from `describe` when created; the
-// bounds they are created with are their content until set, and their moves are kept. The
+// bounds they are created with are their content until set or moved, and their moves are kept. The
 // "gui" files come from a folder of its own, which holds "ColourPicker" while `pickerFile`.
 class PickerPlatform : public Orvane::recording::RecordingPlatform {
  public:
@@ -199,7 +199,11 @@ class PickerPlatform : public Orvane::recording::RecordingPlatform {
       if (p_->describe) p_->describe(*w_);
       return true;
     }
-    void MoveTo(int16_t x, int16_t y, bool) override { p_->moves.emplace_back(x, y); }
+    void MoveTo(int16_t x, int16_t y, bool) override {
+      p_->moves.emplace_back(x, y);
+      p_->content = {y, x, y + (p_->content.bottom - p_->content.top),
+                     x + (p_->content.right - p_->content.left)};
+    }
     void GetContentBounds(OVRect& r) override { r = p_->content; }
     void SetContentBounds(const OVRect& r) override { p_->content = r; }
     void GetStructureBounds(OVRect& r) override { r = p_->content; }

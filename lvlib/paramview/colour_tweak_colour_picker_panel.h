@@ -63,6 +63,8 @@ class LV2ColourTweakColourPickerPanel : public LV2ColourPickerPanel {
   }
   Orvane::OVPanelButton* GetLighterButton() const { return lighterButton_; }
   Orvane::OVPanelButton* GetDarkerButton() const { return darkerButton_; }
+  LV2ColourPickerWell* GetLighterWell() const { return lighterWell_; }
+  LV2ColourPickerWell* GetDarkerWell() const { return darkerWell_; }
 
  private:
   LV2ColourTweakColourPickerUnit* CreateUnit(uint32_t first);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lvlib/paramview/colour_picker_stripe_canvas.h"
 #include "lvlib/paramview/colour_picker_test_world.h"
 #include "lvlib/paramview/colour_picker_well.h"
 
@@ -73,6 +74,28 @@ TEST_F(MixerPanel, AUnitStripeRunsTheChannelAcrossItsWidth) {
   EXPECT_EQ(c.red, 127);
   EXPECT_EQ(c.green, 255);
   EXPECT_EQ(c.alpha, 255);
+}
+
+TEST_F(MixerPanel, AClickOnAUnitStripeSetsItsByteAndTheGroupsOtherStripesFollow) {
+  ASSERT_TRUE(Build());
+  panel.GetSlider()->SetValue(100, 0);
+  Orvane::OVMouseEvent up;
+  up.kind = Orvane::OVMouseEvent::kButtonUp;
+  up.localPosition = Orvane::OVPoint(128, 4);
+  panel.GetUnits()[3]->GetStripe()->HandleMouseEvent(up);  // B red, half way: 0.5 x 255
+  EXPECT_EQ(panel.GetUnits()[3]->GetValue(), 127);
+  ExpectNear(panel.GetColourB(), 127.0f / 255.0f, 0, 0);
+  ASSERT_FALSE(dialog.reported.empty());
+  ExpectNear(dialog.reported.back(), 127.0f / 255.0f, 0, 0);
+  // B's green and blue stripes now run over B's new red; A's are left alone.
+  for (size_t unit : {4u, 5u}) {
+    Orvane::OVColour c;
+    panel.GetUnits()[unit]->GetStripeBitmap()->GetPixel(0, 0, c);
+    EXPECT_EQ(c.red, 127) << unit;
+  }
+  Orvane::OVColour a;
+  panel.GetUnits()[1]->GetStripeBitmap()->GetPixel(0, 0, a);
+  EXPECT_EQ(a.red, 0);
 }
 
 TEST_F(MixerPanel, SetColourWhileUpdatingChangesOnlyA) {

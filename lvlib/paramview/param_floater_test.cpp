@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "lvlib/app/main_window_test_world.h"
 #include "lvlib/app/param_view_manager.h"
@@ -92,6 +93,25 @@ TEST_F(ParamFloaterTest, AFloaterIsKeptAboveTheBottomOfTheWorkingArea) {
   const Orvane::OVRect b = FrameOf(second);
   EXPECT_EQ(b.top, 200 - (b.bottom - b.top) - 1);
   EXPECT_LT(b.top, FrameOf(first).bottom);
+}
+
+TEST_F(ParamFloaterTest, WithoutADisplayOrItsBoundsTheWorkingAreaIs1000High) {
+  struct Case {
+    uint32_t display;
+    bool bounds;
+  };
+  const Case kCases[] = {{0, true}, {0, false}, {3, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.display) + (c.bounds ? " with bounds" : " without bounds"));
+    platform.displayId = c.display;
+    platform.displaysHaveBounds = c.bounds;
+    platform.displayWorkingBounds = Orvane::OVRect{0, 0, 200, 1600};
+    apParamView* first = Open(0);
+    first->GetOwningWindow()->MoveTo(100, 900, false);
+    ASSERT_EQ(FrameOf(first).top, 900);
+    EXPECT_EQ(List().GetNewFloaterTop(400), 1000 - 400 - 1);
+    delete first->GetOwningWindow();
+  }
 }
 
 TEST_F(ParamFloaterTest, ClosingTheFloaterDestroysTheViewAndDestroyingTheViewClosesIt) {

@@ -113,6 +113,14 @@ TEST_F(SlidersPanel, GreyWellsSitUnderTheFirstStripe) {
   EXPECT_EQ(wells[4]->GetBounds().left, 300);
   EXPECT_EQ(wells[0]->GetBounds().top, 44);
   EXPECT_EQ(wells[0]->GetWidth(), 12);
+  // They show the greys 0, 0.25, 0.5, 0.75 and 1 in bytes.
+  const int shown[] = {0, 63, 127, 191, 255};
+  for (size_t i = 0; i < 5; ++i) {
+    Orvane::OVColour c;
+    wells[i]->GetBitmap()->GetPixel(0, 0, c);
+    EXPECT_EQ(c.red, shown[i]) << i;
+    EXPECT_EQ(c.blue, shown[i]) << i;
+  }
 }
 
 TEST_F(SlidersPanel, AMissingPopupRefusesThePanel) {
