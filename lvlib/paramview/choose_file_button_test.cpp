@@ -32,7 +32,8 @@ class FileNode : public nxBase {
     Param(link, "link", nxString());
     output = nxFile(kNxFileWrite);
     Param(output, "output", nxString());
-    checkedHint.SetFileValidationFunc([](const nxString& path) { return !path.EndsWith(".bad", true); });
+    checkedHint.SetFileValidationFunc(
+        [](const nxString& path) { return !path.EndsWith(".bad", true); });
     Param(checked, "checked", nxString(), &checkedHint);
     readImage = nxFile(kNxFileRead);
     Param(readImage, "readImage", nxString(), &imageHint);
@@ -157,8 +158,10 @@ TEST_F(ChooseFileButtonTest, TheSpecialMenuNamesItsItemsAndTheLibraryKind) {
     std::vector<Item> items;
     apLibraryItemType kind;
   };
-  const std::vector<Item> withPreview = {
-      {1000, "Open File..."}, {1001, "Reload File"}, {1002, "Preview Image"}, {1003, "Add to Library"}};
+  const std::vector<Item> withPreview = {{1000, "Open File..."},
+                                         {1001, "Reload File"},
+                                         {1002, "Preview Image"},
+                                         {1003, "Add to Library"}};
   const std::vector<Item> withoutPreview = {
       {1000, "Open File..."}, {1001, "Reload File"}, {1003, "Add to Library"}};
   for (const Case& c : {Case{"image", withPreview, 3}, Case{"terrain", withoutPreview, 2},

@@ -34,8 +34,8 @@ Orvane::OVEditText* NewField(Orvane::OVControl* container, Orvane::OVWindow* win
   return field;
 }
 
-Orvane::OVStepper* NewStepper(Orvane::OVControl* container, Orvane::OVWindow* window,
-                              int minimum, int maximum) {
+Orvane::OVStepper* NewStepper(Orvane::OVControl* container, Orvane::OVWindow* window, int minimum,
+                              int maximum) {
   auto* stepper =
       new Orvane::OVStepper(Orvane::OVRect{0, 0, 22, 15}, minimum, maximum, 0, 1, *window, 0);
   apContain(stepper, container);
