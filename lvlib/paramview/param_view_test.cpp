@@ -286,6 +286,16 @@ TEST_F(ParamViewInMainWindow, ThePreviewButtonOpensTheNodesPreviewWindowOverTheV
   previews->CloseAllPreviewWindows();
   EXPECT_TRUE(previews->GetShaderPreviewWindows().empty());
   delete view;
+
+  // A floating view's preview stands over the window its floater stands over.
+  Orvane::OVWindow floater(nullptr, Orvane::OVWindowType(4), 0, Orvane::OVRect{0, 0, 300, 500}, "",
+                           &host);
+  auto* floating = new apParamView(window.get(), shader, nullptr, floater, true);
+  floating->GetPreviewButton()->SendAMessage(Orvane::kOVActionMessage, nullptr);
+  ASSERT_EQ(previews->GetShaderPreviewWindows().count(shader), 1u);
+  EXPECT_EQ(previews->GetShaderPreviewWindows().at(shader)->GetParentWindow(), &host);
+  previews->CloseAllPreviewWindows();
+  delete floating;
   SetAsideMainWindows();
 }
 
