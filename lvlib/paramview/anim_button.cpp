@@ -211,9 +211,13 @@ void apAnimButton::RunCommand(const Orvane::OVCommand& command) {
       node_->ReportParamAnimChanged(index, nxWhoSystem);
     });
   } else if (s.number == kApShowInAnimPanel) {
-    // The parameter as a whole, every component.
-    apAnimationPaneManager::Instance()->ShowAnimationPaneFor(apAnimCurveRef(node_, index, -2));
+    apAnimationPaneManager::Instance()->ShowAnimationPaneFor(AnimationPaneCurve());
   }
+}
+
+apAnimCurveRef apAnimButton::AnimationPaneCurve() const {
+  // The parameter as a whole, every component.
+  return apAnimCurveRef(node_, static_cast<int>(paramIndex_), -2);
 }
 
 void apAnimButton::Import() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "lvlib/animation/anim_key_selection.h"
 #include "orvane/controls/menu_panel_button.h"
 #include "orvane/core/commander.h"
 #include "orvane/resources/bitmap.h"
@@ -56,6 +57,8 @@ class apAnimButton : public Orvane::OVMenuPanelButton {
   unsigned int GetParamIndex() const { return paramIndex_; }
   // 0 plain icon, 1 animated image, 2 keyed image: what RefreshImage showed last.
   int GetShownState() const { return shownState_; }
+  // What "Show in Animation Panel" asks the animation panes to show: the parameter as a whole.
+  apAnimCurveRef AnimationPaneCurve() const;
 
  private:
   void BuildMenu();

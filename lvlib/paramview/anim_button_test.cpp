@@ -3,7 +3,10 @@
 #include "lvlib/paramview/anim_button.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -109,12 +112,48 @@ TEST_F(AnimButtonTest, ShowInAnimationPanelAsksThePaneManager) {
   prefs.animation_animButtonShowsParamIn = saved;
 }
 
+TEST_F(AnimButtonTest, ShowInAnimationPanelShowsTheWholeParameter) {
+  apAnimButton button(pane, &window, &node, node.Index("position"));
+  EXPECT_EQ(button.AnimationPaneCurve(), apAnimCurveRef(&node, node.Index("position"), -2));
+}
+
+TEST_F(AnimButtonTest, AnImportedMotionFileReplacesTheKeysUnderOneTokenOfKindThree) {
+  const int amount = node.Index("amount");
+  apAnimButton button(pane, &window, &node, amount);
+  node.SetParamKey(amount, -1, 2.0);
+  const std::filesystem::path motion =
+      std::filesystem::temp_directory_path() /
+      ("lvmotion" + std::to_string(static_cast<long>(::getpid())) + ".txt");
+  std::ofstream(motion) << "# frame value\n4 0.25\n8 0.75\n";
+
+  // Cancelled, or nothing chosen: no token and the keys stay.
+  platform.dialogFiles = {motion.string()};
+  platform.dialogAccepted = 0;
+  Run(button, kApImportAnimFile);
+  platform.dialogAccepted = 1;
+  platform.dialogFiles.clear();
+  Run(button, kApImportAnimFile);
+  EXPECT_TRUE(kinds.empty());
+  EXPECT_TRUE(node.IsParamKeyedAtFrame(amount, -1, 2.0, 0.1));
+
+  platform.dialogFiles = {motion.string()};
+  platform.log.clear();
+  Run(button, kApImportAnimFile);
+  // No title, filters or check.
+  EXPECT_EQ(platform.log, std::vector<std::string>{"OpenDialog |||"});
+  EXPECT_EQ(kinds, std::vector<int32_t>{3});
+  EXPECT_FALSE(node.IsParamKeyedAtFrame(amount, -1, 2.0, 0.1));
+  EXPECT_TRUE(node.IsParamKeyedAtFrame(amount, -1, 4.0, 0.1));
+  EXPECT_TRUE(node.IsParamKeyedAtFrame(amount, -1, 8.0, 0.1));
+  std::filesystem::remove(motion);
+}
+
 TEST_F(AnimButtonTest, KeyXKeysOnlyXUnderOneTokenOfKindOne) {
   const int position = node.Index("position");
   apAnimButton button(pane, &window, &node, position);
   root.currentFrame = 3.2;
   Run(button, kApKeyX);
-  EXPECT_EQ(kinds, std::vector<int32_t>{kApUndoSetKey});
+  EXPECT_EQ(kinds, std::vector<int32_t>{1});
   EXPECT_TRUE(node.IsParamComponentAnimated(position, 0));
   EXPECT_FALSE(node.IsParamComponentAnimated(position, 1));
   EXPECT_FALSE(node.IsParamComponentAnimated(position, 2));
@@ -137,8 +176,7 @@ TEST_F(AnimButtonTest, RemovingTheLastKeyStillReportsAndDeleteIsKindFour) {
   Run(button, kApDeleteAnim);
   EXPECT_FALSE(node.IsParamAnimated(amount));
   EXPECT_GT(counter.animChanges.size(), reports);
-  EXPECT_EQ(kinds, (std::vector<int32_t>{kApUndoSetKey, kApUndoRemoveKey, kApUndoSetKey,
-                                         kApUndoDeleteAnim}));
+  EXPECT_EQ(kinds, (std::vector<int32_t>{1, 2, 1, 4}));
   // Another code or number does nothing.
   button.RunCommand(Orvane::OVCommand(Orvane::OVFourCharCode("APCM"), kApKeyAll));
   Run(button, 27);

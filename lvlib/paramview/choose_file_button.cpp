@@ -166,6 +166,16 @@ void apChooseFileButton::BuildSpecialMenu(apPopupMenu& menu) const {
   menu.AddItem(kApAddToLibraryItem, "Add to Library");
 }
 
+apLibraryItemInfo apChooseFileButton::LibraryItem() const {
+  apLibraryItemInfo item;
+  item.filePath = PathText();
+  const nxLinkHint* hint = Hint();
+  item.itemType = hint && hint->GetIsImageFile()         ? kLibraryItemImage
+                  : hint && hint->GetIsHeightfieldFile() ? kLibraryItemHeightfield
+                                                         : kLibraryItemObject;
+  return item;
+}
+
 void apChooseFileButton::RunMenuChoice(int32_t id) {
   if (!node_) return;
   switch (id) {
@@ -177,17 +187,11 @@ void apChooseFileButton::RunMenuChoice(int32_t id) {
     case kApReloadFileItem:
       node_->OnParamChanged(static_cast<int>(paramIndex_), nxWhoUserIndirect);
       break;
-    case kApAddToLibraryItem: {
+    case kApAddToLibraryItem:
       // The item is described; handing it to the library is left for the library window.
-      apLibraryItemInfo item;
-      item.filePath = PathText();
-      const nxLinkHint* hint = Hint();
-      item.itemType = hint && hint->GetIsImageFile()         ? kLibraryItemImage
-                      : hint && hint->GetIsHeightfieldFile() ? kLibraryItemHeightfield
-                                                             : kLibraryItemObject;
+      LibraryItem();
       apLibraryManager::Instance();
       break;
-    }
     case kApPreviewImageItem:
       LV2Core::Instance()->OpenImagePreviewWindow(GetOwningWindow(), PathText(), 1, nxString());
       break;
@@ -202,14 +206,16 @@ nxString apChooseFileButton::OpenDialog() const {
   Orvane::OVFile start;
   if (files->CreateFileFromPath(text, start, false) == -99997)
     files->CreateFolderFromPath(text, start, false);
+  // The hint's check goes to the dialog, so a file the node refuses is never offered.
+  Orvane::OVFileAcceptPredicate check;
+  const nxLinkHint* hint = Hint();
+  if (hint && hint->GetFileValidationFunc())
+    check = apChooseFileButtonFileValidationFuncAdapter(hint->GetFileValidationFunc());
   Orvane::OVFile chosen;
   int32_t accepted = 0;
-  if (!files->GetFileForOpening("", MakeFileFilters(), &start, chosen, accepted,
-                                GetOwningWindow()) ||
+  if (!files->GetFileForOpening("", MakeFileFilters(), &start, chosen, accepted, GetOwningWindow(),
+                                check) ||
       !accepted)
-    return nxString();
-  const nxLinkHint* hint = Hint();
-  if (hint && !apChooseFileButtonFileValidationFuncAdapter(hint->GetFileValidationFunc())(&chosen))
     return nxString();
   std::string path;
   if (!chosen.GetFullPath(path)) return nxString();

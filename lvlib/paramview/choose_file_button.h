@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "lvlib/library/library_item_info.h"
 #include "nxlib/foundation/string.h"
 #include "orvane/controls/panel_button.h"
 #include "orvane/files/file_imp.h"
@@ -56,6 +57,8 @@ class apChooseFileButton : public Orvane::OVPanelButton {
   void DeliverLinkedNode(nxBase* chosen);
   // Carries out an item of the special files' menu.
   void RunMenuChoice(int32_t id);
+  // What "Add to Library" describes: the path text and the kind of file the hint wants.
+  apLibraryItemInfo LibraryItem() const;
   // The special files' menu: open, reload, preview (images only), add to library.
   void BuildSpecialMenu(apPopupMenu& menu) const;
   // An open mode of 0 or 1 with a hint that wants an image, heightfield or object file.

@@ -32,6 +32,15 @@ class FileNode : public nxBase {
     Param(link, "link", nxString());
     output = nxFile(kNxFileWrite);
     Param(output, "output", nxString());
+    checkedHint.SetFileValidationFunc(
+        [](const nxString& path) { return !path.EndsWith(".bad", true); });
+    Param(checked, "checked", nxString(), &checkedHint);
+    readImage = nxFile(kNxFileRead);
+    Param(readImage, "readImage", nxString(), &imageHint);
+    readPlain = nxFile(kNxFileRead);
+    Param(readPlain, "readPlain", nxString());
+    objectHint.SetIsObjectFile(true);
+    Param(object, "object", nxString(), &objectHint);
   }
   void OnParamChanged(int index, nxBase* changer) override {
     if (changer == nxWhoUserIndirect) ++reloads;
@@ -42,8 +51,8 @@ class FileNode : public nxBase {
     FindParam(index, name);
     return index;
   }
-  nxLinkHint imageHint, hfHint;
-  nxFile image, terrain, plain, output;
+  nxLinkHint imageHint, hfHint, checkedHint, objectHint;
+  nxFile image, terrain, plain, output, checked, readImage, readPlain, object;
   nxNodeLink link;
   int reloads = 0;
 };
@@ -123,7 +132,8 @@ TEST_F(ChooseFileButtonTest, SpecialFilesGetTheirMenuIconsAndFilters) {
   };
   for (const Case& c :
        {Case{"image", true, "filechoose_menu", 4}, Case{"terrain", true, "filechoose_menu", 3},
-        Case{"plain", false, "filechoose", 3}, Case{"output", false, "filesave", 3}}) {
+        Case{"plain", false, "filechoose", 3}, Case{"output", false, "filesave", 3},
+        Case{"readImage", true, "fileopen_menu", 4}, Case{"readPlain", false, "fileopen", 3}}) {
     SCOPED_TRACE(c.param);
     apChooseFileButton* button = Button(c.param);
     EXPECT_EQ(button->IsSpecialFile(), c.special);
@@ -139,6 +149,105 @@ TEST_F(ChooseFileButtonTest, SpecialFilesGetTheirMenuIconsAndFilters) {
   EXPECT_EQ(filters[1].GetDescription(), "Terrain");
   EXPECT_TRUE(filters[1].IsThisYou("ter"));
   EXPECT_TRUE(filters[1].IsThisYou("LVT"));
+}
+
+TEST_F(ChooseFileButtonTest, TheSpecialMenuNamesItsItemsAndTheLibraryKind) {
+  using Item = std::pair<int32_t, std::string>;
+  struct Case {
+    const char* param;
+    std::vector<Item> items;
+    apLibraryItemType kind;
+  };
+  const std::vector<Item> withPreview = {{1000, "Open File..."},
+                                         {1001, "Reload File"},
+                                         {1002, "Preview Image"},
+                                         {1003, "Add to Library"}};
+  const std::vector<Item> withoutPreview = {
+      {1000, "Open File..."}, {1001, "Reload File"}, {1003, "Add to Library"}};
+  for (const Case& c : {Case{"image", withPreview, 3}, Case{"terrain", withoutPreview, 2},
+                        Case{"object", withoutPreview, 4}}) {
+    SCOPED_TRACE(c.param);
+    files.SetParam(files.Index(c.param), nxString("/lib/thing"), nxWhoSystem);
+    apChooseFileButton* button = Button(c.param);
+    apPopupMenu menu;
+    button->BuildSpecialMenu(menu);
+    std::vector<Item> items;
+    for (const apPopupMenuItem* item : menu.Entries())
+      items.emplace_back(item->GetCommand(), item->GetText().Str());
+    EXPECT_EQ(items, c.items);
+    const apLibraryItemInfo info = button->LibraryItem();
+    EXPECT_EQ(info.itemType, c.kind);
+    EXPECT_STREQ(info.filePath.Str(), "/lib/thing");
+  }
+}
+
+TEST_F(ChooseFileButtonTest, TheChosenMenuItemRunsFromTheButton) {
+  apChooseFileButton* button = Button("image");
+  platform.contextualMenuChoice = 5001 + 1001;
+  button->Action();
+  EXPECT_EQ(files.reloads, 1);
+  EXPECT_TRUE(platform.log.empty());  // no dialog
+
+  platform.contextualMenuChoice = 5001 + 1000;
+  platform.dialogFiles = {"/elsewhere/rock.tif"};
+  button->Action();
+  EXPECT_EQ(Shown("image"), "/elsewhere/rock.tif");
+  EXPECT_EQ(files.reloads, 2);
+
+  platform.contextualMenuChoice = 0;  // dismissed
+  button->Action();
+  EXPECT_EQ(files.reloads, 2);
+  EXPECT_EQ(platform.log.size(), 1u);
+}
+
+TEST_F(ChooseFileButtonTest, TheOpenDialogOffersOnlyFilesTheHintAccepts) {
+  platform.dialogFiles = {"/tmp/refused.bad", "/tmp/taken.tif"};
+  Button("checked")->Action();
+  EXPECT_EQ(platform.log, std::vector<std::string>{"OpenDialog |||check"});
+  EXPECT_EQ(Shown("checked"), "/tmp/taken.tif");
+  EXPECT_EQ(files.reloads, 1);
+
+  // Nothing the hint accepts: nothing is chosen, nothing changes.
+  platform.log.clear();
+  platform.dialogFiles = {"/tmp/refused.bad"};
+  Button("checked")->Action();
+  EXPECT_EQ(platform.log, std::vector<std::string>{"OpenDialog |||check"});
+  EXPECT_EQ(Shown("checked"), "/tmp/taken.tif");
+  EXPECT_EQ(files.reloads, 1);
+
+  // Without a check the dialog gets none.
+  platform.log.clear();
+  platform.dialogFiles = {"/tmp/refused.bad"};
+  Button("plain")->Action();
+  EXPECT_EQ(platform.log, std::vector<std::string>{"OpenDialog |||"});
+  EXPECT_EQ(Shown("plain"), "/tmp/refused.bad");
+}
+
+TEST_F(ChooseFileButtonTest, TheSaveDialogStartsFromThePathText) {
+  files.SetParam(files.Index("output"), nxString("/renders/frame.tif"), nxWhoSystem);
+  platform.dialogFiles = {"/renders/other.tif"};
+  Button("output")->Action();
+  EXPECT_EQ(platform.log, std::vector<std::string>{"SaveDialog |/renders/frame.tif|||"});
+  EXPECT_EQ(Shown("output"), "/renders/other.tif");
+  EXPECT_EQ(files.reloads, 1);
+
+  platform.log.clear();
+  platform.dialogAccepted = 0;  // cancelled
+  platform.dialogFiles = {"/renders/third.tif"};
+  Button("output")->Action();
+  EXPECT_EQ(Shown("output"), "/renders/other.tif");
+  EXPECT_EQ(files.reloads, 1);
+}
+
+TEST_F(ChooseFileButtonTest, TheNodesGuiMessagesForItsParameterGreyTheButton) {
+  apChooseFileButton* button = Button("plain");
+  button->Enable();
+  files.SetParamGuiEnabled(files.Index("image"), false);  // another parameter
+  EXPECT_TRUE(button->AreYouEnabled());
+  files.SetParamGuiEnabled(files.Index("plain"), false);
+  EXPECT_FALSE(button->AreYouEnabled());
+  files.SetParamGuiEnabled(files.Index("plain"), true);
+  EXPECT_TRUE(button->AreYouEnabled());
 }
 
 TEST_F(ChooseFileButtonTest, FilesDropOnlyBelowWriteMode) {

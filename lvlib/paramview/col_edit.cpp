@@ -317,7 +317,7 @@ void apColEdit::Place(int x, int y, int width, int height) {
   }
   if (slider_) {
     const int sliderHeight = apMetric(1027, 16);
-    const int left = right + apMetric(1022, 10);
+    const int left = right + g;
     slider_->SetBoundsWidthHeight(left, apCentredTop(y, height, sliderHeight) + apMetric(1044, 0),
                                   std::max(0, x + width - left), sliderHeight);
   }

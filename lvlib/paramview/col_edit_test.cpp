@@ -51,6 +51,54 @@ TEST_F(ColEditTest, BrightnessIsTheSignedLargestComponentAndTypingRescales) {
   ExpectColour(0.7f, 0.7f, 0.7f);
 }
 
+TEST_F(ColEditTest, AnAnimatedColourShowsItsValueKeyedOrAnimatedInBold) {
+  Orvane::OVEditText* value = edit->GetValueField();
+  auto* imp = EditorPlatform::Imp(value);
+  auto shown = [value] {
+    const Orvane::OVColour c = EditorPlatform::TextColour(value);
+    return std::vector<int>{c.red, c.green, c.blue};
+  };
+  edit->UpdateFromParam();
+  EXPECT_EQ(shown(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(imp->fontType, 1u);
+
+  const int colour = node.Index("colour");
+  node.SetParamKey(colour, 2, 10.0);  // blue only
+  node.SetParamKey(colour, 2, 20.0);
+  struct Case {
+    double frame;
+    std::vector<int> colour;
+  };
+  for (const Case& c : {Case{10.4, {0, 192, 0}}, Case{15.0, {0, 160, 240}}}) {
+    SCOPED_TRACE(c.frame);
+    root.currentFrame = c.frame;
+    edit->UpdateFromParam();
+    EXPECT_EQ(shown(), c.colour);
+    EXPECT_EQ(imp->fontType, 2u);
+  }
+  node.DeleteParamAnim(colour);
+  edit->UpdateFromParam();
+  EXPECT_EQ(shown(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(imp->fontType, 1u);
+}
+
+TEST_F(ColEditTest, TheRowKeepsAThirdLessTheStepperForTheValueAndGivesTheSliderTheRest) {
+  button->SetBoundsWidthHeight(440, 3, 20, 20);
+  edit->Place(200, 0, 230, 26);
+  // u = (440 - 200) - 2 x 10 = 220; the value field u / 3 - 15 wide, the slider one gap of 8
+  // after the stepper to the row end.
+  EXPECT_EQ(EditorPlatform::Box(edit->GetValueField()), (std::vector<int>{200, 3, 58, 20}));
+  EXPECT_EQ(EditorPlatform::Box(edit->GetStepper()), (std::vector<int>{258, 2, 15, 22}));
+  EXPECT_EQ(EditorPlatform::Box(edit->GetSlider()), (std::vector<int>{281, 5, 149, 16}));
+
+  apColEdit bare(pane, &window, &node, node.Index("colour"), &kYes, &kYes, &kNo);
+  bare.SetColourButton(button);
+  bare.Place(200, 0, 230, 26);
+  EXPECT_EQ(EditorPlatform::Box(bare.GetValueField()), (std::vector<int>{200, 3, 73, 20}));
+  EXPECT_EQ(bare.GetStepper(), nullptr);
+  EXPECT_EQ(bare.GetSlider(), nullptr);
+}
+
 TEST_F(ColEditTest, TheSliderShowsTheClampedBrightnessAndWritesThroughTheField) {
   Orvane::OVSlider* slider = edit->GetSlider();
   ASSERT_NE(slider, nullptr);

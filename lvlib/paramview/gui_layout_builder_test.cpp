@@ -24,6 +24,8 @@ class DeclaredNode : public nxBase {
   unsigned char flags[4] = {};
   nxPtr pointer = nullptr;
   nxString tabLabel;
+  nxString text;
+  nxManRgb colour;
   int Index(const char* name) const {
     int index = -1;
     FindParam(index, name);
@@ -54,6 +56,18 @@ class GUILayoutBuilderTest : public lvparamtest::EditorWorld {
       kinds.push_back(kind);
     }
     return kinds;
+  }
+  // The entry made for the named parameter, at the top level or in a row.
+  apGUILayoutObject* EntryFor(nxBase& laid, const char* name) const {
+    int index = -1;
+    laid.FindParam(index, name);
+    for (apGUILayoutObject* entry : builder.GetEntries()) {
+      if (entry->node && entry->paramIndex == static_cast<uint32_t>(index)) return entry;
+      if (auto* row = dynamic_cast<apGUILayoutSameRowObject*>(entry))
+        for (apGUILayoutObject* child : row->children)
+          if (child->node && child->paramIndex == static_cast<uint32_t>(index)) return child;
+    }
+    return nullptr;
   }
   template <class T>
   T* Widget(nxBase& laid, const char* name) {
@@ -195,6 +209,130 @@ TEST_F(GUILayoutBuilderTest, PlaceholdersAfterATabControlShareItsRow) {
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->children, (std::vector<apGUILayoutObject*>{tabs, placeholder}));
   delete row;
+}
+
+TEST_F(GUILayoutBuilderTest, StringStylesAndTheStaticOneShotChooseTheStringsEntry) {
+  struct Case {
+    int style;
+    bool staticOneShot;
+    const char* kind;
+    int flag;  // no label column, label above or titled, for the kinds that have one
+  };
+  const Case kCases[] = {
+      {0, false, "string", 0},           {2, false, "string", 0},
+      {0, true, "staticString", 0},      {1, false, "staticString", 0},
+      {1 | 2, false, "staticString", 1}, {1 | 8, false, "staticString", 0},
+      {4, false, "separator", 1},        {4 | 1, false, "separator", 1},
+      {4, true, "staticString", 0},      {8, false, "multilineEdit", 0},
+      {16, false, "multilineEdit", 1},   {8 | 16, false, "multilineEdit", 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.style) + (c.staticOneShot ? " static" : ""));
+    nxStringHint hint;
+    hint.SetStyleFlags(static_cast<nxStringHint::StyleFlags>(c.style));
+    DeclaredNode styled([&](DeclaredNode& n) {
+      if (c.staticOneShot) n.Gui(kNxGuiStaticText);
+      n.Param(n.text, "styled", nxString("shown"), &hint);
+    });
+    builder.Clear();
+    Lay(styled);
+    apGUILayoutObject* entry = EntryFor(styled, "styled");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->typeName, c.kind);
+    int flag = 0;
+    if (auto* text = dynamic_cast<apGUILayoutStaticStringObject*>(entry))
+      flag = text->noLabelColumn;
+    if (auto* multi = dynamic_cast<apGUILayoutMultilineEditTextObject*>(entry))
+      flag = multi->labelAbove;
+    if (auto* separator = dynamic_cast<apGUILayoutSeparatorObject*>(entry))
+      flag = separator->titled;
+    EXPECT_EQ(flag, c.flag);
+  }
+}
+
+TEST_F(GUILayoutBuilderTest, OnlyColourStyleOneIsASwatch) {
+  for (const int style : {0, 1, 3}) {
+    SCOPED_TRACE(style);
+    nxFColHint hint;
+    hint.SetStyleFlags(static_cast<nxFColHint::StyleFlags>(style));
+    DeclaredNode coloured(
+        [&](DeclaredNode& n) { n.Param(n.colour, "tint", nxManRgb(1, 1, 1), &hint); });
+    builder.Clear();
+    Lay(coloured);
+    auto* entry = dynamic_cast<apGUILayoutFColObject*>(EntryFor(coloured, "tint"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->swatchOnly, style == 1 ? 1 : 0);
+  }
+}
+
+TEST_F(GUILayoutBuilderTest, IndentStackAlignmentsReadOnlyAndRowKindsReachTheEntries) {
+  DeclaredNode hinted([](DeclaredNode& n) {
+    n.Gui(kNxGuiIndent);
+    n.Gui(kNxGuiPushIndent);
+    n.Gui(kNxGuiIndent);
+    n.Gui(kNxGuiIndent);
+    n.Gui(kNxGuiAlignThreeQuarters);
+    n.Param(n.reals[0], "deep", 0.0);
+    n.Gui(kNxGuiPopIndent);
+    n.Gui(kNxGuiReadOnly);
+    n.Param(n.reals[1], "back", 0.0);
+    n.Gui(kNxGuiPopIndent);  // none saved: nothing
+    n.Gui(kNxGuiSameRowShared);
+    n.Param(n.reals[2], "shared", 0.0);
+    n.Param(n.reals[3], "row47", 0.0);
+    n.Gui(kNxGuiSameRow47);
+    n.Param(n.reals[4], "beside47", 0.0);
+  });
+  Lay(hinted);
+  struct Case {
+    const char* name;
+    int indent, alignment, readOnly, noStepper;
+  };
+  for (const Case& c : {Case{"deep", 3, 11, 0, 0}, Case{"back", 1, 8, 1, 1},
+                        Case{"shared", 1, 8, 0, 0}, Case{"beside47", 1, 8, 0, 0}}) {
+    SCOPED_TRACE(c.name);
+    apGUILayoutObject* entry = EntryFor(hinted, c.name);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->indent, c.indent);
+    EXPECT_EQ(entry->alignment, c.alignment);
+    EXPECT_EQ(entry->readOnly, c.readOnly);
+    EXPECT_EQ(entry->noStepper, c.noStepper);
+  }
+  // Read-only: the editor has no stepper.
+  EXPECT_EQ(Widget<apDoubleEdit>(hinted, "back")->GetStepper(), nullptr);
+  EXPECT_NE(Widget<apDoubleEdit>(hinted, "deep")->GetStepper(), nullptr);
+  EXPECT_EQ(Kinds(), (std::vector<std::string>{"samerow(string dummyButton dummyButton)", "double",
+                                               "samerow_shared(double double)",
+                                               "samerow47(double double)"}));
+}
+
+TEST_F(GUILayoutBuilderTest, OwnAndExcludedEntriesOfLabelGroups) {
+  DeclaredNode grouped([](DeclaredNode& n) {
+    n.Gui(kNxGuiBeginLabelGroup);
+    n.Param(n.reals[0], "abcdefghij", 0.0);  // 80
+    n.Gui(kNxGuiNotInLabelGroup);
+    n.Param(n.reals[1], "abcdefghijklmnop", 0.0);  // 128, left out
+    n.Gui(kNxGuiEndLabelGroup);
+    n.Gui(kNxGuiOwnLabelGroup);
+    n.Param(n.reals[2], "abcde", 0.0);  // 40, alone
+  });
+  Lay(grouped);
+  EXPECT_EQ(Widget<apDoubleEdit>(grouped, "abcdefghij")->GetLabel()->GetWidth(), 80);
+  EXPECT_EQ(Widget<apDoubleEdit>(grouped, "abcdefghijklmnop")->GetLabel()->GetWidth(), 150);
+  EXPECT_EQ(Widget<apDoubleEdit>(grouped, "abcde")->GetLabel()->GetWidth(), 40);
+
+  // The entry that opens a group can stay out of it too.
+  DeclaredNode opened([](DeclaredNode& n) {
+    n.Gui(kNxGuiBeginLabelGroup);
+    n.Gui(kNxGuiNotInLabelGroup);
+    n.Param(n.reals[0], "abcdefghijklmnop", 0.0);
+    n.Param(n.reals[1], "abcdefghij", 0.0);
+    n.Gui(kNxGuiEndLabelGroup);
+  });
+  builder.Clear();
+  Lay(opened);
+  EXPECT_EQ(Widget<apDoubleEdit>(opened, "abcdefghijklmnop")->GetLabel()->GetWidth(), 150);
+  EXPECT_EQ(Widget<apDoubleEdit>(opened, "abcdefghij")->GetLabel()->GetWidth(), 80);
 }
 
 TEST_F(GUILayoutBuilderTest, UnsavedParametersGetNoKeyButton) {

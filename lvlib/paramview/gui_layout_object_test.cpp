@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "lvlib/paramview/anim_button.h"
+#include "lvlib/paramview/bool_edit.h"
 #include "lvlib/paramview/choose_file_button.h"
 #include "lvlib/paramview/col_edit.h"
 #include "lvlib/paramview/numeric_edit.h"
@@ -87,6 +88,64 @@ TEST_F(GUILayoutObjectTest, MultiLineRowsAre220HighAndPushButtonsFollowTheirAlig
   }
 }
 
+TEST_F(GUILayoutObjectTest, TextRowsLayTheirFieldsAfterTheLabelColumn) {
+  auto line = Entry<apGUILayoutStringObject>("text");
+  line->CreateWidgets(pane, &table);
+  EXPECT_EQ(line->GetHeight(), 26);
+  line->Position(10, 0, 450);
+  EXPECT_EQ(EditorPlatform::Box(line->label), (Box{10, 5, 150, 16}));
+  EXPECT_EQ(EditorPlatform::Box(line->editor), (Box{170, 3, 290, 20}));
+
+  // Static text: a row of the label's height + 2, the text at the label's top.
+  auto shown = Entry<apGUILayoutStaticStringObject>("text");
+  shown->CreateWidgets(pane, &table);
+  EXPECT_EQ(shown->GetHeight(), 18);
+  shown->Position(10, 40, 450);
+  EXPECT_EQ(EditorPlatform::Box(shown->label), (Box{10, 41, 150, 16}));
+  EXPECT_EQ(EditorPlatform::Box(shown->text), (Box{170, 41, 290, 16}));
+  auto wide = Entry<apGUILayoutStaticStringObject>("text");
+  wide->SetNoLabelColumn(true);
+  wide->CreateWidgets(pane, &table);
+  EXPECT_EQ(wide->label, nullptr);
+  wide->Position(10, 40, 450);
+  EXPECT_EQ(EditorPlatform::Box(wide->text), (Box{10, 40, 450, 16}));
+}
+
+TEST_F(GUILayoutObjectTest, AMultiLineEditorBesideOrUnderItsLabel) {
+  struct Case {
+    bool above, noLabel;
+    Box editor;
+  };
+  for (const Case& c :
+       {Case{false, false, {160, 10, 240, 200}}, Case{true, false, {10, 46, 390, 164}},
+        Case{true, true, {10, 10, 390, 200}}}) {
+    SCOPED_TRACE(std::string(c.above ? "above" : "beside") + (c.noLabel ? " no label" : ""));
+    auto entry = Entry<apGUILayoutMultilineEditTextObject>("text");
+    entry->SetLabelAbove(c.above);
+    entry->noLabel = c.noLabel ? 1 : 0;
+    entry->CreateWidgets(pane, &table);
+    entry->Position(0, 0, 400);
+    if (!c.noLabel) {
+      EXPECT_EQ(EditorPlatform::Box(entry->label), (Box{0, 10, 150, 16}));
+    }
+    EXPECT_EQ(EditorPlatform::Box(entry->editor), c.editor);
+  }
+}
+
+TEST_F(GUILayoutObjectTest, ACheckBoxTakesItsBestWidthWithinTheRow) {
+  auto entry = Entry<apGUILayoutBoolObject>("flag");
+  entry->CreateWidgets(pane, &table);
+  EXPECT_EQ(entry->label, nullptr);
+  EXPECT_EQ(EditorPlatform::Text(entry->editor), "Flag");
+  EditorPlatform::Imp(entry->editor)->hasBestSize = true;
+  EditorPlatform::Imp(entry->editor)->bestSize = {90, 18};
+  EXPECT_EQ(entry->GetWidth(), 90);
+  entry->Position(10, 0, 450);
+  EXPECT_EQ(EditorPlatform::Box(entry->editor), (Box{10, 4, 90, 18}));
+  entry->Position(10, 0, 60);
+  EXPECT_EQ(EditorPlatform::Box(entry->editor), (Box{10, 4, 60, 18}));
+}
+
 // A child that records where it was placed.
 class Probe : public apGUILayoutObject {
  public:
@@ -125,6 +184,27 @@ TEST_F(GUILayoutObjectTest, TrailingPlaceholdersKeepTheirPartOfARow) {
   shared.Position(0, 0, 400);
   EXPECT_EQ(c->placed, (std::vector<int>{0, 0, 123}));
   EXPECT_EQ(d->placed, (std::vector<int>{123, 0, 123}));
+}
+
+TEST_F(GUILayoutObjectTest, ARow47IndentsFromTheRowStartAPlainRowFromTheMargin) {
+  apGUILayoutSameRowObject plain;
+  apGUILayoutSameRow47Object row47;
+  EXPECT_EQ(row47.typeName, "samerow47");
+  struct Case {
+    apGUILayoutSameRowObject* row;
+    std::vector<int> second;
+  };
+  for (const Case& c : {Case{&plain, {100, 0, 400}}, Case{&row47, {120, 0, 380}}}) {
+    SCOPED_TRACE(c.row->typeName);
+    auto* first = new Probe();
+    auto* second = new Probe();
+    second->indent = 2;
+    c.row->AddChild(first);
+    c.row->AddChild(second);
+    c.row->Position(100, 0, 400);
+    EXPECT_EQ(first->placed, (std::vector<int>{100, 0, 400}));
+    EXPECT_EQ(second->placed, c.second);
+  }
 }
 
 TEST_F(GUILayoutObjectTest, ATabControlIsAsHighAsItsTallestTabPlusItsInsets) {

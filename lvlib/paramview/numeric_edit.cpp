@@ -34,8 +34,10 @@ Orvane::OVEditText* NewField(Orvane::OVControl* container, Orvane::OVWindow* win
   return field;
 }
 
-Orvane::OVStepper* NewStepper(Orvane::OVControl* container, Orvane::OVWindow* window) {
-  auto* stepper = new Orvane::OVStepper(Orvane::OVRect{0, 0, 22, 15}, 0, 0, 0, 1, *window, 0);
+Orvane::OVStepper* NewStepper(Orvane::OVControl* container, Orvane::OVWindow* window, int minimum,
+                              int maximum) {
+  auto* stepper =
+      new Orvane::OVStepper(Orvane::OVRect{0, 0, 22, 15}, minimum, maximum, 0, 1, *window, 0);
   apContain(stepper, container);
   return stepper;
 }
@@ -90,10 +92,12 @@ int apEditorFieldWidth(int width, bool withStepper) {
 // ---- apNumericEdit
 
 void apNumericEdit::MakeField(Orvane::OVControl* container, Orvane::OVWindow* window,
-                              const unsigned char* noStepper) {
+                              const unsigned char* noStepper, int stepperMinimum,
+                              int stepperMaximum) {
   editText_ = NewField(container, window);
   defaultTextColour_ = editText_->GetDefaultTextColour();
-  if (!(noStepper && *noStepper)) stepper_ = NewStepper(container, window);
+  if (!(noStepper && *noStepper))
+    stepper_ = NewStepper(container, window, stepperMinimum, stepperMaximum);
 }
 
 void apNumericEdit::ListenToControls() {
@@ -158,7 +162,7 @@ apIntEdit::apIntEdit(Orvane::OVControl* container, Orvane::OVWindow* window, nxB
     popupList_ = new Orvane::OVPopupList(kStartBounds, items, *window, 0);
     apContain(popupList_, container);
   } else {
-    MakeField(container, window, noStepper);
+    MakeField(container, window, noStepper, 0, 0);
   }
   if (doRange_ && !(noSlider && *noSlider))
     slider_ = NewSlider(container, window, minValue_, maxValue_);
@@ -258,7 +262,7 @@ apDoubleEdit::apDoubleEdit(Orvane::OVControl* container, Orvane::OVWindow* windo
       extendedUpper_ = s.doExtendedUpper != 0;
     }
   }
-  MakeField(container, window, noStepper);
+  MakeField(container, window, noStepper, -1, 1);
   if (stepper_) {
     if (focusPower_ == 1.0) {
       step_ = (maxValue_ - minValue_) * 0.01;

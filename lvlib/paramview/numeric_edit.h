@@ -36,9 +36,10 @@ class apNumericEdit : public Orvane::OVMessenger, public apParamWidget {
  protected:
   apNumericEdit(nxBase* node, unsigned int paramIndex) : node_(node), paramIndex_(paramIndex) {}
 
-  // The text field, and the stepper beside it unless noStepper says none.
+  // The text field, and the stepper beside it unless noStepper says none, made with the given
+  // limits (an endless stepper does not use them).
   void MakeField(Orvane::OVControl* container, Orvane::OVWindow* window,
-                 const unsigned char* noStepper);
+                 const unsigned char* noStepper, int stepperMinimum, int stepperMaximum);
   // Listens to every control made.
   void ListenToControls();
   // The field's colour by the parameter's animation state, and the animation button.

@@ -111,6 +111,36 @@ TEST_F(NumericEditTest, TheStepRuleFollowsRangeNameAndFocusPower) {
   EXPECT_DOUBLE_EQ(wideEdit.GetStepThreshold(), apDoubleEdit::kExtendedStepThreshold);
 }
 
+TEST_F(NumericEditTest, TwoNamesHaveTheirOwnStepWhateverTheRange) {
+  nxDoubleHint wide;
+  wide.SetParam("max_value", 10.0, nxWhoSystem, true);
+  struct Case {
+    const char* name;
+    double step;
+  };
+  for (const Case& c : {Case{"value", 0.1}, Case{"heading", 0.5}, Case{"elevation", 0.25},
+                        Case{"Elevation", 0.1}}) {
+    SCOPED_TRACE(c.name);
+    HintedNode hinted(&wide, c.name);
+    apDoubleEdit edit(pane, &window, &hinted, hinted.NumParams() - 1, &kNo, &kNo);
+    EXPECT_DOUBLE_EQ(edit.GetStep(), c.step);
+  }
+}
+
+TEST_F(NumericEditTest, AnEmptyRangeKeepsTheSliderAtItsLowEnd) {
+  nxDoubleHint flat;
+  flat.SetParam("min_value", 2.0, nxWhoSystem, true);
+  flat.SetParam("max_value", 2.0, nxWhoSystem, true);
+  HintedNode hinted(&flat);
+  apDoubleEdit edit(pane, &window, &hinted, hinted.NumParams() - 1, &kNo, &kNo);
+  for (const char* typed : {"5", "2", "-3"}) {
+    edit.GetSlider()->SetValue(90, 0);
+    edit.GetEditText()->SetText(std::string(typed), 1);
+    EXPECT_EQ(edit.GetSlider()->GetValue(), 0) << typed;
+  }
+  EXPECT_EQ(hinted.value, -3.0);
+}
+
 TEST_F(NumericEditTest, TheExtendedSliderCurveAndItsInverse) {
   nxDoubleHint extended;
   extended.SetParam("do_extended_lower", static_cast<unsigned char>(1), nxWhoSystem, true);

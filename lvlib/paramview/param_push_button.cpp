@@ -1,6 +1,7 @@
 // The push-button editor.
 #include "lvlib/paramview/param_push_button.h"
 
+#include "lvlib/app/core.h"
 #include "lvlib/prefs/progress_manager.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/gui_push_button.h"
@@ -28,7 +29,9 @@ void apPushButton::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessag
   const uint32_t id = message.GetMessageID();
   if (pushButton_ && sender == pushButton_) {
     if (id == Orvane::kOVActionMessage) {
-      if (apModalActivityCount.load() > 0 || !button_) return;
+      // Busy is a progress run, or a node removal, render start or preview pass under way.
+      if (apModalActivityCount.load() > 0 || apRenderPreparationCount.load() > 0 || !button_)
+        return;
       button_->OnClick();
     } else if (id == Orvane::kOVControlDestroyedMessage) {
       pushButton_ = nullptr;

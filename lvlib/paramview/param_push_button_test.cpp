@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lvlib/app/core.h"
 #include "lvlib/paramview/param_editor_test_world.h"
 #include "lvlib/prefs/progress_manager.h"
 #include "orvane/controls/push_button.h"
@@ -25,6 +26,13 @@ TEST_F(PushButtonTest, ClicksRunTheNodesButtonUnlessAModalActivityRuns) {
   button->Action();
   apModalActivityCount.fetch_sub(1);
   EXPECT_EQ(node.button.clicks, 1);
+  // A node removal, render start or preview pass counts as busy too.
+  apRenderPreparationCount.fetch_add(1);
+  button->Action();
+  apRenderPreparationCount.fetch_sub(1);
+  EXPECT_EQ(node.button.clicks, 1);
+  button->Action();
+  EXPECT_EQ(node.button.clicks, 2);
 }
 
 TEST_F(PushButtonTest, TheNodesGuiMessagesGreyTheLabelAndButton) {

@@ -64,6 +64,9 @@ class apParamView : public Orvane::OVPane, public nxParamReport {
   void Pin() { pinned_ = 1; }
   const std::string& GetTitle() const { return title_; }
   const std::vector<apParamWidget*>& GetWidgets() const { return widgets_; }
+  // Top, left, width and height, as RememberBounds recorded them.
+  std::vector<int32_t> GetPreviousBounds() const { return {previousBounds_, previousBounds_ + 4}; }
+  std::vector<int32_t> GetCurrentBounds() const { return {currentBounds_, currentBounds_ + 4}; }
   Orvane::OVPane* GetContentPane() const { return contentPane_; }
   Orvane::OVPanelButton* GetStayOpenButton() const { return stayOpenButton_; }
   Orvane::OVMenuPanelButton* GetActionButton() const { return actionButton_; }

@@ -16,6 +16,8 @@
 #include "orvane/controls/panel_button.h"
 #include "orvane/controls/static_text.h"
 #include "orvane/core/message_ids.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 namespace {
 
@@ -173,6 +175,33 @@ TEST_F(ParamViewTest, RebindingMovesTheReportAndRebuildsTheTable) {
   delete view;
 }
 
+TEST_F(ParamViewTest, TheActionMenuHoldsItsTwoItems) {
+  apParamView* view = View(&node);
+  Orvane::OVMenu* menu = view->GetActionButton()->GetMenu();
+  ASSERT_NE(menu, nullptr);
+  using Item = std::pair<uint32_t, std::string>;
+  std::vector<Item> items;
+  for (uint32_t i = 1; i <= menu->CountMenuItems(); ++i) {
+    Orvane::OVMenuItem item;
+    menu->CopyMenuItem(menu->FindIDFromIndex(i), item);
+    items.emplace_back(menu->FindIDFromIndex(i), item.GetText());
+  }
+  EXPECT_EQ(items,
+            (std::vector<Item>{{1000, "Edit internal network"}, {1001, "Centre node in network"}}));
+  delete view;
+}
+
+TEST_F(ParamViewTest, BoundsChangesAreRememberedWithTheOnesBefore) {
+  apParamView* view = View(&node);
+  view->SetBoundsWidthHeight(5, 7, 470, 300);
+  EXPECT_EQ(view->GetCurrentBounds(), (std::vector<int32_t>{7, 5, 470, 300}));
+  EXPECT_EQ(view->GetPreviousBounds(), (std::vector<int32_t>{7, 5, 470, 300}));
+  view->SetBoundsWidthHeight(15, 27, 470, 320);
+  EXPECT_EQ(view->GetCurrentBounds(), (std::vector<int32_t>{27, 15, 470, 320}));
+  EXPECT_EQ(view->GetPreviousBounds(), (std::vector<int32_t>{7, 5, 470, 300}));
+  delete view;
+}
+
 TEST_F(ParamViewTest, WithoutANetworkViewTheActionsDoNothing) {
   apParamView* view = View(&node);
   view->RunAction(kApEditInternalNetwork);
@@ -200,6 +229,47 @@ TEST_F(ParamViewInMainWindow, TheActionsRunOnTheActiveNetworkView) {
   SetAsideMainWindows();
 }
 
+TEST_F(ParamViewInMainWindow, TheActionMenuButtonsChoiceRunsTheAction) {
+  RestoreMainWindow();
+  apNetworkView* network = window->OpenNetworkView(nullptr, false);
+  ASSERT_NE(network, nullptr);
+  network->ShowNetwork(project);
+  auto* group = new lvparamtest::EditorNode();
+  group->Init(project, 1);
+  group->SetName("Group");
+  group->DeclareTrue("is_group");
+  auto* inner = new lvparamtest::EditorNode();
+  inner->Init(group, 1);
+  inner->SetName("Inner");
+  Orvane::OVWindow host(nullptr, 4);
+  auto* view = new apParamView(window.get(), inner, nullptr, host, false);
+  // Centring a node elsewhere shows the network it lies in.
+  view->GetActionButton()->SetMenuValueByID(1001, 1);
+  EXPECT_EQ(network->GetShownGroup(), group);
+  network->ShowNetwork(project);
+  view->SetNode(group);
+  view->GetActionButton()->SetMenuValueByID(1000, 1);
+  EXPECT_EQ(network->GetShownGroup(), group);
+  delete view;
+  network->ShowNetwork(project);
+  SetAsideMainWindows();
+}
+
+TEST_F(ParamViewInMainWindow, OnlyAFloatingViewsMovesSetTheNextFloatersPlace) {
+  lvparamtest::EditorNode shown;
+  shown.Init(project, 1);
+  Orvane::OVWindow host(nullptr, 4);
+  apParamFloaterList* floaters = window->GetParamFloaterList();
+  auto* floating = new apParamView(window.get(), &shown, nullptr, host, true);
+  floating->FloaterMoved(300, 250);
+  EXPECT_EQ(floaters->GetNewFloaterTop(100), 250);
+  delete floating;
+  auto* docked = new apParamView(window.get(), &shown, nullptr, host, false);
+  docked->FloaterMoved(30, 120);
+  EXPECT_EQ(floaters->GetNewFloaterTop(100), 250);
+  delete docked;
+}
+
 TEST_F(ParamViewInMainWindow, ThePreviewButtonOpensTheNodesPreviewWindowOverTheView) {
   RestoreMainWindow();
   auto* shader = new lvparamtest::EditorNode();
@@ -216,6 +286,16 @@ TEST_F(ParamViewInMainWindow, ThePreviewButtonOpensTheNodesPreviewWindowOverTheV
   previews->CloseAllPreviewWindows();
   EXPECT_TRUE(previews->GetShaderPreviewWindows().empty());
   delete view;
+
+  // A floating view's preview stands over the window its floater stands over.
+  Orvane::OVWindow floater(nullptr, Orvane::OVWindowType(4), 0, Orvane::OVRect{0, 0, 300, 500}, "",
+                           &host);
+  auto* floating = new apParamView(window.get(), shader, nullptr, floater, true);
+  floating->GetPreviewButton()->SendAMessage(Orvane::kOVActionMessage, nullptr);
+  ASSERT_EQ(previews->GetShaderPreviewWindows().count(shader), 1u);
+  EXPECT_EQ(previews->GetShaderPreviewWindows().at(shader)->GetParentWindow(), &host);
+  previews->CloseAllPreviewWindows();
+  delete floating;
   SetAsideMainWindows();
 }
 

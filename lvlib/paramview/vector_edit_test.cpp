@@ -3,14 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "lvlib/app/value_clipboard.h"
 #include "lvlib/paramview/anim_button.h"
 #include "lvlib/paramview/param_editor_test_world.h"
 #include "orvane/controls/edit_text.h"
 #include "orvane/controls/stepper.h"
+#include "orvane/core/application.h"
 #include "orvane/input/clipboard.h"
+#include "orvane/linux/lin_res_manager_imp.h"
+#include "orvane/resources/resource_manager.h"
+#include "orvane/testing/recording_menu_imp.h"
 #include "orvane/windows/menu.h"
 #include "orvane/windows/menu_item.h"
 
@@ -57,6 +65,47 @@ TEST_F(VectorEditTest, CopyingATwoVectorPutsItsCoordinatesAndPastingTakesThemBac
   EXPECT_EQ(node.flat.x, 3);
   EXPECT_EQ(node.flat.y, 4);
   EXPECT_EQ(EditorPlatform::Text(flat.GetField(1)), "4");
+}
+
+TEST_F(VectorEditTest, TheCoordinateButtonsMenuTooltipAndIcon) {
+  // The one icon the button asks for, in a resource folder of this test's own.
+  auto* lookup = dynamic_cast<Orvane::details::OVLinResManagerImp*>(
+      Orvane::OVResourceManager::Instance()->GetImplementation());
+  ASSERT_NE(lookup, nullptr);
+  const std::string saved = lookup->GetBasePath();
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() / ("lvcoordicon" + std::to_string(::getpid()));
+  Orvane::OVApplication* application = Orvane::OVApplication::Instance();
+  const std::filesystem::path folder =
+      base / ((application ? application->GetApplicationName() : std::string()) + ".ovr") / "Linux";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "coord_copypaste.tif") << "x";
+  lookup->SetBasePath(base.string() + "/");
+  apVectorEdit position(pane, &window, &node, node.Index("position"), &kNo);
+  lookup->SetBasePath(saved);
+  std::filesystem::remove_all(base);
+
+  apCoordCopyPasteButton* button = position.GetCoordButton();
+  EXPECT_GT(EditorPlatform::Imp(button)->imagesShown, 0);
+  EXPECT_EQ(EditorPlatform::Imp(button)->tooltip, "Copy/paste coordinates");
+  Orvane::OVMenu* menu = button->GetMenu();
+  ASSERT_NE(menu, nullptr);
+  auto* imp = dynamic_cast<Orvane::recording::MenuImp*>(menu->GetImplementation());
+  EXPECT_EQ(imp->texts, (std::vector<std::string>{"Copy coordinates", "Paste coordinates"}));
+  EXPECT_EQ(menu->FindIndexFromCommand(Orvane::OVCommand(kApCommandCode, 86)), 1u);
+  EXPECT_EQ(menu->FindIndexFromCommand(Orvane::OVCommand(kApCommandCode, 87)), 2u);
+}
+
+TEST_F(VectorEditTest, ComponentsShowSixDigitsAndACopyPutsTheirText) {
+  node.position = nxVector(1.23456789, -0.5, 1e7);
+  apVectorEdit position(pane, &window, &node, node.Index("position"), &kNo);
+  EXPECT_EQ(EditorPlatform::Text(position.GetField(0)), "1.23457");
+  EXPECT_EQ(EditorPlatform::Text(position.GetField(1)), "-0.5");
+  EXPECT_EQ(EditorPlatform::Text(position.GetField(2)), "1e+07");
+  node.position = nxVector(3, 0.25, -4);
+  Choose(position.GetCoordButton(), kApCopyCoordinates);
+  EXPECT_TRUE(platform.clipboardHoldsText);
+  EXPECT_EQ(platform.clipboardText, "xyz: 3, 0.25, -4");
 }
 
 TEST_F(VectorEditTest, StepsAreOneOrAQuarterForRotationAndReadTheParameter) {
