@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -172,11 +174,20 @@ class AddedRecords : public Orvane::OVMessenger {
   AddedRecords() { ListenTo(LV2Core::Instance()); }
   void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
     ids.push_back(message.GetMessageID());
+    data.push_back(message.GetData());
     if (message.GetMessageID() == kNetworkNodeAddedMessage)
       records.push_back(*static_cast<apNetworkNodeAddedRecord*>(message.GetData()));
   }
+  // The ids among those of interest, in the order they came.
+  std::vector<uint32_t> Only(std::initializer_list<uint32_t> wanted) const {
+    std::vector<uint32_t> kept;
+    for (uint32_t id : ids)
+      if (std::find(wanted.begin(), wanted.end(), id) != wanted.end()) kept.push_back(id);
+    return kept;
+  }
   std::vector<apNetworkNodeAddedRecord> records;
   std::vector<uint32_t> ids;
+  std::vector<void*> data;  // of each id, not to be followed once the message is gone
 };
 
 class PaneWorld : public lvundotest::UndoWorld {

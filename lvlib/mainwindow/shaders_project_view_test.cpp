@@ -47,6 +47,12 @@ TEST_F(ShadersPane, TheChainIsListedUpstreamFirstAndANewLayerFollowsTheLast) {
   EXPECT_EQ(view->GetRows().back(), l4);
   EXPECT_EQ(window->GetDockedParamNode(), l4);
   EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
+  // Announced after the batch ends, so that the network views draw it.
+  EXPECT_EQ(
+      added.Only({kNetworkBeginUpdateMessage, kNetworkEndUpdateMessage, kNetworkNodeAddedMessage}),
+      (std::vector<uint32_t>{kNetworkBeginUpdateMessage, kNetworkEndUpdateMessage,
+                             kNetworkNodeAddedMessage, kNetworkEndUpdateMessage,
+                             kNetworkEndUpdateMessage}));
 }
 
 TEST_F(ShadersPane, AnEmptyObjectTakesTheLayerAsItsSurfaceShader) {
@@ -82,15 +88,55 @@ TEST_F(ShadersPane, ChildLayersNestAndANewOneFollowsTheLastChild) {
   ASSERT_NE(k3, nullptr);
   EXPECT_NE(k3, k2);
   EXPECT_EQ(Input(k3), k2);
-  for (uint32_t id : {kNetworkBeginUpdateMessage, kNetworkPlaceNewNodeMessage,
-                      kNetworkEndUpdateMessage, kNetworkRedrawNowMessage})
-    EXPECT_NE(std::find(added.ids.begin(), added.ids.end(), id), added.ids.end()) << id;
+  // The pane's batch, the room made beside the layer's main input, the node announced after
+  // the batch, then the network view's own batch closed and a redraw.
+  EXPECT_EQ(
+      added.Only({kNetworkBeginUpdateMessage, kNetworkPlaceNewNodeMessage, kNetworkEndUpdateMessage,
+                  kNetworkNodeAddedMessage, kNetworkRedrawNowMessage}),
+      (std::vector<uint32_t>{kNetworkBeginUpdateMessage, kNetworkBeginUpdateMessage,
+                             kNetworkPlaceNewNodeMessage, kNetworkEndUpdateMessage,
+                             kNetworkNodeAddedMessage, kNetworkEndUpdateMessage,
+                             kNetworkRedrawNowMessage, kNetworkEndUpdateMessage}));
+  const auto place = std::find(added.ids.begin(), added.ids.end(), kNetworkPlaceNewNodeMessage);
+  ASSERT_NE(place, added.ids.end());
+  EXPECT_EQ(added.data[static_cast<size_t>(place - added.ids.begin())], Input(layers[0]));
+  ASSERT_EQ(added.records.size(), 1u);
+  EXPECT_EQ(added.records[0].reference, k2);
+  EXPECT_EQ(added.records[0].placeNearReference, 1);
+  EXPECT_EQ(added.records[0].offsetX, 0);
+  EXPECT_EQ(added.records[0].offsetY, -120);
   // A shader without a layer parameter turns the button off.
   nxBase* plain = Make("pane_plain_shader");
   Link(layers[0], "input_node", plain);
   view->UpdateList();
   view->SelectNode(plain);
   EXPECT_FALSE(view->GetControl(apShadersProjectView::kAddChildLayer)->AreYouEnabled());
+}
+
+TEST_F(ShadersPane, AFirstChildLayerSitsBesideItsLayerInTheLayersGroup) {
+  Chain(2);
+  nxBase* group = Make("group", nullptr, "Layers");
+  ASSERT_NE(group, nullptr);
+  ASSERT_TRUE(layers[1]->SetParam("gui_group", nxString("Layers"), nxWhoSystem));
+  ASSERT_EQ(layers[1]->GuiGroupNode(), group);
+  view->SelectNode(layers[1]);
+  Choose(view->GetMenuButton(apShadersProjectView::kAddChildLayer),
+         apShadersProjectView::kSurfaceLayer);
+  nxBase* child = layers[1]->LinkedNode(nxString("child_layers"));
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->Parent(), layers[1]->Parent());
+  ASSERT_EQ(added.records.size(), 1u);
+  const apNetworkNodeAddedRecord& r = added.records[0];
+  EXPECT_EQ(r.node, child);
+  EXPECT_EQ(r.reference, layers[1]);
+  EXPECT_EQ(r.related, group);
+  EXPECT_EQ(r.placeNearReference, 0);
+  EXPECT_EQ(r.flagB, 1);
+  EXPECT_EQ(r.offsetX, 200);
+  EXPECT_EQ(r.offsetY, 180);
+  EXPECT_EQ(r.offsetZ, 0);
+  EXPECT_EQ(window->GetDockedParamNode(), child);
+  EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
 }
 
 TEST_F(ShadersPane, ComputeTerrainAndTheTerrainChainAreNotListed) {
@@ -227,6 +273,27 @@ TEST_F(ShadersPane, ImageMapsFollowEachOtherInTheOrderGiven) {
   a->GetParam("image_filename", path, nullptr);
   EXPECT_EQ(path, nxString("/maps/a.tif"));
   EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
+  // Each map is listed as it comes, and announced after the batch it was made in.
+  EXPECT_EQ(view->GetRows(), (std::vector<nxBase*>{layers[0], a, b}));
+  EXPECT_EQ(
+      added.Only({kNetworkBeginUpdateMessage, kNetworkEndUpdateMessage, kNetworkNodeAddedMessage}),
+      (std::vector<uint32_t>{kNetworkBeginUpdateMessage, kNetworkEndUpdateMessage,
+                             kNetworkNodeAddedMessage, kNetworkEndUpdateMessage,
+                             kNetworkNodeAddedMessage, kNetworkEndUpdateMessage,
+                             kNetworkEndUpdateMessage}));
+}
+
+TEST_F(ShadersPane, ImageMapsLoadedInsideABatchWaitForItsEnd) {
+  Chain(1);
+  window->SetProjectViewUpdatesSuspended(true);
+  const int rebuilds = view->GetRebuildCount();
+  view->LoadGeogImageMaps({nxString("/maps/a.tif")});
+  EXPECT_TRUE(window->AreProjectViewUpdatesSuspended());
+  EXPECT_EQ(view->GetRebuildCount(), rebuilds);
+  EXPECT_EQ(added.records.size(), 1u);
+  window->SetProjectViewUpdatesSuspended(false);
+  window->UpdateProjectViews();
+  EXPECT_EQ(view->GetRows().size(), 2u);
 }
 
 }  // namespace
