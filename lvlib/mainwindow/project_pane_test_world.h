@@ -35,6 +35,8 @@ struct PaneClass {
   std::vector<const char*> flags;
   std::vector<const char*> ints;
   std::vector<const char*> strings = {};
+  // The flags' defaults in order; a flag without one starts on.
+  std::vector<unsigned char> flagDefaults = {};
 };
 
 inline const std::vector<PaneClass>& Classes() {
@@ -79,7 +81,9 @@ inline const std::vector<PaneClass>& Classes() {
         "displacement_spike_limit", "noise_variation", "buoyancy_from_variation",
         "clumping_of_variation", "lead-in_warp_amount"},
        {"apply_high_colour", "continue_spike_limit", "less_warp_at_feature_scale"},
-       {"noise_flavour", "lead-in_warp_effect"}},
+       {"noise_flavour", "lead-in_warp_effect"},
+       {},
+       {1, 0, 0}},  // the plug-in's own defaults, so that each set-up value shows
   };
   return classes;
 }
@@ -98,7 +102,10 @@ class PaneNodeOf : public Base {
         this->Param(links_.emplace_back(), link, nxString());
     }
     for (const char* real : c.reals) this->Param(reals_.emplace_back(0.0), real, 0.0);
-    for (const char* flag : c.flags) this->Param(flags_.emplace_back(1), flag, 1);
+    for (size_t i = 0; i < c.flags.size(); ++i) {
+      const unsigned char on = i < c.flagDefaults.size() ? c.flagDefaults[i] : 1;
+      this->Param(flags_.emplace_back(on), c.flags[i], on);
+    }
     for (const char* n : c.ints) this->Param(ints_.emplace_back(0), n, 0);
     for (const char* n : c.strings) this->Param(strings_.emplace_back(), n, nxString());
   }
