@@ -9,6 +9,7 @@
 #include <deque>
 #include <initializer_list>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/scene/shader.h"
 #include "orvane/controls/menu_panel_button.h"
+#include "orvane/testing/recording_menu_imp.h"
+#include "orvane/windows/menu.h"
 
 namespace lvpanetest {
 
@@ -196,6 +199,28 @@ class AddedRecords : public Orvane::OVMessenger {
   std::vector<uint32_t> ids;
   std::vector<void*> data;  // of each id, not to be followed once the message is gone
 };
+
+// A menu as the platform shows it: each item's id and text; the ids the framework gives
+// separators and sub-menus itself (10000 on) read 0.
+struct MenuRow {
+  uint32_t id;
+  std::string text;
+  bool operator==(const MenuRow& o) const { return id == o.id && text == o.text; }
+};
+inline std::ostream& operator<<(std::ostream& out, const MenuRow& row) {
+  return out << row.id << " \"" << row.text << "\"";
+}
+inline std::vector<MenuRow> MenuRows(Orvane::OVMenu* menu) {
+  std::vector<MenuRow> rows;
+  if (!menu) return rows;
+  auto* imp = dynamic_cast<Orvane::recording::MenuImp*>(menu->GetImplementation());
+  for (uint32_t i = 1; i <= menu->CountMenuItems(); ++i) {
+    const uint32_t id = menu->FindIDFromIndex(i);
+    const std::string text = imp && i <= imp->texts.size() ? imp->texts[i - 1] : "?";
+    rows.push_back({id < 10000 ? id : 0, text});
+  }
+  return rows;
+}
 
 class PaneWorld : public lvundotest::UndoWorld {
  protected:

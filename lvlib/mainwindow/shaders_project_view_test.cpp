@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "lvlib/mainwindow/node_creation_menus.h"
 #include "lvlib/mainwindow/project_pane_test_world.h"
 #include "lvlib/undo/move_project_view_list_item_undo_object.h"
+#include "orvane/controls/pane.h"
+#include "orvane/graphics/rect.h"
+#include "orvane/testing/recording_platform.h"
 
 namespace {
 
@@ -32,6 +36,88 @@ class ShadersPane : public lvpanetest::PaneWorld {
   std::vector<nxBase*> layers;
   apShadersProjectView* view = nullptr;
 };
+
+TEST_F(ShadersPane, TheButtonsTheirPlacesAndTexts) {
+  Chain(1);
+  EXPECT_EQ(view->GetTitle(), "Shaders");
+  struct Case {
+    size_t control;
+    const char* text;
+    const char* tooltip;
+    bool inButtonBar;
+    Orvane::OVRect bounds;  // top, left, bottom, right
+    bool enabled;
+  };
+  const Case kCases[] = {
+      {apShadersProjectView::kAddLayer,
+       "Add Layer",
+       "Add a new surface layer to the end of the list.",
+       true,
+       {0, 0, 20, 85},
+       true},
+      {apShadersProjectView::kAddChildLayer,
+       "Add Child Layer",
+       "Add a new surface layer as a child of the layer that you have selected.",
+       true,
+       {0, 85, 20, 190},
+       false},
+      {apShadersProjectView::kMoveUp,
+       "Move",
+       "Move the selected layer up.",
+       false,
+       {5, 5, 25, 85},
+       false},
+      {apShadersProjectView::kMoveDown,
+       "Move",
+       "Move the selected layer down.",
+       false,
+       {30, 5, 50, 85},
+       false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.tooltip);
+    Orvane::OVControl* control = view->GetControl(c.control);
+    ASSERT_NE(control, nullptr);
+    auto* imp = dynamic_cast<Orvane::recording::RecordingPlatform::ControlImp*>(
+        control->GetImplementation());
+    ASSERT_NE(imp, nullptr);
+    EXPECT_EQ(imp->text, c.text);
+    EXPECT_EQ(imp->tooltip, c.tooltip);
+    EXPECT_EQ(control->GetContainer(), c.inButtonBar
+                                           ? static_cast<Orvane::OVControl*>(view->GetButtonBar())
+                                           : view->GetLayerControls());
+    const Orvane::OVRect b = control->GetBounds();
+    EXPECT_EQ(std::vector<int32_t>({b.top, b.left, b.bottom, b.right}),
+              std::vector<int32_t>({c.bounds.top, c.bounds.left, c.bounds.bottom, c.bounds.right}));
+    if (!c.enabled) {
+      EXPECT_FALSE(control->AreYouEnabled());
+    }
+  }
+}
+
+TEST_F(ShadersPane, TheAddMenusHoldTheSurfaceLayerTheShaderKindsAndTheImageMapLoad) {
+  Chain(1);
+  apBuildNodeCreationMenus();
+  using lvpanetest::MenuRow;
+  const std::vector<MenuRow> kinds = {{0, "Colour Shader"},
+                                      {0, "Displacement Shader"},
+                                      {0, "Surface Shader"},
+                                      {0, "Transform/Warp Shader"}};
+  std::vector<MenuRow> child = {{5001, "Surface Layer"}, {0, ""}};
+  child.insert(child.end(), kinds.begin(), kinds.end());
+  std::vector<MenuRow> layer = child;
+  layer.push_back({0, ""});
+  layer.push_back({5003, "Load Multiple Geog Image Map Shaders"});
+  for (size_t button :
+       {size_t(apShadersProjectView::kAddLayer), size_t(apShadersProjectView::kAddChildLayer)}) {
+    SCOPED_TRACE(button);
+    Orvane::OVMenuPanelButton* menuButton = view->GetMenuButton(button);
+    ASSERT_NE(menuButton, nullptr);
+    menuButton->PrepareMenu();
+    EXPECT_EQ(lvpanetest::MenuRows(menuButton->GetMenu()),
+              button == apShadersProjectView::kAddLayer ? layer : child);
+  }
+}
 
 TEST_F(ShadersPane, TheChainIsListedUpstreamFirstAndANewLayerFollowsTheLast) {
   Chain(3);
