@@ -50,6 +50,8 @@ inline const std::vector<PaneClass>& Classes() {
       {"shader/surface/", "pane_plain_shader", {"is_shader"}, {"colour_function"}, {}, {}, {}},
       {"object/", "pane_object", {"is_scene_maker"}, {"surface_shader"}, {}, {}, {}},
       {"object/", "pane_boxed_object", {"is_scene_maker"}, {}, {}, {"show_b-box_in_preview"}, {}},
+      // A class the pool names but cannot make.
+      {"object/populatable/", "pane_unmakeable_object", {"is_scene_maker"}, {}, {}, {}, {}},
       {"hidden/",
        "populator_v4",
        {"is_scene_maker", "is_populator"},
@@ -154,6 +156,7 @@ inline void RegisterClasses() {
     nxClasses.AddClass(
         nxString(c.type), nxString(c.name),
         [](const char* name) -> nxBase* {
+          if (nxString(name) == nxString("pane_unmakeable_object")) return nullptr;
           for (const PaneClass& k : Classes())
             if (nxString(name) == nxString(k.name)) return NewPaneNode(k);
           return nullptr;
