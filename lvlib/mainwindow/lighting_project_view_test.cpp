@@ -107,8 +107,10 @@ TEST_F(Panes, WaterWithoutAWaterGroupSaysSoAndStillAddsTheObject) {
   auto* view = Show<apWaterProjectView>(7);
   ASSERT_NE(view, nullptr);
   const std::string out = Choose(view->GetAddButton(), Light("lake"));
-  EXPECT_NE(out.find("There is no Water Group in this project."), std::string::npos);
-  EXPECT_NE(out.find("Your water object will be created anyway."), std::string::npos);
+  EXPECT_NE(out.find("There is no Water Group in this project. You should copy it from the "
+                     "default project.\n\nYour water object will be created anyway."),
+            std::string::npos)
+      << out;
   ASSERT_EQ(added.records.size(), 1u);
   EXPECT_EQ(added.records[0].node->Parent(), project);
   EXPECT_EQ(added.records[0].reference, nullptr);
