@@ -332,6 +332,20 @@ TEST_F(TerrainPane, TheMenuHoldsTheSetUpsInOrder) {
   const std::vector<uint32_t> expected = {5401, 5001, 5002, 5003, 5004, 5101, 5102};
   ASSERT_GE(ids.size(), expected.size());
   EXPECT_EQ(std::vector<uint32_t>(ids.begin(), ids.begin() + 7), expected);
+  using lvpanetest::MenuRow;
+  EXPECT_EQ(lvpanetest::MenuRows(menu),
+            (std::vector<MenuRow>{{5401, "From Library..."},
+                                  {0, ""},
+                                  {5001, "Heightfield (load file)"},
+                                  {5002, "Heightfield (generate)"},
+                                  {5003, "Heightfield (load DEM)"},
+                                  {5004, "Heightfield (load multiple DEMs)"},
+                                  {0, ""},
+                                  {5101, "Power Fractal"},
+                                  {5102, "Alpine Fractal"},
+                                  {0, ""},
+                                  {0, "Displacement Shader"},
+                                  {0, "Transform/Warp Shader"}}));
 }
 
 }  // namespace
