@@ -202,6 +202,35 @@ TEST_F(ObjectsPane, AnObjectsInputChainComesFirstAndItsLinksNestBelow) {
   EXPECT_EQ(view->GetSelectedNode(), object);
 }
 
+TEST_F(ObjectsPane, ANodeUnderTwoObjectsIsRevealedAtItsFirstOrItsLastRow) {
+  nxBase* tree = Make("pane_object", nullptr, "Tree");
+  nxBase* bush = Make("pane_object", nullptr, "Bush");
+  nxBase* bark = Make("pane_plain_shader", nullptr, "Bark");
+  Link(tree, "surface_shader", bark);
+  Link(bush, "surface_shader", bark);
+  view->UpdateList();
+  ASSERT_EQ(view->GetRows(), (std::vector<nxBase*>{bush, bark, tree, bark}));
+  Orvane::OV1DHierarchicList* list = view->GetList();
+  ASSERT_NE(list, nullptr);
+  const uint32_t bushRow = list->GetRowAtIndex(1);
+  const uint32_t treeRow = list->GetRowAtIndex(3);
+  auto folded = [list](uint32_t row) {
+    unsigned char state = list->GetRowNodeCollapsedState(row);
+    return state != 0;
+  };
+  for (uint32_t row : {bushRow, treeRow}) list->SetRowNodeCollapsedState(row, 1, 0);
+  view->RevealNode(bark);
+  EXPECT_TRUE(folded(bushRow));
+  EXPECT_FALSE(folded(treeRow));
+  EXPECT_EQ(view->GetRevealedNode(), bark);
+  view->RevealNodeRow(bark);
+  EXPECT_FALSE(folded(bushRow));
+  // A node without a row reveals nothing.
+  view->RevealNode(nullptr);
+  view->RevealNode(project);
+  EXPECT_EQ(view->GetRevealedNode(), bark);
+}
+
 TEST_F(ObjectsPane, TheActionMenuHoldsItsItemsAndSeparators) {
   Orvane::OVMenuPanelButton* action = view->GetMenuButton(apObjectsProjectView::kAction);
   ASSERT_NE(action, nullptr);

@@ -216,6 +216,16 @@ void apProjectView::RevealNodeRow(nxBase* node) {
   if (list_) list_->RevealRow(ListRowOf(row), 1);
 }
 
+void apProjectView::RevealNode(nxBase* node) {
+  if (!node) return;
+  for (size_t row = rows_.size(); row >= 1; --row) {
+    if (rows_[row - 1] != node) continue;
+    revealed_ = node;
+    if (list_) list_->RevealRow(ListRowOf(row), 1);
+    return;
+  }
+}
+
 bool apProjectView::DeleteSelectedNode() {
   if (selectedRow_ == 0) return false;
   apProject* project = window_ ? window_->GetProject() : project_;

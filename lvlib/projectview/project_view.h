@@ -73,8 +73,11 @@ class apProjectView {
   nxBase* firstNode() const { return rows_.empty() ? nullptr : rows_.front(); }
   const std::vector<nxBase*>& GetRows() const { return rows_; }
 
-  // Marks the node's row as scrolled into view; nothing for a node without a row.
+  // Marks the node's first row as scrolled into view, its ancestors unfolded; nothing for a
+  // node without a row.
   void RevealNodeRow(nxBase* node);
+  // The same for the node's last row (a node linked from several objects has one under each).
+  void RevealNode(nxBase* node);
   nxBase* GetRevealedNode() const { return revealed_; }
 
   // Folding to the header; while folded the view deletes nothing.
