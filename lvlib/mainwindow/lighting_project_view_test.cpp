@@ -9,6 +9,7 @@
 #include "lvlib/mainwindow/renderer_project_view.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_node.h"
+#include "orvane/controls/pane.h"
 #include "orvane/controls/panel_button.h"
 #include "orvane/windows/menu.h"
 
@@ -47,6 +48,25 @@ TEST_F(Panes, TheButtonsAndHeaderTexts) {
             "Add a new light source. You can choose from a few different types.");
   EXPECT_EQ(Text(water->GetAddButton()), "Add Water Object");
   EXPECT_EQ(Text(water->GetAddButton(), true), "Add a new water object.");
+  // Each at the button bar's origin: the renderer's 109 wide, the two menu buttons 116.
+  struct Case {
+    const char* name;
+    Orvane::OVControl* button;
+    apProjectView* pane;
+    int32_t width;
+  };
+  const Case kCases[] = {
+      {"renderers", renderers->GetAddButton(), renderers, 109},
+      {"lighting", lighting->GetAddButton(), lighting, 116},
+      {"water", water->GetAddButton(), water, 116},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Orvane::OVRect b = c.button->GetBounds();
+    EXPECT_EQ(std::vector<int32_t>({b.top, b.left, b.bottom, b.right}),
+              std::vector<int32_t>({0, 0, 20, c.width}));
+    EXPECT_EQ(c.button->GetContainer(), c.pane->GetButtonBar());
+  }
 }
 
 TEST_F(Panes, ARendererGoesUnderTheRootOrBesideTheLastOneInItsGroup) {
@@ -107,8 +127,10 @@ TEST_F(Panes, WaterWithoutAWaterGroupSaysSoAndStillAddsTheObject) {
   auto* view = Show<apWaterProjectView>(7);
   ASSERT_NE(view, nullptr);
   const std::string out = Choose(view->GetAddButton(), Light("lake"));
-  EXPECT_NE(out.find("There is no Water Group in this project."), std::string::npos);
-  EXPECT_NE(out.find("Your water object will be created anyway."), std::string::npos);
+  EXPECT_NE(out.find("There is no Water Group in this project. You should copy it from the "
+                     "default project.\n\nYour water object will be created anyway."),
+            std::string::npos)
+      << out;
   ASSERT_EQ(added.records.size(), 1u);
   EXPECT_EQ(added.records[0].node->Parent(), project);
   EXPECT_EQ(added.records[0].reference, nullptr);

@@ -245,3 +245,56 @@ TEST_F(MultiFileOpenDialog, AKeyInTheListRemovesTheSelectedFilesAndIsHandled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MultiFileOpenDialog, ItsSizeDefaultButtonAndAFileWithoutAName) {
+  Open();
+  EXPECT_EQ(dialog->GetMinimumWidth(), 680);
+  EXPECT_EQ(dialog->GetMinimumHeight(), 380);
+  auto* ok = dynamic_cast<Orvane::OVPushButton*>(
+      dialog->GetControlByID(Orvane::OVCreateSignature(Dialog::kSignatureCode, Dialog::kOkButton)));
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->GetDefaultState(), 1);
+  dialog->AddFiles({Orvane::OVFile()});
+  EXPECT_EQ(Rows(), std::vector<std::string>{"Name not found"});
+}
+
+TEST_F(MultiFileOpenDialog, TheControlsFollowTheWindowsEdges) {
+  Open();
+  auto control = [this](uint32_t n) {
+    return dialog->GetControlByID(Orvane::OVCreateSignature(Dialog::kSignatureCode, n));
+  };
+  struct Case {
+    const char* name;
+    Orvane::OVControl* control;
+    // How far each edge moves when the window grows by 100 across and 50 down.
+    int32_t top, left, bottom, right;
+  };
+  const Case kCases[] = {
+      {"search pane", dialog->GetSearchPane(), 0, 0, 50, 0},
+      {"scan button", control(Dialog::kScanButton), 50, 0, 50, 0},
+      {"list", dialog->GetList(), 0, 0, 50, 100},
+      {"remove button", control(Dialog::kRemoveButton), 50, 100, 50, 100},
+      {"OK button", control(Dialog::kOkButton), 50, 100, 50, 100},
+      {"cancel button", control(Dialog::kCancelButton), 50, 100, 50, 100},
+      {"choose button", control(Dialog::kChooseFilesButton), 0, 0, 0, 0},
+  };
+  std::vector<Orvane::OVRect> before;
+  for (const Case& c : kCases) {
+    ASSERT_NE(c.control, nullptr) << c.name;
+    before.push_back(c.control->GetBounds());
+  }
+  dialog->Resizing(0, 0, 50, 100);  // top, left, bottom, right
+  for (size_t i = 0; i < before.size(); ++i) {
+    const Case& c = kCases[i];
+    SCOPED_TRACE(c.name);
+    const Orvane::OVRect after = c.control->GetBounds();
+    EXPECT_EQ(
+        std::vector<int32_t>({after.top - before[i].top, after.left - before[i].left,
+                              after.bottom - before[i].bottom, after.right - before[i].right}),
+        std::vector<int32_t>({c.top, c.left, c.bottom, c.right}));
+  }
+}
+
+}  // namespace

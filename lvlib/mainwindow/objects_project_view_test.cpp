@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include "lvlib/mainwindow/node_creation_menus.h"
 #include "lvlib/mainwindow/project_pane_test_world.h"
 #include "lvlib/prefs/preferences_manager.h"
+#include "orvane/controls/pane.h"
 #include "orvane/controls/panel_button.h"
+#include "orvane/core/commander.h"
+#include "orvane/lists/1d_list.h"
+#include "orvane/resources/metrics.h"
 #include "orvane/testing/recording_menu_imp.h"
+#include "orvane/testing/recording_platform.h"
 #include "orvane/windows/menu.h"
 
 namespace {
@@ -37,6 +43,133 @@ TEST_F(ObjectsPane, APopulationHoldsItsObjectAndIsNamedAfterIt) {
   nxString maker;
   pop->GetParam("object_maker", maker, nullptr);
   EXPECT_EQ(maker, object->Name());
+  // Without an object to stand beside, the population goes at the network's origin.
+  EXPECT_EQ(added.records[0].reference, nullptr);
+  EXPECT_EQ(added.records[0].related, nullptr);
+  EXPECT_EQ(added.records[0].offsetY, -120);
+  EXPECT_EQ(added.records[1].reference, nullptr);
+  EXPECT_EQ(added.records[1].flagB, 0);  // no group assigned
+}
+
+TEST_F(ObjectsPane, APopulationWhoseObjectCannotBeMadeIsNamedAfterTheClass) {
+  Choose(view->GetMenuButton(apObjectsProjectView::kAdd),
+         apObjectsProjectView::kPopulationBase + ClassIndex("pane_unmakeable_object"));
+  ASSERT_EQ(added.records.size(), 1u);
+  nxBase* pop = added.records[0].node;
+  ASSERT_NE(pop, nullptr);
+  EXPECT_EQ(pop->RegisteredClassName(), nxString("populator_v4"));
+  EXPECT_EQ(pop->Name(), nxString("Pop Pane unmakeable object 01"));
+  // Only the population's own parts below it, no object.
+  for (int i = 0; i < pop->NumChildren(); ++i)
+    EXPECT_FALSE(pop->Child(i)->IsTrue("is_scene_maker")) << pop->Child(i)->Name().Str();
+  EXPECT_EQ(window->GetDockedParamNode(), pop);
+  EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
+  // A plain object of that class: nothing at all.
+  const int before = project->NumChildren();
+  Choose(view->GetMenuButton(apObjectsProjectView::kAdd),
+         apObjectsProjectView::kObjectBase + ClassIndex("pane_unmakeable_object"));
+  EXPECT_EQ(project->NumChildren(), before);
+  EXPECT_EQ(added.records.size(), 1u);
+  EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
+}
+
+TEST_F(ObjectsPane, TheControlsTheirTextsAndPlaces) {
+  EXPECT_EQ(view->GetTitle(), "Objects");
+  const int32_t below = view->GetList()->GetBounds().bottom + 5;
+  const int32_t width = view->GetPane()->GetWidth();
+  const Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
+  const int32_t gear = metrics->GetMetric(1015, 20);
+  const int32_t populate = gear + metrics->GetMetric(-9963, 10) + 5;
+  struct Case {
+    size_t control;
+    const char* text;
+    const char* tooltip;
+    Orvane::OVRect bounds;  // top, left, bottom, right
+  };
+  const Case kCases[] = {
+      {apObjectsProjectView::kAdd,
+       "Add Object",
+       "Add a new object or population.",
+       {0, 0, 20, 109}},
+      {apObjectsProjectView::kPopulate,
+       "Populate All",
+       "Choose a way to repopulate all populations.",
+       {below, populate, below + 20, populate + 85}},
+      {apObjectsProjectView::kAction,
+       "",
+       "Perform an action",
+       {below, 5, below + metrics->GetMetric(1016, 20), 5 + gear}},
+      {apObjectsProjectView::kPreview,
+       "",
+       "Show/hide object preview.",
+       {0, width - 25, 20, width - 5}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.tooltip);
+    Orvane::OVControl* control = view->GetControl(c.control);
+    ASSERT_NE(control, nullptr);
+    auto* imp = dynamic_cast<Orvane::recording::RecordingPlatform::ControlImp*>(
+        control->GetImplementation());
+    ASSERT_NE(imp, nullptr);
+    EXPECT_EQ(imp->text, c.text);
+    EXPECT_EQ(imp->tooltip, c.tooltip);
+    const Orvane::OVRect b = control->GetBounds();
+    EXPECT_EQ(std::vector<int32_t>({b.top, b.left, b.bottom, b.right}),
+              std::vector<int32_t>({c.bounds.top, c.bounds.left, c.bounds.bottom, c.bounds.right}));
+  }
+  EXPECT_EQ(view->GetControl(apObjectsProjectView::kAdd)->GetContainer(), view->GetButtonBar());
+
+  // The preview toggle starts as the preference says.
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  const LV2PreferencesData saved = prefs;
+  EXPECT_EQ(view->GetButton(apObjectsProjectView::kPreview)->GetValue(), 1);
+  prefs.SetBoolean("objectsNodeList_showObjectPreview", false);
+  {
+    apObjectsProjectView off(window.get(), project, window.get());
+    EXPECT_EQ(off.GetButton(apObjectsProjectView::kPreview)->GetValue(), 0);
+  }
+  prefs = saved;
+}
+
+TEST_F(ObjectsPane, TheMenusHoldTheirItemsInOrder) {
+  apBuildNodeCreationMenus();
+  using lvpanetest::MenuRow;
+  Orvane::OVMenuPanelButton* add = view->GetMenuButton(apObjectsProjectView::kAdd);
+  ASSERT_NE(add, nullptr);
+  add->PrepareMenu();
+  EXPECT_EQ(lvpanetest::MenuRows(add->GetMenu()), (std::vector<MenuRow>{{5101, "From Library..."},
+                                                                        {0, "Displaceable Object"},
+                                                                        {0, "Populatable Object"},
+                                                                        {0, "Population"}}));
+
+  Orvane::OVMenu* populate = view->GetMenuButton(apObjectsProjectView::kPopulate)->GetMenu();
+  ASSERT_NE(populate, nullptr);
+  ASSERT_EQ(populate->CountMenuItems(), 2u);
+  EXPECT_EQ(lvpanetest::MenuRows(populate)[0].text, "Needing update");
+  EXPECT_EQ(lvpanetest::MenuRows(populate)[1].text, "Force update");
+  for (uint32_t i : {1u, 2u}) {
+    SCOPED_TRACE(i);
+    const Orvane::OVSignature command = populate->FindCommandFromIndex(i).GetSignature();
+    EXPECT_EQ(command.code, 0x41504C56u);  // 'APLV'
+    EXPECT_EQ(command.number, i == 1 ? 49u : 50u);
+  }
+
+  Orvane::OVMenuPanelButton* action = view->GetMenuButton(apObjectsProjectView::kAction);
+  action->PrepareMenu();
+  EXPECT_EQ(lvpanetest::MenuRows(action->GetMenu()),
+            (std::vector<MenuRow>{{1000, "Turn all preview colours on"},
+                                  {1001, "Turn all preview colours off"},
+                                  {0, ""},
+                                  {1002, "Turn all preview bounding boxes on"},
+                                  {1003, "Turn all preview bounding boxes off"},
+                                  {0, ""},
+                                  {1004, "Set all objects to hidden"},
+                                  {1005, "Set all objects to bounding box"},
+                                  {1006, "Set all objects to wireframe"},
+                                  {1007, "Set all objects to smooth shaded"},
+                                  {1008, "Set all objects to textured"},
+                                  {0, ""},
+                                  {1009, "Upgrade selected population to v4"}}));
 }
 
 TEST_F(ObjectsPane, APlainObjectGoesBesideTheLastObjectInItsGroup) {
@@ -67,6 +200,35 @@ TEST_F(ObjectsPane, AnObjectsInputChainComesFirstAndItsLinksNestBelow) {
   view->SelectNode(object);
   view->UpdateList();
   EXPECT_EQ(view->GetSelectedNode(), object);
+}
+
+TEST_F(ObjectsPane, ANodeUnderTwoObjectsIsRevealedAtItsFirstOrItsLastRow) {
+  nxBase* tree = Make("pane_object", nullptr, "Tree");
+  nxBase* bush = Make("pane_object", nullptr, "Bush");
+  nxBase* bark = Make("pane_plain_shader", nullptr, "Bark");
+  Link(tree, "surface_shader", bark);
+  Link(bush, "surface_shader", bark);
+  view->UpdateList();
+  ASSERT_EQ(view->GetRows(), (std::vector<nxBase*>{bush, bark, tree, bark}));
+  Orvane::OV1DHierarchicList* list = view->GetList();
+  ASSERT_NE(list, nullptr);
+  const uint32_t bushRow = list->GetRowAtIndex(1);
+  const uint32_t treeRow = list->GetRowAtIndex(3);
+  auto folded = [list](uint32_t row) {
+    unsigned char state = list->GetRowNodeCollapsedState(row);
+    return state != 0;
+  };
+  for (uint32_t row : {bushRow, treeRow}) list->SetRowNodeCollapsedState(row, 1, 0);
+  view->RevealNode(bark);
+  EXPECT_TRUE(folded(bushRow));
+  EXPECT_FALSE(folded(treeRow));
+  EXPECT_EQ(view->GetRevealedNode(), bark);
+  view->RevealNodeRow(bark);
+  EXPECT_FALSE(folded(bushRow));
+  // A node without a row reveals nothing.
+  view->RevealNode(nullptr);
+  view->RevealNode(project);
+  EXPECT_EQ(view->GetRevealedNode(), bark);
 }
 
 TEST_F(ObjectsPane, TheActionMenuHoldsItsItemsAndSeparators) {

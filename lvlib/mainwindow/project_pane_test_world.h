@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <initializer_list>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,8 @@
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/scene/shader.h"
 #include "orvane/controls/menu_panel_button.h"
+#include "orvane/testing/recording_menu_imp.h"
+#include "orvane/windows/menu.h"
 
 namespace lvpanetest {
 
@@ -33,6 +38,8 @@ struct PaneClass {
   std::vector<const char*> flags;
   std::vector<const char*> ints;
   std::vector<const char*> strings = {};
+  // The flags' defaults in order; a flag without one starts on.
+  std::vector<unsigned char> flagDefaults = {};
 };
 
 inline const std::vector<PaneClass>& Classes() {
@@ -43,6 +50,8 @@ inline const std::vector<PaneClass>& Classes() {
       {"shader/surface/", "pane_plain_shader", {"is_shader"}, {"colour_function"}, {}, {}, {}},
       {"object/", "pane_object", {"is_scene_maker"}, {"surface_shader"}, {}, {}, {}},
       {"object/", "pane_boxed_object", {"is_scene_maker"}, {}, {}, {"show_b-box_in_preview"}, {}},
+      // A class the pool names but cannot make.
+      {"object/populatable/", "pane_unmakeable_object", {"is_scene_maker"}, {}, {}, {}, {}},
       {"hidden/",
        "populator_v4",
        {"is_scene_maker", "is_populator"},
@@ -77,7 +86,9 @@ inline const std::vector<PaneClass>& Classes() {
         "displacement_spike_limit", "noise_variation", "buoyancy_from_variation",
         "clumping_of_variation", "lead-in_warp_amount"},
        {"apply_high_colour", "continue_spike_limit", "less_warp_at_feature_scale"},
-       {"noise_flavour", "lead-in_warp_effect"}},
+       {"noise_flavour", "lead-in_warp_effect"},
+       {},
+       {1, 0, 0}},  // the plug-in's own defaults, so that each set-up value shows
   };
   return classes;
 }
@@ -96,7 +107,10 @@ class PaneNodeOf : public Base {
         this->Param(links_.emplace_back(), link, nxString());
     }
     for (const char* real : c.reals) this->Param(reals_.emplace_back(0.0), real, 0.0);
-    for (const char* flag : c.flags) this->Param(flags_.emplace_back(1), flag, 1);
+    for (size_t i = 0; i < c.flags.size(); ++i) {
+      const unsigned char on = i < c.flagDefaults.size() ? c.flagDefaults[i] : 1;
+      this->Param(flags_.emplace_back(on), c.flags[i], on);
+    }
     for (const char* n : c.ints) this->Param(ints_.emplace_back(0), n, 0);
     for (const char* n : c.strings) this->Param(strings_.emplace_back(), n, nxString());
   }
@@ -142,6 +156,7 @@ inline void RegisterClasses() {
     nxClasses.AddClass(
         nxString(c.type), nxString(c.name),
         [](const char* name) -> nxBase* {
+          if (nxString(name) == nxString("pane_unmakeable_object")) return nullptr;
           for (const PaneClass& k : Classes())
             if (nxString(name) == nxString(k.name)) return NewPaneNode(k);
           return nullptr;
@@ -172,12 +187,43 @@ class AddedRecords : public Orvane::OVMessenger {
   AddedRecords() { ListenTo(LV2Core::Instance()); }
   void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
     ids.push_back(message.GetMessageID());
+    data.push_back(message.GetData());
     if (message.GetMessageID() == kNetworkNodeAddedMessage)
       records.push_back(*static_cast<apNetworkNodeAddedRecord*>(message.GetData()));
   }
+  // The ids among those of interest, in the order they came.
+  std::vector<uint32_t> Only(std::initializer_list<uint32_t> wanted) const {
+    std::vector<uint32_t> kept;
+    for (uint32_t id : ids)
+      if (std::find(wanted.begin(), wanted.end(), id) != wanted.end()) kept.push_back(id);
+    return kept;
+  }
   std::vector<apNetworkNodeAddedRecord> records;
   std::vector<uint32_t> ids;
+  std::vector<void*> data;  // of each id, not to be followed once the message is gone
 };
+
+// A menu as the platform shows it: each item's id and text; the ids the framework gives
+// separators and sub-menus itself (10000 on) read 0.
+struct MenuRow {
+  uint32_t id;
+  std::string text;
+  bool operator==(const MenuRow& o) const { return id == o.id && text == o.text; }
+};
+inline std::ostream& operator<<(std::ostream& out, const MenuRow& row) {
+  return out << row.id << " \"" << row.text << "\"";
+}
+inline std::vector<MenuRow> MenuRows(Orvane::OVMenu* menu) {
+  std::vector<MenuRow> rows;
+  if (!menu) return rows;
+  auto* imp = dynamic_cast<Orvane::recording::MenuImp*>(menu->GetImplementation());
+  for (uint32_t i = 1; i <= menu->CountMenuItems(); ++i) {
+    const uint32_t id = menu->FindIDFromIndex(i);
+    const std::string text = imp && i <= imp->texts.size() ? imp->texts[i - 1] : "?";
+    rows.push_back({id < 10000 ? id : 0, text});
+  }
+  return rows;
+}
 
 class PaneWorld : public lvundotest::UndoWorld {
  protected:

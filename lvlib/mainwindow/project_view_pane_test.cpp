@@ -197,6 +197,78 @@ TEST_F(ProjectViewPane, KeysFromTheListAreConsumedAndDeleteOnlyWhileUnfolded) {
   EXPECT_EQ(project->NumChildren(), 0);
 }
 
+TEST_F(ProjectViewPane, ARenamedNodesRowShowsItsNewNameWithoutARebuild) {
+  nxBase* first = Make("render", nullptr, "Render 1");
+  Make("render", nullptr, "Render 2");
+  apProjectView* view = window->ShowProjectView(4);
+  ASSERT_NE(view, nullptr);
+  view->UpdateList();
+  Orvane::OV1DHierarchicList* list = view->GetList();
+  ASSERT_EQ(list->GetNumRows(), 2u);
+  const int rebuilds = view->GetRebuildCount();
+  // Renamed as the user does, through its parameter.
+  nxtest::Capture([&] { ASSERT_TRUE(first->SetParam("name", nxString("Final"), nxWhoUser)); });
+  EXPECT_EQ(Text(list, list->GetRowAtIndex(1)), first->NameAndPath().Str());
+  EXPECT_NE(Text(list, list->GetRowAtIndex(1)).find("Final"), std::string::npos);
+  EXPECT_NE(Text(list, list->GetRowAtIndex(2)).find("Render 2"), std::string::npos);
+  EXPECT_EQ(view->GetRebuildCount(), rebuilds);
+  // A node without a row changes no row.
+  nxBase* plain = AddNode();
+  nxtest::Capture([&] { plain->SetParam("name", nxString("Elsewhere"), nxWhoUser); });
+  EXPECT_NE(Text(list, list->GetRowAtIndex(2)).find("Render 2"), std::string::npos);
+  EXPECT_EQ(list->GetNumRows(), 2u);
+}
+
+TEST_F(ProjectViewPane, IconsGoByClassForSpotlightsAndObjectParts) {
+  struct Case {
+    const char* cls;
+    const char* icon;
+  };
+  const Case kCases[] = {
+      {"spotlight", "spotlight"},
+      {"sunlight", "viewprojectlighting"},
+      {"object_part", "object_part_icon"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.cls);
+    nxBase* node = Make(c.cls);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(apProjectView::IconName(node), c.icon);
+  }
+}
+
+// Notes what a kind pane finds when its own follow-up of a pick runs.
+class NotingShadersPane : public apShadersProjectView {
+ public:
+  using apShadersProjectView::apShadersProjectView;
+  void NodeSelected(nxBase* node) override {
+    apShadersProjectView::NodeSelected(node);
+    openWhenFollowing = mainWindow_ ? mainWindow_->GetDockedParamNode() : nullptr;
+  }
+  nxBase* openWhenFollowing = nullptr;
+};
+
+TEST_F(ProjectViewPane, APickOpensTheParametersBeforeTheKindPaneFollowsAndSelectNodeOpensNothing) {
+  nxBase* object = Make("pane_object", nullptr, "Object");
+  nxBase* layer = Make("surface_layer", nullptr, "L1");
+  Link(object, "surface_shader", layer);
+  window->SetActiveShadableObject(object);
+  NotingShadersPane view(window.get(), project, window.get());
+  view.UpdateList();
+  Orvane::OV1DHierarchicList* list = view.GetList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetNumRows(), 1u);
+  // Selected by the program: the pane follows, nothing opens.
+  view.SelectNode(layer);
+  EXPECT_EQ(view.openWhenFollowing, nullptr);
+  EXPECT_EQ(window->GetDockedParamNode(), nullptr);
+  EXPECT_TRUE(view.GetControl(apShadersProjectView::kMoveUp)->AreYouEnabled());
+  // Picked by the user: the parameters are open when the pane's own follow-up runs.
+  nxtest::Capture([&] { Pick(list, list->GetRowAtIndex(1)); });
+  EXPECT_EQ(view.openWhenFollowing, layer);
+  EXPECT_EQ(window->GetDockedParamNode(), layer);
+}
+
 TEST_F(ProjectViewPane, DragsInTheListGoOnlyBetweenSiblingsAndRearrangeInOneEntry) {
   nxBase* object = Make("pane_object", nullptr, "Object");
   std::vector<nxBase*> layers;

@@ -146,7 +146,7 @@ nxString apShadersProjectView::ClassOfItem(int id) {
   return nxClasses.ClassName(id - 6001);
 }
 
-void apShadersProjectView::LinkLayer(nxBase* node, nxBase* target, nxBase* last) {
+apPanePlacement apShadersProjectView::LinkLayer(nxBase* node, nxBase* target, nxBase* last) {
   apPanePlacement place;
   if (last) {
     project_->InsertNodeIntoChain(node, last);
@@ -159,7 +159,7 @@ void apShadersProjectView::LinkLayer(nxBase* node, nxBase* target, nxBase* last)
     place.x = 100;
     place.y = 120;
   }
-  apAnnouncePaneNode(project_, node, place);
+  return place;
 }
 
 void apShadersProjectView::NodeDoubleClicked(nxBase* node) {
@@ -185,7 +185,10 @@ void apShadersProjectView::AddLayerChosen() {
   if (!node) return;
   apPaneSuspension suspension(mainWindow_);
   node->UserCreate(1);
-  LinkLayer(node, target, last);
+  const apPanePlacement place = LinkLayer(node, target, last);
+  // The network views hear of the node once their batch is over, so that they draw it.
+  suspension.Restore();
+  apAnnouncePaneNode(project_, node, place);
   suspension.Restore();
   apShowPaneNode(*this, mainWindow_, node);
 }
@@ -258,7 +261,10 @@ void apShadersProjectView::LoadGeogImageMaps(const std::vector<nxString>& files)
     if (!node) continue;
     node->SetParam("image_filename", file, nxWhoSystem);
     node->UserCreate(1);
-    LinkLayer(node, target, last);
+    const apPanePlacement place = LinkLayer(node, target, last);
+    // Each map is announced and listed as it comes, unless the caller's batch is still open.
+    suspension.Restore();
+    apAnnouncePaneNode(project_, node, place);
     if (mainWindow_) mainWindow_->AddProjectViewItem(node);
   }
   suspension.Restore();

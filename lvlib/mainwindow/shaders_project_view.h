@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lvlib/mainwindow/button_project_view.h"
+#include "lvlib/mainwindow/project_pane_add.h"
 
 class nxShader;
 
@@ -46,7 +47,8 @@ class apShadersProjectView : public apButtonProjectView {
   void AddShaderRows(int level, nxBase* node);
   // The class an add menu's item stands for; empty for none.
   static nxString ClassOfItem(int id);
-  // The new layer after the last one, or as the target's first; announced.
-  void LinkLayer(nxBase* node, nxBase* target, nxBase* last);
+  // The new layer after the last one, or as the target's first; where the network views are
+  // to place it.
+  apPanePlacement LinkLayer(nxBase* node, nxBase* target, nxBase* last);
   void FillMenu(size_t button, bool withLoad);
 };

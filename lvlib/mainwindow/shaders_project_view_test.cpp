@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "lvlib/mainwindow/node_creation_menus.h"
 #include "lvlib/mainwindow/project_pane_test_world.h"
 #include "lvlib/undo/move_project_view_list_item_undo_object.h"
+#include "orvane/controls/pane.h"
+#include "orvane/graphics/rect.h"
+#include "orvane/testing/recording_platform.h"
 
 namespace {
 
@@ -33,6 +37,88 @@ class ShadersPane : public lvpanetest::PaneWorld {
   apShadersProjectView* view = nullptr;
 };
 
+TEST_F(ShadersPane, TheButtonsTheirPlacesAndTexts) {
+  Chain(1);
+  EXPECT_EQ(view->GetTitle(), "Shaders");
+  struct Case {
+    size_t control;
+    const char* text;
+    const char* tooltip;
+    bool inButtonBar;
+    Orvane::OVRect bounds;  // top, left, bottom, right
+    bool enabled;
+  };
+  const Case kCases[] = {
+      {apShadersProjectView::kAddLayer,
+       "Add Layer",
+       "Add a new surface layer to the end of the list.",
+       true,
+       {0, 0, 20, 85},
+       true},
+      {apShadersProjectView::kAddChildLayer,
+       "Add Child Layer",
+       "Add a new surface layer as a child of the layer that you have selected.",
+       true,
+       {0, 85, 20, 190},
+       false},
+      {apShadersProjectView::kMoveUp,
+       "Move",
+       "Move the selected layer up.",
+       false,
+       {5, 5, 25, 85},
+       false},
+      {apShadersProjectView::kMoveDown,
+       "Move",
+       "Move the selected layer down.",
+       false,
+       {30, 5, 50, 85},
+       false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.tooltip);
+    Orvane::OVControl* control = view->GetControl(c.control);
+    ASSERT_NE(control, nullptr);
+    auto* imp = dynamic_cast<Orvane::recording::RecordingPlatform::ControlImp*>(
+        control->GetImplementation());
+    ASSERT_NE(imp, nullptr);
+    EXPECT_EQ(imp->text, c.text);
+    EXPECT_EQ(imp->tooltip, c.tooltip);
+    EXPECT_EQ(control->GetContainer(), c.inButtonBar
+                                           ? static_cast<Orvane::OVControl*>(view->GetButtonBar())
+                                           : view->GetLayerControls());
+    const Orvane::OVRect b = control->GetBounds();
+    EXPECT_EQ(std::vector<int32_t>({b.top, b.left, b.bottom, b.right}),
+              std::vector<int32_t>({c.bounds.top, c.bounds.left, c.bounds.bottom, c.bounds.right}));
+    if (!c.enabled) {
+      EXPECT_FALSE(control->AreYouEnabled());
+    }
+  }
+}
+
+TEST_F(ShadersPane, TheAddMenusHoldTheSurfaceLayerTheShaderKindsAndTheImageMapLoad) {
+  Chain(1);
+  apBuildNodeCreationMenus();
+  using lvpanetest::MenuRow;
+  const std::vector<MenuRow> kinds = {{0, "Colour Shader"},
+                                      {0, "Displacement Shader"},
+                                      {0, "Surface Shader"},
+                                      {0, "Transform/Warp Shader"}};
+  std::vector<MenuRow> child = {{5001, "Surface Layer"}, {0, ""}};
+  child.insert(child.end(), kinds.begin(), kinds.end());
+  std::vector<MenuRow> layer = child;
+  layer.push_back({0, ""});
+  layer.push_back({5003, "Load Multiple Geog Image Map Shaders"});
+  for (size_t button :
+       {size_t(apShadersProjectView::kAddLayer), size_t(apShadersProjectView::kAddChildLayer)}) {
+    SCOPED_TRACE(button);
+    Orvane::OVMenuPanelButton* menuButton = view->GetMenuButton(button);
+    ASSERT_NE(menuButton, nullptr);
+    menuButton->PrepareMenu();
+    EXPECT_EQ(lvpanetest::MenuRows(menuButton->GetMenu()),
+              button == apShadersProjectView::kAddLayer ? layer : child);
+  }
+}
+
 TEST_F(ShadersPane, TheChainIsListedUpstreamFirstAndANewLayerFollowsTheLast) {
   Chain(3);
   EXPECT_EQ(view->GetRows(), layers);
@@ -47,6 +133,12 @@ TEST_F(ShadersPane, TheChainIsListedUpstreamFirstAndANewLayerFollowsTheLast) {
   EXPECT_EQ(view->GetRows().back(), l4);
   EXPECT_EQ(window->GetDockedParamNode(), l4);
   EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
+  // Announced after the batch ends, so that the network views draw it.
+  EXPECT_EQ(
+      added.Only({kNetworkBeginUpdateMessage, kNetworkEndUpdateMessage, kNetworkNodeAddedMessage}),
+      (std::vector<uint32_t>{kNetworkBeginUpdateMessage, kNetworkEndUpdateMessage,
+                             kNetworkNodeAddedMessage, kNetworkEndUpdateMessage,
+                             kNetworkEndUpdateMessage}));
 }
 
 TEST_F(ShadersPane, AnEmptyObjectTakesTheLayerAsItsSurfaceShader) {
@@ -82,15 +174,55 @@ TEST_F(ShadersPane, ChildLayersNestAndANewOneFollowsTheLastChild) {
   ASSERT_NE(k3, nullptr);
   EXPECT_NE(k3, k2);
   EXPECT_EQ(Input(k3), k2);
-  for (uint32_t id : {kNetworkBeginUpdateMessage, kNetworkPlaceNewNodeMessage,
-                      kNetworkEndUpdateMessage, kNetworkRedrawNowMessage})
-    EXPECT_NE(std::find(added.ids.begin(), added.ids.end(), id), added.ids.end()) << id;
+  // The pane's batch, the room made beside the layer's main input, the node announced after
+  // the batch, then the network view's own batch closed and a redraw.
+  EXPECT_EQ(
+      added.Only({kNetworkBeginUpdateMessage, kNetworkPlaceNewNodeMessage, kNetworkEndUpdateMessage,
+                  kNetworkNodeAddedMessage, kNetworkRedrawNowMessage}),
+      (std::vector<uint32_t>{kNetworkBeginUpdateMessage, kNetworkBeginUpdateMessage,
+                             kNetworkPlaceNewNodeMessage, kNetworkEndUpdateMessage,
+                             kNetworkNodeAddedMessage, kNetworkEndUpdateMessage,
+                             kNetworkRedrawNowMessage, kNetworkEndUpdateMessage}));
+  const auto place = std::find(added.ids.begin(), added.ids.end(), kNetworkPlaceNewNodeMessage);
+  ASSERT_NE(place, added.ids.end());
+  EXPECT_EQ(added.data[static_cast<size_t>(place - added.ids.begin())], Input(layers[0]));
+  ASSERT_EQ(added.records.size(), 1u);
+  EXPECT_EQ(added.records[0].reference, k2);
+  EXPECT_EQ(added.records[0].placeNearReference, 1);
+  EXPECT_EQ(added.records[0].offsetX, 0);
+  EXPECT_EQ(added.records[0].offsetY, -120);
   // A shader without a layer parameter turns the button off.
   nxBase* plain = Make("pane_plain_shader");
   Link(layers[0], "input_node", plain);
   view->UpdateList();
   view->SelectNode(plain);
   EXPECT_FALSE(view->GetControl(apShadersProjectView::kAddChildLayer)->AreYouEnabled());
+}
+
+TEST_F(ShadersPane, AFirstChildLayerSitsBesideItsLayerInTheLayersGroup) {
+  Chain(2);
+  nxBase* group = Make("group", nullptr, "Layers");
+  ASSERT_NE(group, nullptr);
+  ASSERT_TRUE(layers[1]->SetParam("gui_group", nxString("Layers"), nxWhoSystem));
+  ASSERT_EQ(layers[1]->GuiGroupNode(), group);
+  view->SelectNode(layers[1]);
+  Choose(view->GetMenuButton(apShadersProjectView::kAddChildLayer),
+         apShadersProjectView::kSurfaceLayer);
+  nxBase* child = layers[1]->LinkedNode(nxString("child_layers"));
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->Parent(), layers[1]->Parent());
+  ASSERT_EQ(added.records.size(), 1u);
+  const apNetworkNodeAddedRecord& r = added.records[0];
+  EXPECT_EQ(r.node, child);
+  EXPECT_EQ(r.reference, layers[1]);
+  EXPECT_EQ(r.related, group);
+  EXPECT_EQ(r.placeNearReference, 0);
+  EXPECT_EQ(r.flagB, 1);
+  EXPECT_EQ(r.offsetX, 200);
+  EXPECT_EQ(r.offsetY, 180);
+  EXPECT_EQ(r.offsetZ, 0);
+  EXPECT_EQ(window->GetDockedParamNode(), child);
+  EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
 }
 
 TEST_F(ShadersPane, ComputeTerrainAndTheTerrainChainAreNotListed) {
@@ -227,6 +359,27 @@ TEST_F(ShadersPane, ImageMapsFollowEachOtherInTheOrderGiven) {
   a->GetParam("image_filename", path, nullptr);
   EXPECT_EQ(path, nxString("/maps/a.tif"));
   EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
+  // Each map is listed as it comes, and announced after the batch it was made in.
+  EXPECT_EQ(view->GetRows(), (std::vector<nxBase*>{layers[0], a, b}));
+  EXPECT_EQ(
+      added.Only({kNetworkBeginUpdateMessage, kNetworkEndUpdateMessage, kNetworkNodeAddedMessage}),
+      (std::vector<uint32_t>{kNetworkBeginUpdateMessage, kNetworkEndUpdateMessage,
+                             kNetworkNodeAddedMessage, kNetworkEndUpdateMessage,
+                             kNetworkNodeAddedMessage, kNetworkEndUpdateMessage,
+                             kNetworkEndUpdateMessage}));
+}
+
+TEST_F(ShadersPane, ImageMapsLoadedInsideABatchWaitForItsEnd) {
+  Chain(1);
+  window->SetProjectViewUpdatesSuspended(true);
+  const int rebuilds = view->GetRebuildCount();
+  view->LoadGeogImageMaps({nxString("/maps/a.tif")});
+  EXPECT_TRUE(window->AreProjectViewUpdatesSuspended());
+  EXPECT_EQ(view->GetRebuildCount(), rebuilds);
+  EXPECT_EQ(added.records.size(), 1u);
+  window->SetProjectViewUpdatesSuspended(false);
+  window->UpdateProjectViews();
+  EXPECT_EQ(view->GetRows().size(), 2u);
 }
 
 }  // namespace

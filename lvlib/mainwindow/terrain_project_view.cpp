@@ -238,7 +238,7 @@ apTerrainProjectView::ChainPosition apTerrainProjectView::FindChainPosition() {
   return at;
 }
 
-void apTerrainProjectView::LinkAndAnnounce(const ChainPosition& at, nxBase* node) {
+apPanePlacement apTerrainProjectView::LinkIntoChain(const ChainPosition& at, nxBase* node) {
   apPanePlacement place;
   if (at.last) {
     project_->InsertNodeIntoChain(node, at.last);
@@ -256,7 +256,7 @@ void apTerrainProjectView::LinkAndAnnounce(const ChainPosition& at, nxBase* node
     place.relative = false;
     place.y = 120;
   }
-  apAnnouncePaneNode(project_, node, place);
+  return place;
 }
 
 nxBase* apTerrainProjectView::CreateDemShader(nxBase* parent, const nxString& chosen,
@@ -338,7 +338,10 @@ void apTerrainProjectView::AddTerrainChosen() {
   if (!node) return;
   apPaneSuspension suspension(mainWindow_);
   node->UserCreate(1);
-  LinkAndAnnounce(at, node);
+  const apPanePlacement place = LinkIntoChain(at, node);
+  // The network views hear of the node once their batch is over, so that they draw it.
+  suspension.Restore();
+  apAnnouncePaneNode(project_, node, place);
   suspension.Restore();
   apShowPaneNode(*this, mainWindow_, node);
 }
@@ -355,21 +358,30 @@ void apTerrainProjectView::LoadMultipleDEMs() {
 void apTerrainProjectView::LoadDEMFiles(const std::vector<nxString>& files) {
   if (files.empty() || !project_) return;
   apPaneSuspension suspension(mainWindow_);
+  bool added = false;
+  bool configured = true;
   for (const nxString& file : files) {
     const ChainPosition at = FindChainPosition();
     if (!at.ok) {
       nxInfoMsg(kNotConfiguredMessage);
-      return;
+      configured = false;
+      break;
     }
     if (file.Length() == 0) continue;
     nxBase* node = CreateDemShader(at.parent, file, false);
     if (!node) continue;
     node->UserCreate(1);
-    LinkAndAnnounce(at, node);
+    // The whole load is one batch: announced and offered while it lasts.
+    apAnnouncePaneNode(project_, node, LinkIntoChain(at, node));
     if (mainWindow_) mainWindow_->AddProjectViewItem(node);
+    added = true;
   }
   suspension.Restore();
-  if (mainWindow_) mainWindow_->RefreshNodePreview();
+  // Offered while suspended, the new shaders reached no pane: the panes are rebuilt once the
+  // batch is over, unless a caller's batch still holds them.
+  if (added && mainWindow_ && !mainWindow_->AreProjectViewUpdatesSuspended())
+    mainWindow_->UpdateProjectViews();
+  if (configured && mainWindow_) mainWindow_->RefreshNodePreview();
 }
 
 void apTerrainProjectView::BuildAddOperatorMenu() {

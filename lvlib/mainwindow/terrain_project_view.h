@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lvlib/mainwindow/button_project_view.h"
+#include "lvlib/mainwindow/project_pane_add.h"
 
 class nxShader;
 
@@ -71,9 +72,9 @@ class apTerrainProjectView : public apButtonProjectView {
 
  private:
   void AddTerrainRows(int level, nxBase* node);
-  // N joined after the chain's last item, or as its first; announced. Suspension is the
-  // caller's.
-  void LinkAndAnnounce(const ChainPosition& at, nxBase* node);
+  // N joined after the chain's last item, or as its first; where the network views are to
+  // place it.
+  apPanePlacement LinkIntoChain(const ChainPosition& at, nxBase* node);
   // A heightfield shader reading a "geog_heightfield_load" of path, both named after its file.
   nxBase* CreateDemShader(nxBase* parent, const nxString& path, bool askForFile);
 };

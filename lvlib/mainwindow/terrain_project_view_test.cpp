@@ -28,11 +28,6 @@ class TerrainPane : public lvpanetest::PaneWorld {
     return Choose(view->GetMenuButton(apTerrainProjectView::kAddTerrain), id);
   }
   nxBase* Input(nxBase* node) { return node->LinkedNode(nxString("input_node")); }
-  double Real(nxBase* node, const char* param) {
-    double value = -1;
-    node->GetParam(param, value, nullptr);
-    return value;
-  }
 
   nxBase* object = nullptr;
   nxBase* compute = nullptr;
@@ -72,17 +67,44 @@ TEST_F(TerrainPane, PowerFractalsJoinAChainlessComputeTerrainThenFollowEachOther
   nxBase* first = Input(compute);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->Name(), nxString("Fractal terrain 01"));
-  EXPECT_EQ(Real(first, "feature_scale"), 5000.0);
-  EXPECT_EQ(Real(first, "lead-in_scale"), 25000.0);
-  EXPECT_EQ(Real(first, "displacement_amplitude"), 2000.0);
-  EXPECT_EQ(Real(first, "displacement_roughness"), 0.875);
-  EXPECT_EQ(Real(first, "lead-in_warp_amount"), 0.75);
-  int flavour = 0;
-  first->GetParam("noise_flavour", flavour, nullptr);
-  EXPECT_EQ(flavour, 3);
-  unsigned char highColour = 1;
-  first->GetParam("apply_high_colour", highColour, nullptr);
-  EXPECT_EQ(highColour, 0);
+  // The ready set-up, every value read back from the new fractal.
+  enum Type { kReal, kInt, kFlag };
+  struct Case {
+    const char* param;
+    Type type;
+    double value;
+  };
+  const Case kCases[] = {
+      {"apply_high_colour", kFlag, 0},          {"feature_scale", kReal, 5000.0},
+      {"lead-in_scale", kReal, 25000.0},        {"displacement_amplitude", kReal, 2000.0},
+      {"displacement_roughness", kReal, 0.875}, {"displacement_spike_limit", kReal, 0.25},
+      {"continue_spike_limit", kFlag, 1},       {"noise_flavour", kInt, 3},
+      {"noise_variation", kReal, 2.0},          {"buoyancy_from_variation", kReal, 0.5},
+      {"clumping_of_variation", kReal, 0.25},   {"lead-in_warp_effect", kInt, 1},
+      {"lead-in_warp_amount", kReal, 0.75},     {"less_warp_at_feature_scale", kFlag, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.param);
+    double value = -1;
+    if (c.type == kReal) {
+      ASSERT_TRUE(first->GetParam(c.param, value, nullptr));
+    } else if (c.type == kInt) {
+      int n = -1;
+      ASSERT_TRUE(first->GetParam(c.param, n, nullptr));
+      value = n;
+    } else {
+      unsigned char on = 9;
+      ASSERT_TRUE(first->GetParam(c.param, on, nullptr));
+      value = on;
+    }
+    EXPECT_EQ(value, c.value);
+  }
+  // Announced once the pane's batch is over, so that the network views draw it.
+  EXPECT_EQ(
+      added.Only({kNetworkBeginUpdateMessage, kNetworkEndUpdateMessage, kNetworkNodeAddedMessage}),
+      (std::vector<uint32_t>{kNetworkBeginUpdateMessage, kNetworkEndUpdateMessage,
+                             kNetworkNodeAddedMessage, kNetworkEndUpdateMessage,
+                             kNetworkEndUpdateMessage}));
   ASSERT_EQ(added.records.size(), 1u);
   EXPECT_EQ(added.records[0].node, first);
   EXPECT_EQ(added.records[0].reference, compute);
@@ -139,11 +161,27 @@ TEST_F(TerrainPane, ADemNamesTheShaderAndItsLoaderAfterTheFile) {
   nxString file;
   loader->GetParam("filename", file, nullptr);
   EXPECT_EQ(file, nxString("/maps/alps.tif"));
-  // The loaders are nested under their shaders once the views are rebuilt.
-  view->UpdateList();
-  EXPECT_EQ(view->GetRows().size(), 4u);
+  // Listed once the load is over, each loader nested under its shader.
+  EXPECT_EQ(view->GetRows(), (std::vector<nxBase*>{alps, loader, andes,
+                                                   andes->LinkedNode(nxString("heightfield"))}));
   EXPECT_EQ(view->GetRowLevel(2), 1);
   EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
+  // The whole load is one batch: the shaders are announced inside it.
+  EXPECT_EQ(
+      added.Only({kNetworkBeginUpdateMessage, kNetworkEndUpdateMessage, kNetworkNodeAddedMessage}),
+      (std::vector<uint32_t>{kNetworkBeginUpdateMessage, kNetworkNodeAddedMessage,
+                             kNetworkNodeAddedMessage, kNetworkEndUpdateMessage,
+                             kNetworkEndUpdateMessage}));
+}
+
+TEST_F(TerrainPane, DemsLoadedInsideABatchWaitForItsEnd) {
+  window->SetProjectViewUpdatesSuspended(true);
+  const int rebuilds = view->GetRebuildCount();
+  view->LoadDEMFiles({nxString("/maps/alps.tif")});
+  EXPECT_TRUE(window->AreProjectViewUpdatesSuspended());
+  EXPECT_EQ(view->GetRebuildCount(), rebuilds);
+  ASSERT_NE(Input(compute), nullptr);
+  window->SetProjectViewUpdatesSuspended(false);
 }
 
 // Answers the multi-file dialog with the files it is given, and keeps the title it was asked with.
@@ -179,6 +217,11 @@ TEST_F(TerrainPane, MultipleDemsComeFromTheMultiFileDialogAndABeepWhenItCannotBe
   for (nxBase* n = Input(compute); n; n = Input(n)) chain.insert(chain.begin(), n->Name().Str());
   EXPECT_EQ(chain, (std::vector<std::string>{"a.tif shader", "b.tif shader", "c.tif shader"}));
   EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
+  // The pane the window shows lists them, each with its loader.
+  std::vector<std::string> rows;
+  for (nxBase* node : view->GetRows()) rows.push_back(node->Name().Str());
+  EXPECT_EQ(rows, (std::vector<std::string>{"a.tif shader", "a.tif loader", "b.tif shader",
+                                            "b.tif loader", "c.tif shader", "c.tif loader"}));
 }
 
 TEST_F(TerrainPane, GenerateBundlesTheGeneratorAndTheDialogOffOnlyLeavesDefaultNames) {
@@ -207,7 +250,13 @@ TEST_F(TerrainPane, WithoutComputeTerrainEveryExitLeavesTheSuspensionAsItWas) {
     for (int id :
          {int(apTerrainProjectView::kPowerFractal), int(apTerrainProjectView::kFromLibrary)}) {
       const std::string out = Add(id);
-      EXPECT_NE(out.find("You must have a \"Compute Terrain\" node attached"), std::string::npos);
+      EXPECT_NE(out.find("You cannot add terrain to this planet or object, because it is not "
+                         "configured correctly.\n\n\nYou must have a \"Compute Terrain\" node "
+                         "attached to the planet or object.\n\nHeightfields and procedural "
+                         "terrains should be connected above the Compute Terrain.\nThe default "
+                         "project is an example of how the shader network should be configured."),
+                std::string::npos)
+          << out;
     }
     view->LoadDEMFiles({nxString("/a.tif")});
     EXPECT_EQ(project->NumChildren(), before);
@@ -228,7 +277,8 @@ TEST_F(TerrainPane, AnOperatorGoesAfterTheSelectedShadersHeightfield) {
   // Without a selection: the message, nothing made.
   const int op = kApCreateClassBase + ClassIndex("heightfield_smooth");
   std::string out = Choose(view->GetMenuButton(apTerrainProjectView::kAddOperator), op);
-  EXPECT_NE(out.find(apTerrainProjectView::kSelectHeightfieldMessage), std::string::npos);
+  EXPECT_NE(out.find("Please select a heightfield or heightfield shader from the list."),
+            std::string::npos);
 
   view->SelectNode(shader);
   EXPECT_TRUE(view->GetControl(apTerrainProjectView::kAddOperator)->AreYouEnabled());
@@ -249,7 +299,8 @@ TEST_F(TerrainPane, AnOperatorGoesAfterTheSelectedShadersHeightfield) {
   view->SelectNode(fractal);
   EXPECT_FALSE(view->GetControl(apTerrainProjectView::kAddOperator)->AreYouEnabled());
   out = Choose(view->GetMenuButton(apTerrainProjectView::kAddOperator), op);
-  EXPECT_NE(out.find(apTerrainProjectView::kNotHeightfieldMessage), std::string::npos);
+  EXPECT_NE(out.find("The selected item does not appear to work with heightfields."),
+            std::string::npos);
 }
 
 TEST_F(TerrainPane, AnOperatorOnAnEmptyHeightfieldBecomesIt) {
@@ -281,6 +332,20 @@ TEST_F(TerrainPane, TheMenuHoldsTheSetUpsInOrder) {
   const std::vector<uint32_t> expected = {5401, 5001, 5002, 5003, 5004, 5101, 5102};
   ASSERT_GE(ids.size(), expected.size());
   EXPECT_EQ(std::vector<uint32_t>(ids.begin(), ids.begin() + 7), expected);
+  using lvpanetest::MenuRow;
+  EXPECT_EQ(lvpanetest::MenuRows(menu),
+            (std::vector<MenuRow>{{5401, "From Library..."},
+                                  {0, ""},
+                                  {5001, "Heightfield (load file)"},
+                                  {5002, "Heightfield (generate)"},
+                                  {5003, "Heightfield (load DEM)"},
+                                  {5004, "Heightfield (load multiple DEMs)"},
+                                  {0, ""},
+                                  {5101, "Power Fractal"},
+                                  {5102, "Alpine Fractal"},
+                                  {0, ""},
+                                  {0, "Displacement Shader"},
+                                  {0, "Transform/Warp Shader"}}));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/layout.h"
+#include "lvlib/networkview/network_view.h"
+#include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/foundation/natural_order.h"
 #include "orvane/controls/pane.h"
 #include "orvane/controls/static_text.h"
@@ -186,7 +188,10 @@ void apProjectView::AddItem(nxBase* node) {
   ShowRows();
 }
 
-void apProjectView::UpdateItemName(nxBase*) {}
+void apProjectView::UpdateItemName(nxBase* node) {
+  const size_t row = node ? RowOf(node) : 0;
+  if (row && list_) list_->SetRowText(ListRowOf(row), GetItemLabel(node).Str());
+}
 
 void apProjectView::RemoveItem(nxBase* node) {
   for (size_t r = rows_.size(); r >= 1; --r) {
@@ -211,6 +216,16 @@ void apProjectView::RevealNodeRow(nxBase* node) {
   if (list_) list_->RevealRow(ListRowOf(row), 1);
 }
 
+void apProjectView::RevealNode(nxBase* node) {
+  if (!node) return;
+  for (size_t row = rows_.size(); row >= 1; --row) {
+    if (rows_[row - 1] != node) continue;
+    revealed_ = node;
+    if (list_) list_->RevealRow(ListRowOf(row), 1);
+    return;
+  }
+}
+
 bool apProjectView::DeleteSelectedNode() {
   if (selectedRow_ == 0) return false;
   apProject* project = window_ ? window_->GetProject() : project_;
@@ -233,5 +248,20 @@ void apProjectView::SelectNode(nxBase* node) {
   selected_ = node;
   selectedRow_ = row;
   if (list_) list_->SetSelectedRow(ListRowOf(row));
+  // The callers open what they want themselves; only the pane's own follow-up runs.
+  const bool opens = selectOpensParams;
+  selectOpensParams = false;
   NodeSelected(node);
+  selectOpensParams = opens;
+}
+
+void apProjectView::NodeSelected(nxBase* node) {
+  if (!selectOpensParams || !node || !window_) return;
+  window_->OpenParamView(node, false, nullptr);
+  // The network view, when the layout shows it, goes to the node if the user wants that.
+  if (LV2PreferencesManager::Instance()->GetPreferences().networkViewCentreOnNodesFlag) {
+    apLayout* layout = window_->GetCurrentLayout();
+    if (layout && layout->GetNetworkViewShown() && window_->GetNetworkView())
+      window_->GetNetworkView()->GoToNode(node, false);
+  }
 }

@@ -56,22 +56,28 @@ class apProjectView {
   virtual void UpdateList();
   // Adds the row of a new node when it belongs to the view.
   virtual void AddItem(nxBase* node);
+  // The node's first row shows its label again; nothing for a node without a row.
   virtual void UpdateItemName(nxBase* node);
   void RemoveItem(nxBase* node);
   virtual void ChildParamChanged(nxBase* node, int param, nxBase* changer);
 
-  // Selects the node's row and tells NodeSelected; a node without a row selects nothing.
+  // Selects the node's row and tells NodeSelected without opening anything; a node without a
+  // row selects nothing.
   void SelectNode(nxBase* node);
-  // A row was selected; kind panes follow the selection here. The main window opens the
-  // node's parameters itself.
-  virtual void NodeSelected(nxBase*) {}
+  // The user picked the node's row: its parameters open docked and, when the user wants that
+  // and the layout shows it, the network view goes to it. Kind panes call this first, then
+  // follow the selection with their buttons.
+  virtual void NodeSelected(nxBase* node);
   nxBase* GetSelectedNode() const { return selected_; }
   // The node of the first row, or null for an empty list.
   nxBase* firstNode() const { return rows_.empty() ? nullptr : rows_.front(); }
   const std::vector<nxBase*>& GetRows() const { return rows_; }
 
-  // Marks the node's row as scrolled into view; nothing for a node without a row.
+  // Marks the node's first row as scrolled into view, its ancestors unfolded; nothing for a
+  // node without a row.
   void RevealNodeRow(nxBase* node);
+  // The same for the node's last row (a node linked from several objects has one under each).
+  void RevealNode(nxBase* node);
   nxBase* GetRevealedNode() const { return revealed_; }
 
   // Folding to the header; while folded the view deletes nothing.

@@ -5,9 +5,6 @@
 
 #include "lvlib/app/icon_manager.h"
 #include "lvlib/mainwindow/application_window.h"
-#include "lvlib/mainwindow/layout.h"
-#include "lvlib/networkview/network_view.h"
-#include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/projectview/project_view.h"
 #include "nxlib/nodes/base.h"
 #include "orvane/controls/binding_manager.h"
@@ -275,15 +272,9 @@ void apProjectView::ListMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& 
       const size_t row = RowOfListRow(list_->GetSelectedRow());
       nxBase* node = row ? rows_[row - 1] : nullptr;
       if (!node) return;
-      SelectNode(node);
-      if (!selectOpensParams || !window_ || GetSelectedNode() != node) return;
-      window_->OpenParamView(node, false, nullptr);
-      // The network view, when the layout shows it, goes to the node if the user wants that.
-      if (LV2PreferencesManager::Instance()->GetPreferences().networkViewCentreOnNodesFlag) {
-        apLayout* layout = window_->GetCurrentLayout();
-        if (layout && layout->GetNetworkViewShown() && window_->GetNetworkView())
-          window_->GetNetworkView()->GoToNode(node, false);
-      }
+      selected_ = node;
+      selectedRow_ = row;
+      NodeSelected(node);
       return;
     }
     case kOVListItemDoubleClickedMessage: {
