@@ -194,6 +194,9 @@ void ngClient::CaptureIntoGroup(ngNode* frame) {
     if (r == frame) continue;
     ngNode* group = GetGroupItem(r);
     if (group == frame) continue;
+    // A frame that holds this one, grown around it, stays outside: taking it in would make
+    // each frame a member of the other and both would drop out of every group tree.
+    if (IsInsideGroup(frame, r)) continue;
     // Members of a frame nested inside stay with it; the nested frame itself is taken.
     if (group && group->GetBox().StrictlyInside(bounds)) continue;
     if (r->GetBox().StrictlyInside(bounds)) taken.push_back(r);

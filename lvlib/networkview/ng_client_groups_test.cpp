@@ -162,6 +162,28 @@ TEST_F(NgGroups, CaptureTakesBoxesStrictlyInsideAndNestedFramesKeepTheirMembers)
   EXPECT_EQ(UndoCount(), 1u);
 }
 
+TEST_F(NgGroups, AFrameGrownAroundItsOwnFrameNeverTakesThatFrameIn) {
+  TestClient client;
+  ngNode* outer = client.AddFrame("Outer", 0, 0, 600, 600, MakeNode("Outer"));
+  ngNode* frame = client.AddFrame("F", 0, 0, 200, 200, MakeNode("F"));
+  ngNode* loose = client.Add("Loose", 0, 350, 160, 20, MakeNode("Loose"));
+  client.groups[frame] = outer;
+  // Resized so that the frame holding it lies inside it.
+  frame->SetSize(nxVector(800, 800, 1));
+  client.CaptureIntoGroup(frame);
+  EXPECT_EQ(client.GetGroupItem(outer), nullptr);
+  EXPECT_EQ(client.GetGroupItem(frame), outer);
+  EXPECT_EQ(client.GetGroupItem(loose), frame);
+  EXPECT_EQ(UndoCount(), 1u);
+  // Both frames stay reachable from the top level.
+  ngGroupNodeTree tree;
+  client.BuildGroupTreeOfAll(tree);
+  ASSERT_EQ(tree.children.size(), 1u);
+  EXPECT_EQ(tree.children[0].group, outer);
+  ASSERT_EQ(tree.children[0].children.size(), 1u);
+  EXPECT_EQ(tree.children[0].children[0].group, frame);
+}
+
 TEST_F(NgGroups, ReleaseMovesMembersToTheFramesOwnGroupAndAnEmptyFrameRecordsNothing) {
   TestClient client;
   ngNode* outer = client.AddFrame("Outer", 0, 0, 1000, 1000, MakeNode("Outer"));
