@@ -7,21 +7,8 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/network_view_test_world.h"
-#include "nxlib/scene/shader.h"
 
 namespace {
-
-// A shader that is a function: its kind colour differs from other shaders'.
-class FunctionShader : public nxShader {
- public:
-  FunctionShader() { DeclareTrue("is_shader"); }
-  bool Displace(nxShadingInterface&) override { return false; }
-  bool Shade(nxShadingInterface&) override { return false; }
-  bool HasDisplacement() override { return false; }
-  bool HasShade() override { return false; }
-  bool IsFunction() const override { return true; }
-};
-constexpr char kFunctionShaderClass[] = "nv_function_shader";
 
 // A note as the view sees it: its class name and its colour and size.
 class Note : public nxBase {
@@ -38,7 +25,6 @@ class NetworkPlacement : public nvtest::ViewWorld {
  protected:
   static void SetUpTestSuite() {
     nvtest::ViewWorld::SetUpTestSuite();
-    nvtest::Register<FunctionShader>(kFunctionShaderClass);
     nvtest::Register<Note>("note");
   }
   static void ExpectAt(const nxBase* node, double x, double y, const char* what) {
@@ -145,7 +131,7 @@ TEST_F(NetworkPlacement, EachKindHasItsColourAndTheFirstTagThatAppliesWins) {
     nodes.push_back(Make(nvtest::kTwoClass, c.name));
     for (const char* tag : c.tags) nodes.back()->DeclareTrue(tag);
   }
-  nxBase* function = Make(kFunctionShaderClass, "Function");
+  nxBase* function = Make(nvtest::kFunctionShaderClass, "Function");
   nxBase* note = Make("note", "Note");
   apNetworkView* view = View();
   auto expectColour = [&](nxBase* node, const nxFCol& colour) {
