@@ -566,8 +566,13 @@ TEST_F(NetworkInput, TheBackgroundMenuAnswersMoveBetweenGroups) {
     EXPECT_EQ(view->GetShownNode(), c.shown);
   }
   EXPECT_EQ(window->GetNetworkView()->GetCentredNode(), nullptr);
+  // Framing the chosen group may zoom in up to 1, past the stored zoom.
+  project->SetParam("gui_network_view_zoom", 0.5, nxWhoSystem, true);
   View(project)->HandleNetworkMenuAnswer(project, 16000 + innerPosition);
-  EXPECT_EQ(window->GetNetworkView()->GetCentredNode(), inner);
+  apNetworkView* view = window->GetNetworkView();
+  EXPECT_EQ(view->GetCentredNode(), inner);
+  EXPECT_TRUE(view->GetClient()->GetRenderer()->IsAnimating());
+  EXPECT_FLOAT_EQ(view->GetClient()->GetRenderer()->GetAnimationTargetZoom(), 1.0f);
 }
 
 TEST_F(NetworkInput, TheBackgroundMenuAnswersReachTheWindowAndTheFiles) {
