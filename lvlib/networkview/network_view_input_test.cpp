@@ -722,6 +722,41 @@ TEST_F(NetworkInput, AReplacementInsideAGroupStaysInThatNetwork) {
   EXPECT_EQ(Pos(replacement).y, 200);
 }
 
+TEST_F(NetworkInput, AContextClickOnANodeShowsTheMenuOfItsKind) {
+  AnswerChoosers();
+  platform.tabsAgree = true;
+  nxBase* shader = Make(nvtest::kShaderClass, "S");
+  nxBase* field = Make(nvtest::kTwoClass, "H");
+  field->DeclareTrue("is_heightfield");
+  nxBase* plain = Make(nvtest::kTwoClass, "A");
+  Place(shader, 0, 0);
+  Place(field, 400, 0);
+  Place(plain, 800, 0);
+  apNetworkView* view = View();
+  LV2SecondaryWindowManager* windows = LV2SecondaryWindowManager::Instance();
+  // Only the heightfield menu saves a file (13); only it and the shader menu open a preview
+  // window (5).
+  struct Case {
+    nxBase* node;
+    bool saves, previews;
+  };
+  for (const Case& c :
+       {Case{shader, false, true}, Case{field, true, true}, Case{plain, false, false}}) {
+    SCOPED_TRACE(c.node->Name().Str());
+    const Orvane::OVPoint at = Pixel(view, Pos(c.node).x, Pos(c.node).y);
+    log.proposed.clear();
+    Choose(13);
+    view->ContextClickAt(at.x, at.y);
+    EXPECT_EQ(log.proposed.size(), c.saves ? 1u : 0u);
+    const size_t before = windows->GetWindows().size();
+    Choose(5);
+    view->ContextClickAt(at.x, at.y);
+    ASSERT_EQ(windows->GetWindows().size(), before + (c.previews ? 1 : 0));
+    if (c.previews) windows->GetWindows().back()->HandleClose();
+    Orvane::recording::ContextualMenuChoices().clear();
+  }
+}
+
 TEST_F(NetworkInput, AReplacementCarriesTheTransformOrTheDefaultScale) {
   nxBase* placed = Make(nvtest::kTransformedClass, "Placed");
   placed->SetParam("translate", nxVector(1, 2, 3), nxWhoSystem, true);
