@@ -2,6 +2,7 @@
 // and file choosers answer through test platforms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -16,6 +17,7 @@
 #include "lvlib/app/secondary_window_manager.h"
 #include "lvlib/mainwindow/group_node_menu.h"
 #include "lvlib/mainwindow/layout.h"
+#include "lvlib/mainwindow/link_param_menu.h"
 #include "lvlib/mainwindow/node_creation_menus.h"
 #include "lvlib/networkview/network_group_menu_button.h"
 #include "lvlib/networkview/network_view.h"
@@ -793,6 +795,39 @@ TEST_F(NetworkInput, AReplacementCarriesTheTransformOrTheDefaultScale) {
     EXPECT_EQ(vector(made, "translate"), c.translate);
     EXPECT_EQ(vector(made, "rotate"), c.rotate);
     EXPECT_EQ(vector(made, "scale"), c.scale);
+  }
+}
+
+TEST_F(NetworkInput, ALinkInputTakesTheChosenNodesNameNearbyAndItsPathFurtherAway) {
+  nxBase* node = Make(nvtest::kTwoClass, "N");
+  nxBase* sibling = Make(nvtest::kTwoClass, "Sibling");
+  nxBase* child = Make(nvtest::kTwoClass, "Child", node);
+  nxBase* folder = Make("group", "Folder");
+  nxBase* far = Make(nvtest::kTwoClass, "Far", folder);
+  int param = -1;
+  ASSERT_TRUE(node->FindParam(param, "input_node"));
+  apNetworkView* view = View();
+  struct Case {
+    nxBase* chosen;
+    std::string text;
+  };
+  const Case kCases[] = {
+      {sibling, "Sibling"},             // the same parent
+      {child, "Child"},                 // inside the node
+      {far, far->NameAndPath().Str()},  // anywhere else: the path
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    nxFile link;
+    ASSERT_TRUE(node->GetParam(param, link, nxWhoUser));
+    apLinkParamMenu built;
+    apBuildLinkParamMenu(built, node, param, link.LinkString(),
+                         static_cast<unsigned int>(link.NodeType()));
+    const auto at = std::find(built.table.begin(), built.table.end(), c.chosen);
+    ASSERT_NE(at, built.table.end());
+    Choose(16000 + static_cast<int32_t>(at - built.table.begin()));
+    view->EditInputParameter(node, param);
+    EXPECT_EQ(std::string(Text(node, "input_node").Str()), c.text);
   }
 }
 
