@@ -99,12 +99,16 @@ bool ngClient::CommonGroup(const ngGroupNodeTree& tree, ngNode*& frame) {
 }
 
 void ngClient::MoveToGroup(const ngGroupNodeTree& tree, ngNode* frame) {
+  // A frame never joins a frame it holds: the two would be members of each other.
+  auto move = [this, frame](ngNode* item) {
+    if (!IsInsideGroup(frame, item)) SetItemGroup(frame, item);
+  };
   if (tree.group) {
-    SetItemGroup(frame, tree.group);
+    move(tree.group);
     return;
   }
-  for (ngNode* item : tree.items) SetItemGroup(frame, item);
-  for (const ngGroupNodeTree& child : tree.children) SetItemGroup(frame, child.group);
+  for (ngNode* item : tree.items) move(item);
+  for (const ngGroupNodeTree& child : tree.children) move(child.group);
 }
 
 ngNode* ngClient::FindItemAt(const nx2Vector& point) const {
