@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "nxlib/nodes/base.h"
@@ -134,6 +136,23 @@ TEST_F(ClipDataTest, TheFirstCategoryGroupOnTheWayOutCounts) {
   EXPECT_EQ(data.GetCategoriesOfNodes({lamp, loose}), std::vector<nxString>{nxString("Lighting")});
   EXPECT_EQ(data.GetCategoriesOfNodes({lighting}), std::vector<nxString>{nxString("Water")});
   EXPECT_TRUE(data.GetCategoriesOfNodes({}).empty());
+}
+
+TEST_F(ClipDataTest, EachOfTheEightCategoriesIsFoundFromItsGroupsName) {
+  const std::vector<std::string> kCategories = {"Atmosphere", "Cameras", "Lighting", "Objects",
+                                                "Renderers",  "Shaders", "Terrain",  "Water"};
+  apClipData data;
+  EXPECT_EQ(data.GetCategories(), kCategories);
+  for (const std::string& category : kCategories) {
+    SCOPED_TRACE(category);
+    std::string lower = category;
+    lower[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[0])));
+    Make(lower.c_str());
+    nxBase* member = Make("Member");
+    ASSERT_TRUE(member->SetParam("gui_group", nxString(lower.c_str()), nxWhoSystem));
+    EXPECT_EQ(data.GetCategoriesOfNodes({member}),
+              std::vector<nxString>{nxString(category.c_str())});
+  }
 }
 
 }  // namespace

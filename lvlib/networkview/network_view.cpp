@@ -13,6 +13,7 @@
 #include "lvlib/networkview/ng_item.h"
 #include "lvlib/networkview/ng_node.h"
 #include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/prefs/progress_manager.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/undo/node_enable_toggle_undo_object.h"
 #include "lvlib/undo/undo_manager.h"
@@ -121,6 +122,7 @@ void apNetworkView::Init(int32_t width, int32_t height) {
   SetAcceptsFocus(true);
   timer_.Start(kIdleTimerMs, Orvane::kOVTimebaseMilliseconds, false);
   canvasWidth_ = width;
+  SetMinimumHeight(kMinimumHeight);
   canvasHeight_ = std::max(kMinimumHeight, height);
   maximiseButton_.SetCanvas(this);
   maximiseButton_.LoadImage("", "ogl_maximise_button");
@@ -423,8 +425,9 @@ void apNetworkView::Redraw() {
 
 void apNetworkView::HandleTimer() {
   ngRenderer* renderer = client_ ? client_->GetRenderer() : nullptr;
-  // A render or another modal activity holds the animation.
-  if (renderer && renderer->IsAnimating() && apRenderPreparationCount.load() <= 0) {
+  // A progress run, a render or another scene-busy pass holds the animation.
+  const bool busy = apModalActivityCount.load() > 0 || apRenderPreparationCount.load() > 0;
+  if (renderer && renderer->IsAnimating() && !busy) {
     RestartTimer(kAnimationTimerMs);
     renderer->AnimateStep();
     Redraw();

@@ -255,6 +255,42 @@ TEST_F(NetworkCommands, UngroupingByItemsTakesNestedGroupsApartAndTopLevelItemsC
   EXPECT_EQ(x->GuiGroupNode(), Find("Inner"));
 }
 
+// Removal notices the hub passes on, by the node they name.
+class RemovalRecorder : public Orvane::OVMessenger {
+ public:
+  RemovalRecorder() { ListenTo(LV2Core::Instance()); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == kNetworkNodeRemovedMessage) removed.push_back(message.GetData());
+  }
+  std::vector<void*> removed;
+};
+
+TEST_F(NetworkCommands, UngroupingAnnouncesEachEmptiedGroupOnceBesideItsRemoval) {
+  nxBase* byItems = Make("group", "ByItems");
+  nxBase* byNodes = Make("group", "ByNodes");
+  std::vector<nxBase*> members;
+  for (const char* name : {"A", "B", "C"}) {
+    members.push_back(Make(nvtest::kTwoClass, name));
+    Link(members.back(), "gui_group", byItems->Name());
+  }
+  nxBase* d = Make(nvtest::kTwoClass, "D");
+  nxBase* e = Make(nvtest::kTwoClass, "E");
+  Link(d, "gui_group", byNodes->Name());
+  Link(e, "gui_group", byNodes->Name());
+  apNetworkView* view = View();
+  RemovalRecorder recorder;
+  // One of three taken out: the group stays and nothing is announced.
+  view->UngroupItems({view->FindNodeItem(members[0])}, 1);
+  EXPECT_TRUE(recorder.removed.empty());
+  // The project's removal announces the group, and the ungroup once more: two, whatever the
+  // number of members.
+  view->UngroupItems({view->FindNodeItem(members[1]), view->FindNodeItem(members[2])}, 1);
+  EXPECT_EQ(recorder.removed, (std::vector<void*>{byItems, byItems}));
+  recorder.removed.clear();
+  view->UngroupGroupsOfNodes({d, e}, 1);
+  EXPECT_EQ(recorder.removed, (std::vector<void*>{byNodes, byNodes}));
+}
+
 TEST_F(NetworkCommands, UndoingAPasteDeletesTheShownNodesThroughTheView) {
   nxBase* a = Make(nvtest::kTwoClass, "A");
   nxBase* b = Make(nvtest::kTwoClass, "B");

@@ -10,8 +10,23 @@
 
 namespace {
 
+// A note as the view sees it: its class name and its colour and size.
+class Note : public nxBase {
+ public:
+  Note() {
+    Param(colour, "gui_node_colour", nxManRgb(0.25f, 0.5f, 1.0f));
+    Param(size, "gui_node_size", nxVector(300, 120, 0));
+  }
+  nxManRgb colour;
+  nxVector size;
+};
+
 class NetworkPlacement : public nvtest::ViewWorld {
  protected:
+  static void SetUpTestSuite() {
+    nvtest::ViewWorld::SetUpTestSuite();
+    nvtest::Register<Note>("note");
+  }
   static void ExpectAt(const nxBase* node, double x, double y, const char* what) {
     const nxVector at = Pos(node);
     EXPECT_EQ(at.x, x) << what;
@@ -84,6 +99,56 @@ TEST_F(NetworkPlacement, KindsAndFramesTakeTheirColours) {
   nxVector size;
   frame->GetParam("gui_node_size", size, nxWhoSystem);
   EXPECT_EQ(frameItem->GetSize().x, size.x);
+}
+
+TEST_F(NetworkPlacement, EachKindHasItsColourAndTheFirstTagThatAppliesWins) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> tags;
+    nxFCol colour;
+  };
+  const Case kCases[] = {
+      {"Lighting", {"is_lighting_related"}, {1.0f, 0.9f, 0.7f}},
+      {"Atmosphere", {"is_atmosphere_related"}, {0.6f, 0.65f, 1.0f}},
+      {"Shader", {"is_shader"}, {0.8f, 0.25f, 0.3f}},
+      {"Heightfield", {"is_heightfield"}, {0.5f, 0.7f, 0.4f}},
+      {"Render", {"is_render"}, {0.8f, 0.5f, 0.4f}},
+      {"Camera", {"is_camera"}, {0.55f, 0.5f, 0.65f}},
+      {"Layer", {"is_render_layer"}, {1.2f, 0.75f, 0.3f}},
+      {"Sky", {"is_sky_paint"}, {0.6f, 0.175f, 0.5f}},
+      {"Plain", {}, {0.8f, 0.8f, 0.8f}},
+      // Each tag tested before another wins over it.
+      {"LitShader", {"is_shader", "is_lighting_related"}, {1.0f, 0.9f, 0.7f}},
+      {"AtmosShader", {"is_shader", "is_atmosphere_related"}, {0.6f, 0.65f, 1.0f}},
+      {"ShaderField", {"is_heightfield", "is_shader"}, {0.8f, 0.25f, 0.3f}},
+      {"FieldRender", {"is_render", "is_heightfield"}, {0.5f, 0.7f, 0.4f}},
+      {"RenderCamera", {"is_camera", "is_render"}, {0.8f, 0.5f, 0.4f}},
+      {"CameraLayer", {"is_render_layer", "is_camera"}, {0.55f, 0.5f, 0.65f}},
+      {"LayerSky", {"is_sky_paint", "is_render_layer"}, {1.2f, 0.75f, 0.3f}},
+  };
+  std::vector<nxBase*> nodes;
+  for (const Case& c : kCases) {
+    nodes.push_back(Make(nvtest::kTwoClass, c.name));
+    for (const char* tag : c.tags) nodes.back()->DeclareTrue(tag);
+  }
+  nxBase* function = Make(nvtest::kFunctionShaderClass, "Function");
+  nxBase* note = Make("note", "Note");
+  apNetworkView* view = View();
+  auto expectColour = [&](nxBase* node, const nxFCol& colour) {
+    SCOPED_TRACE(node->Name().Str());
+    ngNode* item = view->FindNodeItem(node);
+    ASSERT_NE(item, nullptr);
+    EXPECT_FLOAT_EQ(item->GetColour().r, colour.r);
+    EXPECT_FLOAT_EQ(item->GetColour().g, colour.g);
+    EXPECT_FLOAT_EQ(item->GetColour().b, colour.b);
+  };
+  for (size_t i = 0; i < nodes.size(); ++i) expectColour(nodes[i], kCases[i].colour);
+  expectColour(function, {0.1f, 0.225f, 0.4f});
+  // A note takes its own colour, as displayed, and its size.
+  const float gamma = 0.45454544f;
+  expectColour(note, {std::pow(0.25f, gamma), std::pow(0.5f, gamma), 1.0f});
+  EXPECT_TRUE(view->FindNodeItem(note)->IsNote());
+  EXPECT_EQ(view->FindNodeItem(note)->GetSize().x, 300);
 }
 
 TEST_F(NetworkPlacement, RebuildStacksUnplacedChildrenFromTheLast) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -14,6 +15,7 @@
 #include "lvlib/mainwindow/layout.h"
 #include "lvlib/networkview/network_view_test_world.h"
 #include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/prefs/progress_manager.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
@@ -113,7 +115,11 @@ TEST_F(NetworkView, GoBackShowsTheEntryBeforeTheLastAndStopsAtOne) {
   EXPECT_EQ(history.count, 0);
   EXPECT_EQ(view->GetShownGroup(), second);
   EXPECT_FALSE(view->CanGoBack());
-  // A full history records nothing more.
+  // The last of 128 places is taken; a full history records nothing more.
+  history.count = 127;
+  view->ShowNetwork(first);
+  EXPECT_EQ(history.count, 128);
+  EXPECT_EQ(history.nodes[127], first);
   history.count = history.capacity;
   view->ShowNetwork(first);
   EXPECT_EQ(history.count, history.capacity);
@@ -147,11 +153,14 @@ TEST_F(NetworkView, TheAnimationWaitsWhileTheApplicationIsBusy) {
   view->FrameAllNodes(1.0f, 1.0f);
   ASSERT_TRUE(renderer->IsAnimating());
   const nxVector start = renderer->GetPan();
-  ++apRenderPreparationCount;
-  view->GetTimer().Fired();
-  EXPECT_EQ(view->GetTimer().GetInterval(), 1000u);
-  EXPECT_EQ(renderer->GetPan().x, start.x);
-  --apRenderPreparationCount;
+  // A render (the scene-busy count) and a progress run (the modal count) each hold it.
+  for (std::atomic<int32_t>* busy : {&apRenderPreparationCount, &apModalActivityCount}) {
+    ++*busy;
+    view->GetTimer().Fired();
+    EXPECT_EQ(view->GetTimer().GetInterval(), 1000u);
+    EXPECT_EQ(renderer->GetPan().x, start.x);
+    --*busy;
+  }
   view->GetTimer().Fired();
   EXPECT_EQ(view->GetTimer().GetInterval(), 10u);
   EXPECT_NE(renderer->GetPan().x, start.x);
@@ -210,6 +219,14 @@ TEST_F(NetworkView, OnlyTheMainViewFollowsTheMaximiseState) {
   EXPECT_EQ(secondary->GetCloseButton().GetImageName(), "ogl_close_button");
   EXPECT_EQ(secondary->GetMaximiseButton().rightOffset, 38);
   EXPECT_EQ(secondary->GetCloseButton().rightOffset, 22);
+  EXPECT_EQ(secondary->GetMaximiseButton().GetLabel(), "Maximise or restore the network view.");
+  EXPECT_EQ(secondary->GetCloseButton().GetLabel(), "Close the network view.");
+}
+
+TEST_F(NetworkView, ANewViewIsNamedAndKeepsItsMinimumHeight) {
+  std::unique_ptr<apNetworkView> view = SecondView();
+  EXPECT_EQ(view->GetName(), "Network View");
+  EXPECT_EQ(view->GetMinimumHeight(), 40);
 }
 
 TEST_F(NetworkView, MaximisingStopsAndResetsTheDockedPreview) {

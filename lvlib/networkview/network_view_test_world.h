@@ -12,6 +12,8 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/node_link.h"
 #include "nxlib/nodes/param_report.h"
+#include "nxlib/scene/scene_maker.h"
+#include "nxlib/scene/shader.h"
 
 namespace nvtest {
 
@@ -95,6 +97,37 @@ class PortGroup : public nxBase {
   nxNodeLink inner;
 };
 
+// Shaders of the two kinds whose menus offer their own creation lists.
+template <bool function, bool atmosphere>
+class KindShader : public nxShader {
+ public:
+  KindShader() { DeclareTrue("is_shader"); }
+  bool Displace(nxShadingInterface&) override { return false; }
+  bool Shade(nxShadingInterface&) override { return false; }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return false; }
+  bool IsFunction() const override { return function; }
+  bool IsAtmosShader() const override { return atmosphere; }
+};
+
+// An object generator that makes nothing.
+class ObjectMaker : public nxSceneMaker {
+ public:
+  ObjectMaker() { DeclareTrue("is_object_generator"); }
+  bool Make(nxScene&, Context) override { return true; }
+};
+
+// A node placed in the scene; its scale starts away from (1, 1, 1).
+class Transformed : public nxBase {
+ public:
+  Transformed() {
+    Param(translate, "translate", nxVector(0, 0, 0));
+    Param(rotate, "rotate", nxVector(0, 0, 0));
+    Param(scale, "scale", nxVector(5, 5, 5));
+  }
+  nxVector translate, rotate, scale;
+};
+
 // A file the node writes.
 class Writer : public nxBase {
  public:
@@ -112,6 +145,10 @@ inline constexpr char kEightClass[] = "nv_eight_inputs";
 inline constexpr char kNineClass[] = "nv_nine_inputs";
 inline constexpr char kPortGroupClass[] = "nv_port_group";
 inline constexpr char kSwitchableClass[] = "nv_switchable";
+inline constexpr char kFunctionShaderClass[] = "nv_function_shader";
+inline constexpr char kAtmosShaderClass[] = "nv_atmosphere_shader";
+inline constexpr char kObjectMakerClass[] = "nv_object_maker";
+inline constexpr char kTransformedClass[] = "nv_transformed";
 
 template <class T>
 void Register(const char* name) {
@@ -136,6 +173,10 @@ inline void RegisterViewWorldClasses() {
   Register<PortGroup>(kPortGroupClass);
   Register<Switchable>(kSwitchableClass);
   Register<Writer>(kWriterClass);
+  Register<KindShader<true, false>>(kFunctionShaderClass);
+  Register<KindShader<false, true>>(kAtmosShaderClass);
+  Register<ObjectMaker>(kObjectMakerClass);
+  Register<Transformed>(kTransformedClass);
   int unmakeable = 0;
   if (!nxClasses.FindClassIdFromClassName(unmakeable, kUnmakeableClass))
     nxClasses.AddClass(

@@ -86,16 +86,18 @@ class ngClient : public Orvane::OVMessenger {
   virtual void ShowResizeCursorDiagonalTopLeft() = 0;
   virtual void ShowResizeCursorDiagonalTopRight() = 0;
   virtual void ShowDefaultCursor() = 0;
+  // Hover of items and bar buttons; x and y in canvas pixels, point in network units.
+  virtual void UpdateHover(double x, double y, const nx2Vector& point);
   virtual void BeginItemHover(ngNode* /*item*/) {}
   virtual void EndItemHover(ngNode* /*item*/) {}
   virtual void BeginButtonHover(ngItem* /*button*/) {}
   virtual void EndButtonHover(ngItem* /*button*/) {}
-  // A press reached the engine, before it acts on it.
-  virtual void OnMousePressed(const Orvane::OVMouseEvent* /*event*/) {}
   // Follows the frame under a drag: the drop group, marked (blinking) only while moving.
   virtual void UpdateDropTarget(const nx2Vector& point);
   virtual void BeginDropTarget(ngNode* /*group*/) {}
   virtual void EndDropTarget(ngNode* /*group*/) {}
+  // A press reached the engine, before it acts on it.
+  virtual void OnMousePressed(const Orvane::OVMouseEvent* /*event*/) {}
   // The document object and input number behind a target.
   virtual void* GetTargetObject(const ngLinkTarget& target, int* input) = 0;
   virtual void* GetTargetParam(const ngLinkTarget& target, int* number, int* param) = 0;
@@ -108,9 +110,6 @@ class ngClient : public Orvane::OVMessenger {
   virtual void StartDropTargetTimer();
   // Stops the timer and asks for one more redraw.
   virtual void StopDropTargetTimer();
-
-  // Hover of items and bar buttons; x and y in canvas pixels, point in network units.
-  virtual void UpdateHover(double x, double y, const nx2Vector& point);
 
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
 

@@ -99,12 +99,16 @@ bool ngClient::CommonGroup(const ngGroupNodeTree& tree, ngNode*& frame) {
 }
 
 void ngClient::MoveToGroup(const ngGroupNodeTree& tree, ngNode* frame) {
+  // A frame never joins a frame it holds: the two would be members of each other.
+  auto move = [this, frame](ngNode* item) {
+    if (!IsInsideGroup(frame, item)) SetItemGroup(frame, item);
+  };
   if (tree.group) {
-    SetItemGroup(frame, tree.group);
+    move(tree.group);
     return;
   }
-  for (ngNode* item : tree.items) SetItemGroup(frame, item);
-  for (const ngGroupNodeTree& child : tree.children) SetItemGroup(frame, child.group);
+  for (ngNode* item : tree.items) move(item);
+  for (const ngGroupNodeTree& child : tree.children) move(child.group);
 }
 
 ngNode* ngClient::FindItemAt(const nx2Vector& point) const {
@@ -194,6 +198,9 @@ void ngClient::CaptureIntoGroup(ngNode* frame) {
     if (r == frame) continue;
     ngNode* group = GetGroupItem(r);
     if (group == frame) continue;
+    // A frame that holds this one, grown around it, stays outside: taking it in would make
+    // each frame a member of the other and both would drop out of every group tree.
+    if (IsInsideGroup(frame, r)) continue;
     // Members of a frame nested inside stay with it; the nested frame itself is taken.
     if (group && group->GetBox().StrictlyInside(bounds)) continue;
     if (r->GetBox().StrictlyInside(bounds)) taken.push_back(r);

@@ -162,6 +162,51 @@ TEST_F(NgGroups, CaptureTakesBoxesStrictlyInsideAndNestedFramesKeepTheirMembers)
   EXPECT_EQ(UndoCount(), 1u);
 }
 
+TEST_F(NgGroups, AFrameGrownAroundItsOwnFrameNeverTakesThatFrameIn) {
+  TestClient client;
+  ngNode* outer = client.AddFrame("Outer", 0, 0, 600, 600, MakeNode("Outer"));
+  ngNode* frame = client.AddFrame("F", 0, 0, 200, 200, MakeNode("F"));
+  ngNode* loose = client.Add("Loose", 0, 350, 160, 20, MakeNode("Loose"));
+  client.groups[frame] = outer;
+  // Resized so that the frame holding it lies inside it.
+  frame->SetSize(nxVector(800, 800, 1));
+  client.CaptureIntoGroup(frame);
+  EXPECT_EQ(client.GetGroupItem(outer), nullptr);
+  EXPECT_EQ(client.GetGroupItem(frame), outer);
+  EXPECT_EQ(client.GetGroupItem(loose), frame);
+  EXPECT_EQ(UndoCount(), 1u);
+  // Both frames stay reachable from the top level.
+  ngGroupNodeTree tree;
+  client.BuildGroupTreeOfAll(tree);
+  ASSERT_EQ(tree.children.size(), 1u);
+  EXPECT_EQ(tree.children[0].group, outer);
+  ASSERT_EQ(tree.children[0].children.size(), 1u);
+  EXPECT_EQ(tree.children[0].children[0].group, frame);
+}
+
+TEST_F(NgGroups, AFrameMovedOntoAFrameItHoldsStaysOutsideIt) {
+  // Outer holds Inner, which juts out above it; Inner was unselected, so the drag of Outer
+  // carries it and finds it under the pointer as the drop group.
+  TestClient client;
+  ngNode* outer = client.AddFrame("Outer", 0, 0, 600, 600);
+  ngNode* inner = client.AddFrame("Inner", 0, 300, 200, 100);
+  ngNode* loose = client.Add("Loose", 900, 0);
+  client.groups[inner] = outer;
+  ngGroupNodeTree tree;
+  client.BuildGroupTree({outer, loose}, tree);
+  client.MoveToGroup(tree, inner);
+  EXPECT_EQ(client.GetGroupItem(outer), nullptr);
+  EXPECT_EQ(client.GetGroupItem(inner), outer);
+  EXPECT_EQ(client.GetGroupItem(loose), inner);
+  // The same through a tree whose own group is the holding frame.
+  client.groups[loose] = nullptr;
+  client.BuildGroupTree({outer, inner}, tree);
+  ngGroupNodeTree held;
+  ASSERT_TRUE(tree.FindSubtree(outer, &held));
+  client.MoveToGroup(held, inner);
+  EXPECT_EQ(client.GetGroupItem(outer), nullptr);
+}
+
 TEST_F(NgGroups, ReleaseMovesMembersToTheFramesOwnGroupAndAnEmptyFrameRecordsNothing) {
   TestClient client;
   ngNode* outer = client.AddFrame("Outer", 0, 0, 1000, 1000, MakeNode("Outer"));

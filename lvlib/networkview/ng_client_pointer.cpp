@@ -13,6 +13,7 @@
 #include "lvlib/networkview/node_client.h"
 #include "lvlib/undo/network_connection_undo_object.h"
 #include "lvlib/undo/undo_manager.h"
+#include "orvane/input/cursor_manager.h"
 
 namespace {
 // No port lies this far from the pointer: the start of both searches.
@@ -356,8 +357,7 @@ void ngClient::MouseDragged(uint32_t& action, const Orvane::OVMouseEvent* /*even
   }
   if (linking_) {
     HoldLinkUndoToken();
-    // A link still on the input it was picked up from stays a reconnection.
-    if (!relinking_) action = kNgActionConnect;
+    action = kNgActionConnect;
     ngLinkSource source;
     ngLinkTarget target;
     FindNearestPorts(p, source, target);
@@ -375,6 +375,7 @@ void ngClient::MouseDragged(uint32_t& action, const Orvane::OVMouseEvent* /*even
 
   if (zoomSelecting_ && action == kNgWindowedZoomAction) {
     rectangleEnd_ = p2;
+    Orvane::OVCursorManager::Instance()->SetCursor(zoomCursor_);
   } else if (!selecting_ && !zoomSelecting_ && !resizeItem_ && !moving_ && !pressHeld_ &&
              !relinking_ && !linking_) {
     if (action == kNgDefaultClickAction) {

@@ -8,6 +8,9 @@
 #include "lvlib/networkview/ng_client.h"
 #include "lvlib/networkview/ng_item.h"
 #include "lvlib/networkview/ng_test_client.h"
+#include "orvane/resources/bitmap.h"
+#include "orvane/resources/resource_manager.h"
+#include "orvane/testing/recording_platform.h"
 
 namespace {
 
@@ -317,8 +320,8 @@ TEST_F(NgLinkDrag, ARefusingInputIsNotConnected) {
 TEST_F(NgLinkDrag, APickedUpLinkDroppedOnNothingDisconnectsOnceWithOneEntry) {
   c->SetInputSource(0, ngLinkSource(a, 0));
   EXPECT_EQ(pointer.Press(kNgDefaultClickAction, 0, 17.5), kNgActionReconnect);
-  // Still on its input: nothing taken off yet.
-  EXPECT_EQ(pointer.Drag(kNgDefaultClickAction, 0, 18), kNgActionReconnect);
+  // Still on its input: nothing taken off yet, and every drag step is a link drag.
+  EXPECT_EQ(pointer.Drag(kNgDefaultClickAction, 0, 18), kNgActionConnect);
   EXPECT_EQ(Count(client, "disconnect C 0"), 0);
   pointer.Drag(kNgDefaultClickAction, 200, 200);
   pointer.Drag(kNgDefaultClickAction, 220, 200);
@@ -398,6 +401,35 @@ TEST_F(NgPointer, ZoomAndPanDrags) {
   EXPECT_DOUBLE_EQ(client.renderer.GetPan().x, -5);
   EXPECT_DOUBLE_EQ(client.renderer.GetPan().y, -2.5);
   EXPECT_EQ(client.viewMoves, 1);
+}
+
+TEST_F(NgPointer, TheZoomCursorIsShownWhileAZoomWindowIsDragged) {
+  // The cursor's image as the resource manager keeps it once loaded (made before the
+  // recording platform, so the kept copy never points into it).
+  Orvane::OVResourceManager::Instance()->AddBitmapToCache("zoom_windowed_cursor",
+                                                          Orvane::OVBitmap(16, 16, false));
+  Orvane::recording::RecordingPlatform platform;
+  TestClient client;
+  Pointer pointer(client);
+  auto cursors = [&] {
+    std::vector<std::string> out;
+    for (const std::string& entry : platform.log)
+      if (entry.rfind("Cursor", 0) == 0 || entry == "Custom cursor") out.push_back(entry);
+    platform.log.clear();
+    return out;
+  };
+  cursors();
+  pointer.Press(kNgWindowedZoomAction, 0, 0);
+  pointer.Drag(kNgWindowedZoomAction, 0, 0);  // starts the window
+  EXPECT_TRUE(cursors().empty());
+  pointer.Drag(kNgWindowedZoomAction, 20, 20);
+  EXPECT_EQ(cursors(), std::vector<std::string>{"Custom cursor"});
+  // A selection rectangle keeps the pointer it has.
+  pointer.Release(kNgWindowedZoomAction, 20, 20);
+  pointer.Press(kNgDefaultClickAction, 100, 100);
+  pointer.Drag(kNgDefaultClickAction, 100, 100);
+  pointer.Drag(kNgDefaultClickAction, 120, 120);
+  EXPECT_TRUE(cursors().empty());
 }
 
 TEST_F(NgPointer, AZoomWindowIsFramedAtMostAtZoomOne) {

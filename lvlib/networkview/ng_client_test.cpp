@@ -188,6 +188,30 @@ TEST_F(NgClient, PushUpstreamTakesTheNeighbourJustAboveNeverOneBelow) {
   EXPECT_EQ(below->GetPosition().y, -30);
 }
 
+TEST_F(NgClient, PushUpstreamTakesANeighbourAtMostFiftyAboveBeforeOrAfterThePush) {
+  struct Case {
+    double offsetY;
+    double x, y;  // the neighbour's centre; the pushed item's top is at 10
+    bool taken;
+  };
+  const Case kCases[] = {
+      {-20, 0, 70, true},     // gap 50 before the push (70 after)
+      {-20, 0, 71, false},    // gap 51 before, 71 after
+      {20, 0, 80, true},      // gap 60 before, 40 after: the smaller counts
+      {20, 0, 91, false},     // gap 71 before, 51 after
+      {20, 160, 50, true},    // left edge on the pushed item's right edge
+      {20, 160.5, 50, false}  // just clear of it
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.offsetY << " " << c.x << " " << c.y);
+    TestClient client;
+    ngNode* pushed = client.Add("P", 0, 0);
+    ngNode* neighbour = client.Add("U", c.x, c.y);
+    client.PushUpstream(pushed, nxVector(0, c.offsetY, 0), true);
+    EXPECT_EQ(neighbour->GetPosition().y, c.taken ? c.y + c.offsetY : c.y);
+  }
+}
+
 TEST_F(NgClient, PushUpstreamGrowsAFrameReachingBelowTheItem) {
   TestClient client;
   ngNode* pushed = client.Add("P", 0, 0);

@@ -437,8 +437,9 @@ apItemsBox apNodeClient::GetItemsBox(const std::set<ngNode*>& items) const {
   if (items.empty() || !GetRenderer()) return box;
   auto it = items.begin();
   if (*it) {
+    // Only x and y: the placing helpers work in the plane, z stays 0.
     const ngBox first = ngRenderer::GetNodeBox(**it);
-    box = {first.minX, first.minY, first.minZ, first.maxX, first.maxY, first.maxZ};
+    box = {first.minX, first.minY, 0, first.maxX, first.maxY, 0};
   } else {
     const double big = std::numeric_limits<double>::max();
     box = {big, big, 0, -big, -big, 0};

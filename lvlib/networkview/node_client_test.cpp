@@ -232,6 +232,22 @@ TEST_F(NodeClient, CentringAnItemPutsItAtTheViewOffsetAndFramesItOnlyWhenItIsNot
   EXPECT_EQ(client->GetItemsBox({}), (apItemsBox{0, 0, 0, 0, 0, 0}));
 }
 
+TEST_F(NodeClient, TheItemsBoxSpansXAndYAndKeepsZAtZero) {
+  nxBase* nodeA = Make(nvtest::kTwoClass, "A");
+  nxBase* nodeB = Make(nvtest::kTwoClass, "B");
+  apNodeClient* client = View()->GetClient();
+  ngNode* a = client->FindItem(nodeA);
+  ngNode* b = client->FindItem(nodeB);
+  ASSERT_TRUE(a && b);
+  a->SetPosition(nxVector(0, 0, 3));
+  a->SetSize(nxVector(160, 20, 2));
+  b->SetPosition(nxVector(300, -100, 7));
+  b->SetSize(nxVector(100, 40, 5));
+  EXPECT_EQ(client->GetItemsBox({a, b}), (apItemsBox{-80, -120, 0, 350, 10, 0}));
+  // A null first entry starts from the widest box and is widened by the rest.
+  EXPECT_EQ(client->GetItemsBox({nullptr, b}), (apItemsBox{250, -120, 0, 350, -80, 0}));
+}
+
 TEST_F(NodeClient, TheTooltipNamesTheItemAndNeverShowsWhileTheEngineIsBusy) {
   nxBase* plain = Make(nvtest::kTwoClass, "Plain");
   nxBase* folder = Make("group", "Folder");
@@ -248,6 +264,21 @@ TEST_F(NodeClient, TheTooltipNamesTheItemAndNeverShowsWhileTheEngineIsBusy) {
                 "\nHas internal nodes");
   client->OnMousePressed(nullptr);
   EXPECT_EQ(client->GetTooltip(), nullptr);
+  // The hot rectangle is the item's box in canvas pixels, y counted from the top.
+  View()->SetCanvasSize(400, 300);
+  client->GetRenderer()->SetZoom(1);
+  client->GetRenderer()->SetPan(nxVector(0, 0, 0));
+  ngNode* item = client->FindItem(plain);
+  item->SetPosition(nxVector(50, 100, 0));
+  item->SetSize(nxVector(160, 20, 1));
+  client->BeginItemHover(item);
+  ASSERT_NE(client->GetTooltip(), nullptr);
+  const Orvane::OVRect hot = client->GetTooltip()->GetHotRect();
+  EXPECT_EQ(hot.left, 170);
+  EXPECT_EQ(hot.right, 330);
+  EXPECT_EQ(hot.top, 40);
+  EXPECT_EQ(hot.bottom, 60);
+  client->OnMousePressed(nullptr);
   client->SetMoving(true);
   client->BeginItemHover(client->FindItem(plain));
   EXPECT_EQ(client->GetTooltip(), nullptr);
