@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/rendernode/render_node.h"
@@ -47,14 +48,6 @@ nxBase* InputOf(const nxBase& node) {
   return link.LinkedNode(false);
 }
 
-// Holds the update suppression count raised for as long as it lives.
-class SuppressUpdates {
- public:
-  SuppressUpdates() { apRenderPreparationCount.fetch_add(1); }
-  ~SuppressUpdates() { apRenderPreparationCount.fetch_sub(1); }
-  SuppressUpdates(const SuppressUpdates&) = delete;
-  SuppressUpdates& operator=(const SuppressUpdates&) = delete;
-};
 }  // namespace
 
 nxString apLinkText(const nxBase& linker, const nxBase& target) {
@@ -104,7 +97,7 @@ int apProject::RemoveNodeAndUpdate(nxBase* node, bool fromProjectViews, bool fro
                                    bool announce) {
   if (!node) return 0;
   {
-    SuppressUpdates suppress;
+    apUpdateSuppressGuard suppress;
     if (!node->OnUserDestroy()) return 0;
     if (window_) window_->RemoveNodeFromNodePreview(node, false);
     const int children = node->NumChildren();
