@@ -15,11 +15,14 @@
 #include "lvlib/app/core.h"
 #include "lvlib/app/main_window_test_world.h"
 #include "lvlib/mainwindow/layout.h"
+#include "lvlib/networkview/network_view.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/undo/preview_switch_cam_undo_object.h"
+#include "lvlib/view3d/preview_display_options.h"
 #include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
+#include "lvlib/view3d/view_object.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/raytrace/rayport_engine.h"
 #include "orvane/controls/panel_button.h"
@@ -28,6 +31,8 @@
 #include "orvane/core/message_ids.h"
 #include "orvane/core/thread_communicator.h"
 #include "orvane/core/timer.h"
+#include "orvane/resources/bitmap.h"
+#include "orvane/resources/resource_manager.h"
 #include "orvane/undo/undo_manager.h"
 #include "orvane/windows/menu.h"
 #include "orvane/windows/menu_item.h"
@@ -214,6 +219,34 @@ TEST_F(SeeViewTest, MenusHoldTheirItemsInOrder) {
   }
   EXPECT_EQ(pane->GetCentreMenu()->CountMenuItems(), 0u);
   EXPECT_EQ(pane->GetSnapMenu()->CountMenuItems(), 0u);
+}
+
+TEST_F(SeeViewTest, TheMaximiseButtonHidesTheNetworkViewAndShowsTheRestoreImage) {
+  // The two images as the resource manager keeps them once loaded, told apart by width.
+  for (const auto& [name, width] :
+       {std::pair<const char*, uint32_t>{"maximise_button", 3}, {"minimise_button", 5}}) {
+    Orvane::OVBitmap bitmap(width, 2, false);
+    bitmap.MakeReadOnly();
+    Orvane::OVResourceManager::Instance()->AddBitmapToCache(name, bitmap);
+  }
+  auto imageWidth = [](apSeeView& p) {
+    Orvane::OVBitmap image;
+    if (!p.GetMaximiseButton()->CopyImage(image, Orvane::kOVPanelButtonNormalImage)) return 0u;
+    return image.GetWidth();
+  };
+  auto pane = Make(1, 0, 1);
+  ASSERT_NE(pane->GetMaximiseButton(), nullptr);
+  apNetworkView* network = window->GetNetworkView();
+  ASSERT_NE(network, nullptr);
+  network->Show();
+  pane->UpdateMaximiseButton();
+  EXPECT_EQ(imageWidth(*pane), 3u);
+  pane->OnMaximiseButton();
+  EXPECT_TRUE(network->AreYouHidden());
+  EXPECT_EQ(imageWidth(*pane), 5u);
+  pane->OnMaximiseButton();
+  EXPECT_FALSE(network->AreYouHidden());
+  EXPECT_EQ(imageWidth(*pane), 3u);
 }
 
 TEST_F(SeeViewTest, ANodePreviewThinsItsBarsAndShowsThePatchPane) {
@@ -743,6 +776,42 @@ TEST_F(SeeViewCommands, CopyingTheViewNeedsACameraAndRecordsOneUndo) {
   project->SetActiveRenderNode(nullptr);
 }
 
+TEST_F(SeeViewCommands, CopyingTheViewWritesItIntoTheRenderCameraWithExposureOnlyForTheProject) {
+  nxBase* render = Add("render", "Render");
+  ASSERT_NE(render, nullptr);
+  render->SetParam("camera", nxString("Cam"), nxWhoSystem);
+  project->SetActiveRenderNode(render);
+  ASSERT_EQ(project->PActiveCameraNode(), camera);
+  nxBase* shader = Add("painted_shader", "Grey");
+  ASSERT_NE(shader, nullptr);
+  auto shaderPane = Make(0, 0, 0, shader);
+  struct Case {
+    const char* name;
+    apSeeView* pane;
+    double exposure;  // the camera's after the copy
+  };
+  const Case kCases[] = {{"project", pane.get(), 2.5}, {"node", shaderPane.get(), 1.0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    camera->SetParam("light_exposure", 1.0, nxWhoSystem, true);
+    camera->SetParam("position", nxVector(0, 0, 0), nxWhoSystem, true);
+    c.pane->GetCanvas()->SetCameraChoice(1);  // the free camera
+    apViewObject* view = c.pane->GetCanvas()->GetViewObject();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Owner(), camera);
+    view->Owner()->SetParam("light_exposure", 2.5, nxWhoSystem, true);
+    view->Owner()->SetParam("position", nxVector(1, 2, 3), nxWhoSystem, true);
+    c.pane->CopyViewToRenderCamera();
+    double exposure = 0.0;
+    nxVector position;
+    camera->GetParam("light_exposure", exposure, nxWhoSystem);
+    camera->GetParam("position", position, nxWhoSystem);
+    EXPECT_DOUBLE_EQ(exposure, c.exposure);
+    EXPECT_EQ(position, nxVector(1, 2, 3));
+  }
+  project->SetActiveRenderNode(nullptr);
+}
+
 TEST_F(SeeViewCommands, LookAtAndFocusPointExcludeEachOther) {
   pane->GetFocusPointButton()->SetValue(1, 0);
   pane->OnFocusPointButton();
@@ -923,6 +992,43 @@ TEST_F(SeeViewToolbar, PopulationsAreListedInNaturalCaseSpaceOrderOncePerName) {
   EXPECT_EQ(names, (std::vector<std::string>{"Pop", "pop 10", "Pop2", "pop10"}));
   EXPECT_EQ(pane->GetPopulationMenuNodes().begin()->first, apSeeView::kFirstPopulationItem);
   EXPECT_EQ(pane->GetPopulationMenuNodes().begin()->second, first);
+}
+
+TEST_F(SeeViewToolbar, APopulationsItemShowsItsPreviewColourUnlessWhite) {
+  struct Case {
+    const char* name;
+    float grey;
+    bool swatch;
+    uint8_t byte;
+  };
+  const Case kCases[] = {{"A", 0.5f, true, 186}, {"B", 1.0f, false, 0}, {"C", 0.0f, true, 0}};
+  for (const Case& c : kCases) {
+    nxBase* node = Add("populator_v4", c.name);
+    ASSERT_NE(node, nullptr);
+    node->SetParam(apPreviewDisplayOptions::ms_usePreviewColourParam, static_cast<unsigned char>(1),
+                   nxWhoSystem, true);
+    node->SetParam(apPreviewDisplayOptions::ms_previewColourParam,
+                   nxManRgb(c.grey, c.grey, c.grey, 100), nxWhoSystem, true);
+  }
+  pane->OnPreparePopulationMenu();
+  uint32_t id = apSeeView::kFirstPopulationItem;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Orvane::OVMenuItem item;
+    ASSERT_TRUE(pane->GetPopulationMenu()->CopyMenuItem(id++, item));
+    ASSERT_EQ(item.GetText(), c.name);
+    const Orvane::OVBitmap* swatch = item.GetImage();
+    ASSERT_EQ(swatch != nullptr, c.swatch);
+    if (!swatch) continue;
+    EXPECT_EQ(swatch->GetWidth(), 14u);
+    EXPECT_EQ(swatch->GetHeight(), 14u);
+    Orvane::OVColour pixel;
+    swatch->GetPixel(0, 13, pixel);
+    EXPECT_EQ(pixel.red, c.byte);
+    EXPECT_EQ(pixel.green, c.byte);
+    EXPECT_EQ(pixel.blue, c.byte);
+    EXPECT_EQ(pixel.alpha, 255);
+  }
 }
 
 TEST_F(SeeViewToolbar, ChoosingASecondPopulationEndsTheFirstEditing) {
