@@ -292,10 +292,14 @@ TEST(ManipulationHandles, ArrowTintsConeRimsAndAHighlightedRingsDisc) {
   // Each cone: its apex, then the rim from angle 0 at 0.8 along the axis, radius 0.06.
   const char* const kFirstRims[] = {"vertex3d 0.8 0 0.06", "vertex3d 0 0.8 0.06",
                                     "vertex3d 0 0.06 0.8"};
+  const char* const kSecondRims[] = {"vertex3d 0.8 0.022961 0.0554328",
+                                     "vertex3d 0.022961 0.8 0.0554328",
+                                     "vertex3d 0.022961 0.0554328 0.8"};  // angle pi / 8
   const char* const kApexes[] = {"vertex3d 1 0 0", "vertex3d 0 1 0", "vertex3d 0 0 1"};
   for (size_t axis = 0; axis < 3; ++axis) {
     EXPECT_EQ(vertices[6 + axis * 18], kApexes[axis]);
     EXPECT_EQ(vertices[7 + axis * 18], kFirstRims[axis]);
+    EXPECT_EQ(vertices[8 + axis * 18], kSecondRims[axis]);
   }
 
   apTestGL::Calls().clear();

@@ -426,8 +426,18 @@ TEST_F(SeeViewTest, TheResetButtonAsksFirstAndResetsOnlyOnYes) {
     platform.messageBoxAnswer = c.answer;
     axis->SetParam("position", moved, nxWhoSystem, true);
     pane->GetPauseButton()->SetValue(1, 0);
+    platform.log.clear();
     pane->OnResetButton();
     EXPECT_EQ(pane->GetPauseButton()->GetValue(), 0);  // released whatever the answer
+    std::vector<std::string> questions;
+    for (const std::string& entry : platform.log)
+      if (entry.rfind("MessageBox", 0) == 0) questions.push_back(entry);
+    if (c.boxes) {
+      ASSERT_EQ(questions.size(), 1u);
+      EXPECT_NE(questions[0].find("|Resetting the 3D Preview cannot be undone. Do you still want "
+                                  "to reset it?|"),
+                std::string::npos);
+    }
     nxVector position;
     ASSERT_TRUE(axis->GetParam("position", position, nxWhoSystem));
     EXPECT_EQ(position, c.reset ? home : moved);
@@ -992,6 +1002,26 @@ TEST_F(SeeViewToolbar, PopulationsAreListedInNaturalCaseSpaceOrderOncePerName) {
   EXPECT_EQ(names, (std::vector<std::string>{"Pop", "pop 10", "Pop2", "pop10"}));
   EXPECT_EQ(pane->GetPopulationMenuNodes().begin()->first, apSeeView::kFirstPopulationItem);
   EXPECT_EQ(pane->GetPopulationMenuNodes().begin()->second, first);
+}
+
+TEST_F(SeeViewToolbar, TheHDAndDepthOfFieldButtonsSwitchTheCanvas) {
+  auto click = [&](OVControl* button, int32_t value) {
+    button->SetValue(value, 0);
+    Orvane::OVMessage message(Orvane::kOVActionMessage, nullptr);
+    pane->ReceiveAMessage(button, message);
+  };
+  click(pane->GetHDButton(), 1);
+  EXPECT_TRUE(canvas->GetHighDetail());
+  click(pane->GetHDButton(), 0);
+  EXPECT_FALSE(canvas->GetHighDetail());
+  // The depth-of-field button flips the helper and then shows the canvas's state.
+  ASSERT_FALSE(canvas->GetDepthOfFieldHelper());
+  click(pane->GetDepthOfFieldButton(), 0);
+  EXPECT_TRUE(canvas->GetDepthOfFieldHelper());
+  EXPECT_EQ(pane->GetDepthOfFieldButton()->GetValue(), 1);
+  click(pane->GetDepthOfFieldButton(), 1);
+  EXPECT_FALSE(canvas->GetDepthOfFieldHelper());
+  EXPECT_EQ(pane->GetDepthOfFieldButton()->GetValue(), 0);
 }
 
 TEST_F(SeeViewToolbar, APopulationsItemShowsItsPreviewColourUnlessWhite) {
