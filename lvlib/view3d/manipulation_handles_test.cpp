@@ -317,6 +317,39 @@ TEST(ManipulationHandles, ArrowTintsConeRimsAndAHighlightedRingsDisc) {
                                       "disk 0 1 32 1"}));
 }
 
+TEST(ManipulationHandles, RingsAndScaleFrameAreTurnedByTheNodesAngles) {
+  apTestGL::Recorder gl;
+  Orvane::OVGetOpenGLCalls().newQuadric = [] { return static_cast<void*>(&apTestGL::Calls()); };
+  Orvane::OVGetOpenGLCalls().disk = [](void*, double, double, int32_t, int32_t) {};
+  Orvane::OVGetOpenGLCalls().sphere = [](void*, double, int32_t, int32_t) {};
+  Orvane::OVGetOpenGLCalls().deleteQuadric = [](void*) {};
+  Orvane::OVGetOpenGLCalls().quadricDrawStyle = [](void*, uint32_t) {};
+  HandleNode node;
+  node.SetIsSelected(true);
+  node.rotation = nxVector(10, 20, 30);  // pitch, heading, bank
+  node.SetManipMode(apPreviewHandler::kManipRotate);
+  ASSERT_TRUE(node.DrawHandle(OrthographicView()));
+  // Rings Y, X, Z; then the X and Z axis lines; then the bank spoke.
+  EXPECT_EQ(
+      apTestGL::Recorder::Matching("rotated"),
+      (std::vector<std::string>{"rotated 90 1 0 0", "rotated 90 0 -1 0", "rotated -20 0 -1 0",
+                                "rotated -20 0 -1 0", "rotated -10 1 0 0", "rotated -20 0 -1 0",
+                                "rotated -20 0 -1 0", "rotated -10 1 0 0", "rotated -20 0 -1 0",
+                                "rotated -10 1 0 0", "rotated -30 0 0 1"}));
+  EXPECT_EQ(Count("lineStipple 3 43690"), 1u);
+
+  apTestGL::Calls().clear();
+  node.SetManipMode(apPreviewHandler::kManipScale);
+  node.SetIsSXHighlighted(true);
+  node.SetIsSYHighlighted(true);
+  node.SetIsSZHighlighted(true);
+  ASSERT_TRUE(node.DrawHandle(OrthographicView()));
+  EXPECT_EQ(
+      apTestGL::Recorder::Matching("rotated"),
+      (std::vector<std::string>{"rotated 20 0 -1 0", "rotated 10 1 0 0", "rotated -30 0 0 1"}));
+  EXPECT_EQ(Count("color4f 1 0.5 1 1"), 1u) << "the centre ball, all three flags set";
+}
+
 class DropPointWorld : public lvundotest::UndoWorld {
  protected:
   static void SetUpTestSuite() {

@@ -315,6 +315,20 @@ TEST_F(SeeViewTest, PlusHalvesAndMinusDoublesThePatchSize) {
   EXPECT_EQ(position, home);
   pane->OnZoomOutButton();
   EXPECT_DOUBLE_EQ(canvas->GetPreviewPatchSize(), 0.5);
+
+  // The pane's texts, and its row laid out from the right: "+" and "-" last, the readout after
+  // the label.
+  EXPECT_EQ(Text(pane->GetSizeLabel()), "Size : ");
+  EXPECT_EQ(Text(pane->GetZoomInButton()), "+");
+  EXPECT_EQ(Tooltip(pane->GetZoomInButton()), "Zoom in");
+  EXPECT_EQ(Text(pane->GetZoomOutButton()), "-");
+  EXPECT_EQ(Tooltip(pane->GetZoomOutButton()), "Zoom out");
+  pane->LayOutSizePane();
+  const int width = pane->GetSizePane()->GetBounds().right - pane->GetSizePane()->GetBounds().left;
+  EXPECT_EQ(pane->GetZoomInButton()->GetBounds().left, width - 40);
+  EXPECT_EQ(pane->GetZoomOutButton()->GetBounds().left, width - 20);
+  EXPECT_EQ(pane->GetSizeLabel()->GetBounds().left, 0);
+  EXPECT_EQ(pane->GetSizeReadout()->GetBounds().left, pane->GetSizeLabel()->GetBounds().right + 2);
 }
 
 // Steps the canvas's real-time preview until it has nothing more to do; without a render node
@@ -757,6 +771,53 @@ TEST_F(SeeViewCommands, SelectedItemIsDisabledWithoutASelectionAndObjectsFollowI
   pane->GetResetMenuButton()->SetMenuValueByID(apSeeView::kSnapToOrigin, 1);
   EXPECT_EQ(Undos(), before + 3);
   EXPECT_EQ(position(), nxVector(0, 0, 0));
+}
+
+TEST_F(SeeViewCommands, EachResetItemMovesTheViewItsOwnWay) {
+  nxBase* render = Add("render", "Render");
+  ASSERT_NE(render, nullptr);
+  render->SetParam("camera", nxString("Cam"), nxWhoSystem);
+  project->SetActiveRenderNode(render);
+  camera->SetParam("position", nxVector(1, 2, 3), nxWhoSystem, true);
+  nxtest::Capture([&] { Choose(201); });  // the free camera
+  nxBase* viewed = canvas->GetViewedNode();
+  ASSERT_NE(viewed, nullptr);
+  ASSERT_NE(viewed, camera);
+  const nxVector start(5, 6, 7), turned(10, 20, 0), focus(100, 0, 0);
+  canvas->SetFocusPoint(focus);
+  auto read = [&](const char* name) {
+    nxVector v;
+    viewed->GetParam(name, v, nxWhoSystem);
+    return v;
+  };
+  struct Case {
+    uint32_t id;
+    bool centred;     // on `target`, the focus distance back along the view
+    nxVector target;  // else the position itself
+  };
+  const Case kCases[] = {
+      {apSeeView::kResetToRenderCamera, false, {1, 2, 3}},
+      {apSeeView::kCentreOnOrigin, true, {0, 0, 0}},
+      {apSeeView::kCentreOnFocusPoint, true, focus},
+      {apSeeView::kCentreOnSelected, false, start},        // nothing selected
+      {apSeeView::kResetPresetOrientation, false, start},  // the free camera has none
+      {apSeeView::kSnapToOrigin, false, {0, 0, 0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.id);
+    viewed->SetParam("position", start, nxWhoSystem, true);
+    viewed->SetParam("rotation", turned, nxWhoSystem, true);
+    pane->GetResetMenuButton()->SetMenuValueByID(c.id, 1);
+    EXPECT_EQ(read("rotation"), turned);
+    nxVector expected = c.target;
+    if (c.centred) {
+      apViewObject* view = canvas->GetViewObject();
+      ASSERT_NE(view, nullptr);
+      expected = c.target - view->ForwardVector() * canvas->GetFocusDistance();
+    }
+    EXPECT_NEAR((read("position") - expected).Length(), 0.0, 1e-9);
+  }
+  project->SetActiveRenderNode(nullptr);
 }
 
 TEST_F(SeeViewCommands, CopyingTheViewNeedsACameraAndRecordsOneUndo) {
