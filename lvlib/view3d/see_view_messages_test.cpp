@@ -585,6 +585,48 @@ TEST_F(SeeViewMessages, TheNodeChoiceListOrdersNamesByBytesAndWritesTheChosenNod
   EXPECT_EQ(Orvane::recording::ContextualMenuChoices().size(), 1u);
 }
 
+TEST_F(SeeViewMessages, TheCopyItemsPutThePickedPointOnTheClipboard) {
+  auto pane = Make(0, 0);
+  apSeeViewGLWidget* canvas = pane->GetCanvas();
+  canvas->SetCameraChoice(1);
+  nxBase* camera = canvas->GetCameraSlot(0);
+  ASSERT_NE(camera, nullptr);
+  // Straight down onto a ball whose handle sits at (3, 20, 4): the pick is the handle.
+  camera->SetParam("position", nxVector(3, 100, 4), nxWhoSystem, true);
+  camera->SetParam("rotation", nxVector(-90, 0, 0), nxWhoSystem, true);
+  nxBase* ball = Add("sphere", "Ball");
+  ASSERT_NE(ball, nullptr);
+  ball->SetParam("centre", nxVector(3, 20, 4), nxWhoSystem, true);
+  canvas->SetObjectDisplayMode(2);
+  const OVRect area = canvas->GetRenderAreaRect();
+  Orvane::OVMouseEvent move;
+  move.kind = Orvane::OVMouseEvent::kMoved;
+  move.localPosition =
+      Orvane::OVPoint((area.left + area.right) / 2, (area.top + area.bottom) / 2 - 1);
+  canvas->MouseMoved(move);
+  ASSERT_EQ(canvas->GetHoveredObject(), ball);
+  struct Case {
+    bool shortMenu;
+    uint32_t item;
+    const char* text;
+  };
+  const Case kCases[] = {
+      {false, apSeeView::kCopyAltitudeItem, "20"},
+      {false, apSeeView::kCopySlopeAngleItem, "0"},
+      {false, apSeeView::kCopyCoordinatesItem, "xyz: 3, 20, 4"},
+      {true, apSeeView::kShortCopyAltitudeItem, "20"},
+      {true, apSeeView::kShortCopySlopeAngleItem, "0"},
+      {true, apSeeView::kShortCopyCoordinatesItem, "xyz: 3, 20, 4"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.item);
+    platform.clipboardText = "(none)";
+    pane->HandleContextMenuChoice(
+        c.shortMenu ? pane->BuildShortContextMenu() : pane->BuildContextMenu(), c.item);
+    EXPECT_EQ(platform.clipboardText, c.text);
+  }
+}
+
 // ---- keys
 
 class SeeViewKeys : public SeeViewMessages {
