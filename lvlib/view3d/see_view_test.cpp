@@ -247,6 +247,11 @@ TEST_F(SeeViewTest, TheMaximiseButtonHidesTheNetworkViewAndShowsTheRestoreImage)
   pane->OnMaximiseButton();
   EXPECT_FALSE(network->AreYouHidden());
   EXPECT_EQ(imageWidth(*pane), 3u);
+  // Hidden by someone else: the window's maximise-changed message brings the image along.
+  network->Hide();
+  Orvane::OVMessage changed(kViewMaximiseChangedMessage, nullptr);
+  pane->ReceiveAMessage(nullptr, changed);
+  EXPECT_EQ(imageWidth(*pane), 5u);
 }
 
 TEST_F(SeeViewTest, ANodePreviewThinsItsBarsAndShowsThePatchPane) {
