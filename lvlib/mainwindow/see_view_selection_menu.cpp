@@ -19,6 +19,18 @@ uint8_t apSwatchChannel(float value) {
   return static_cast<uint8_t>(static_cast<int>(lifted * 255.0f));
 }
 
+void apSetPreviewColourSwatch(nxBase* object, Orvane::OVMenuItem& item) {
+  auto* handler = object ? dynamic_cast<apPreviewHandler*>(object->PreviewHandler()) : nullptr;
+  if (!handler || !handler->SupportsPreviewDisplayOptions()) return;
+  const nxManRgb colour = handler->GetPreviewColour();
+  // White is the colour of an object nobody tinted: it gets no swatch.
+  if (colour.r == 1.0f && colour.g == 1.0f && colour.b == 1.0f) return;
+  Orvane::OVBitmap swatch(14, 14, false);
+  swatch.FillEntireBitmap(Orvane::OVColour{apSwatchChannel(colour.r), apSwatchChannel(colour.g),
+                                           apSwatchChannel(colour.b), 255});
+  item.SetImage(swatch);
+}
+
 void apAddSeeViewSelectionMenuItems(apProject* project, const void* firstCommand,
                                     Orvane::OVMenu* menu, std::vector<nxBase*>& objects,
                                     nxBase* current) {
@@ -28,16 +40,7 @@ void apAddSeeViewSelectionMenuItems(apProject* project, const void* firstCommand
   int command = firstCommand ? *static_cast<const int*>(firstCommand) : 0;
   for (nxBase* object : objects) {
     Orvane::OVMenuItem item;
-    auto* handler = dynamic_cast<apPreviewHandler*>(object->PreviewHandler());
-    if (handler && handler->SupportsPreviewDisplayOptions()) {
-      const nxManRgb colour = handler->GetPreviewColour();
-      if (!(colour.r == 1.0f && colour.g == 1.0f && colour.b == 1.0f)) {
-        Orvane::OVBitmap swatch(14, 14, false);
-        swatch.FillEntireBitmap(Orvane::OVColour{
-            apSwatchChannel(colour.r), apSwatchChannel(colour.g), apSwatchChannel(colour.b), 255});
-        item.SetImage(swatch);
-      }
-    }
+    apSetPreviewColourSwatch(object, item);
     item.SetText(object->Name().Str());
     // The number is the item's id, which a chosen item reports, and its command number.
     const auto number = static_cast<uint32_t>(command++);

@@ -25,7 +25,9 @@ class HandleNode : public apPreviewHandler {
   void MoveHandleRotationT(const nxVector&, nxBase*) override {}
   int GetScaleAxes() override { return 7; }
   int GetTranslationAxes() override { return translationAxes; }
+  nxVector HandleRotation() override { return rotation; }
   bool enabled = true;
+  nxVector rotation{0, 0, 0};  // pitch, heading, bank in degrees
   nxVector half{0.1, 0.1, 0.1};
   int rotationAxes = 7;
   int translationAxes = 7;
@@ -174,6 +176,72 @@ TEST(ManipulationHandles, RingsAreTestedZXYAndTheLaterTakesTies) {
   EXPECT_FALSE(x || y || z || grab);
 }
 
+TEST(ManipulationHandles, ScaleBallsTurnWithTheNodeHeadingThenPitchThenBank) {
+  // s = 1.4: a ball 1.4 out along each turned axis. Rays straight down (-y) or along -z.
+  struct Case {
+    nxVector rotation;
+    nxVector from, to;
+    int axis;  // 0 x, 1 y, 2 z
+  };
+  const Case kCases[] = {
+      {{0, 0, 0}, {1.4, 5, 0}, {1.4, 4, 0}, 0},
+      {{0, 90, 0}, {1.4, 5, 0}, {1.4, 4, 0}, 2},  // heading turns x onto z
+      {{0, 90, 0}, {0, 5, 1.4}, {0, 4, 1.4}, 0},
+      {{90, 0, 0}, {0, 5, 1.4}, {0, 4, 1.4}, 1},   // pitch turns y onto z
+      {{0, 0, 90}, {0, 1.4, 5}, {0, 1.4, 4}, 0},   // bank turns x onto y
+      {{90, 90, 0}, {0, 5, 1.4}, {0, 4, 1.4}, 0},  // pitch first, then heading
+      {{90, 90, 0}, {1.4, 5, 0}, {1.4, 4, 0}, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.rotation.x << " " << c.rotation.y << " " << c.rotation.z
+                                    << " axis " << c.axis);
+    HandleNode node;
+    node.SetManipMode(apPreviewHandler::kManipScale);
+    node.SetIsSelected(true);
+    node.rotation = c.rotation;
+    bool x = false, y = false, z = false;
+    ASSERT_TRUE(node.IntersectScaleHandle(OrthographicView(), RayAlong(c.from, c.to), x, y, z));
+    EXPECT_EQ(x, c.axis == 0);
+    EXPECT_EQ(y, c.axis == 1);
+    EXPECT_EQ(z, c.axis == 2);
+  }
+}
+
+TEST(ManipulationHandles, RingsTurnWithHeadingAndTheZRingWithPitchToo) {
+  // s = 1: each ring's square of half size 1 in its turned plane; each ray crosses the origin's
+  // planes.
+  struct Case {
+    nxVector rotation;
+    int mask;
+    nxVector from, to;
+    int axis;  // -1 no ring
+  };
+  const Case kCases[] = {
+      {{0, 0, 0}, 5, {0.5, 0.25, 5}, {0.5, 0.25, -5}, 2},
+      {{0, 90, 0}, 5, {0.5, 0.25, 5}, {0.5, 0.25, -5}, 0},  // X ring into the XY plane
+      {{0, 0, 0}, 4, {0.5, 5, 0.25}, {0.5, -5, 0.25}, -1},
+      {{90, 0, 0}, 5, {0.5, 5, 0.25}, {0.5, -5, 0.25}, 2},   // Z ring down into XZ
+      {{90, 90, 0}, 4, {0.5, 5, 0.25}, {0.5, -5, 0.25}, 2},  // pitch first, then heading
+      {{0, 0, 90}, 4, {0.5, 0.25, 5}, {0.5, 0.25, -5}, 2},   // bank turns no ring
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.rotation.x << " " << c.rotation.y << " " << c.rotation.z
+                                    << " mask " << c.mask);
+    HandleNode node;
+    node.SetManipMode(apPreviewHandler::kManipRotate);
+    node.rotationAxes = c.mask;
+    node.rotation = c.rotation;
+    bool x = false, y = false, z = false, grab = false;
+    nxVector hit;
+    EXPECT_EQ(node.IntersectRotationHandle(OrthographicView(), RayAlong(c.from, c.to), x, y, z,
+                                           grab, hit),
+              c.axis >= 0);
+    EXPECT_EQ(x, c.axis == 0);
+    EXPECT_EQ(y, c.axis == 1);
+    EXPECT_EQ(z, c.axis == 2);
+  }
+}
+
 size_t Count(const std::string& prefix) { return apTestGL::Recorder::Matching(prefix).size(); }
 
 TEST(ManipulationHandles, MoveArrowsFollowTheMaskAndScaleBallsDoNot) {
@@ -205,6 +273,83 @@ TEST(ManipulationHandles, MoveArrowsFollowTheMaskAndScaleBallsDoNot) {
   EXPECT_EQ(apTestGL::Calls().back(), "color4f 1 1 1 0.5");
 }
 
+TEST(ManipulationHandles, ArrowTintsConeRimsAndAHighlightedRingsDisc) {
+  apTestGL::Recorder gl;
+  Orvane::OVGetOpenGLCalls().newQuadric = [] { return static_cast<void*>(&apTestGL::Calls()); };
+  Orvane::OVGetOpenGLCalls().disk = [](void*, double inner, double outer, int32_t slices,
+                                       int32_t loops) {
+    apTestGL::Record("disk", inner, outer, slices, loops);
+  };
+  Orvane::OVGetOpenGLCalls().deleteQuadric = [](void*) {};
+  Orvane::OVGetOpenGLCalls().quadricDrawStyle = [](void*, uint32_t) {};
+  HandleNode node;
+  node.SetIsSelected(true);
+  node.SetIsTYHighlighted(true);
+  ASSERT_TRUE(node.DrawHandle(OrthographicView()));
+  EXPECT_EQ(Count("color4f 0.75 1 0.75 1"), 2u) << "the highlighted Y line and cone";
+  const std::vector<std::string> vertices = apTestGL::Recorder::Matching("vertex3d");
+  ASSERT_EQ(vertices.size(), 6u + 3u * 18u);
+  // Each cone: its apex, then the rim from angle 0 at 0.8 along the axis, radius 0.06.
+  const char* const kFirstRims[] = {"vertex3d 0.8 0 0.06", "vertex3d 0 0.8 0.06",
+                                    "vertex3d 0 0.06 0.8"};
+  const char* const kSecondRims[] = {"vertex3d 0.8 0.022961 0.0554328",
+                                     "vertex3d 0.022961 0.8 0.0554328",
+                                     "vertex3d 0.022961 0.0554328 0.8"};  // angle pi / 8
+  const char* const kApexes[] = {"vertex3d 1 0 0", "vertex3d 0 1 0", "vertex3d 0 0 1"};
+  for (size_t axis = 0; axis < 3; ++axis) {
+    EXPECT_EQ(vertices[6 + axis * 18], kApexes[axis]);
+    EXPECT_EQ(vertices[7 + axis * 18], kFirstRims[axis]);
+    EXPECT_EQ(vertices[8 + axis * 18], kSecondRims[axis]);
+  }
+
+  apTestGL::Calls().clear();
+  node.SetIsTYHighlighted(false);
+  node.SetManipMode(apPreviewHandler::kManipRotate);
+  node.rotationAxes = 2;
+  node.SetIsRYHighlighted(true);
+  ASSERT_TRUE(node.DrawHandle(OrthographicView()));
+  std::vector<std::string> ring;
+  for (const std::string& call : apTestGL::Calls())
+    if (call.rfind("color4f", 0) == 0 || call.rfind("disk", 0) == 0) ring.push_back(call);
+  ASSERT_GE(ring.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(ring.begin(), ring.begin() + 4),
+            (std::vector<std::string>{"color4f 0 1 0 0.25", "disk 0 1 32 1", "color4f 0 1 0 1",
+                                      "disk 0 1 32 1"}));
+}
+
+TEST(ManipulationHandles, RingsAndScaleFrameAreTurnedByTheNodesAngles) {
+  apTestGL::Recorder gl;
+  Orvane::OVGetOpenGLCalls().newQuadric = [] { return static_cast<void*>(&apTestGL::Calls()); };
+  Orvane::OVGetOpenGLCalls().disk = [](void*, double, double, int32_t, int32_t) {};
+  Orvane::OVGetOpenGLCalls().sphere = [](void*, double, int32_t, int32_t) {};
+  Orvane::OVGetOpenGLCalls().deleteQuadric = [](void*) {};
+  Orvane::OVGetOpenGLCalls().quadricDrawStyle = [](void*, uint32_t) {};
+  HandleNode node;
+  node.SetIsSelected(true);
+  node.rotation = nxVector(10, 20, 30);  // pitch, heading, bank
+  node.SetManipMode(apPreviewHandler::kManipRotate);
+  ASSERT_TRUE(node.DrawHandle(OrthographicView()));
+  // Rings Y, X, Z; then the X and Z axis lines; then the bank spoke.
+  EXPECT_EQ(
+      apTestGL::Recorder::Matching("rotated"),
+      (std::vector<std::string>{"rotated 90 1 0 0", "rotated 90 0 -1 0", "rotated -20 0 -1 0",
+                                "rotated -20 0 -1 0", "rotated -10 1 0 0", "rotated -20 0 -1 0",
+                                "rotated -20 0 -1 0", "rotated -10 1 0 0", "rotated -20 0 -1 0",
+                                "rotated -10 1 0 0", "rotated -30 0 0 1"}));
+  EXPECT_EQ(Count("lineStipple 3 43690"), 1u);
+
+  apTestGL::Calls().clear();
+  node.SetManipMode(apPreviewHandler::kManipScale);
+  node.SetIsSXHighlighted(true);
+  node.SetIsSYHighlighted(true);
+  node.SetIsSZHighlighted(true);
+  ASSERT_TRUE(node.DrawHandle(OrthographicView()));
+  EXPECT_EQ(
+      apTestGL::Recorder::Matching("rotated"),
+      (std::vector<std::string>{"rotated 20 0 -1 0", "rotated 10 1 0 0", "rotated -30 0 0 1"}));
+  EXPECT_EQ(Count("color4f 1 0.5 1 1"), 1u) << "the centre ball, all three flags set";
+}
+
 class DropPointWorld : public lvundotest::UndoWorld {
  protected:
   static void SetUpTestSuite() {
@@ -230,6 +375,12 @@ TEST_F(DropPointWorld, DrawnOnlyWithAFlagAndAPlanetPoint) {
   EXPECT_EQ(Count("lineStipple 3 43690"), 1u);
   EXPECT_EQ(Count("color4f 1 0.5 0 1"), 1u);
   EXPECT_EQ(apTestGL::Recorder::Matching("vertex3d")[0], "vertex3d 0.5 3 -0.5");
+  // The cross at the planet point: 0.05 of the raw size 4 each way.
+  const std::vector<std::string> vertices = apTestGL::Recorder::Matching("vertex3d");
+  ASSERT_EQ(vertices.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(vertices.begin() + 2, vertices.end()),
+            (std::vector<std::string>{"vertex3d -0.2 0 0", "vertex3d 0.2 0 0", "vertex3d 0 0 0.2",
+                                      "vertex3d 0 0 -0.2"}));
   EXPECT_EQ(apTestGL::Calls().back(), "popMatrix") << "the orange stays";
   apTestGL::Calls().clear();
   node.m_showDropPoint = false;

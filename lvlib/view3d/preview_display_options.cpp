@@ -52,16 +52,17 @@ const char* const kAllParams[] = {
     apPreviewDisplayOptions::ms_previewColourParam,
 };
 
-std::vector<nxManRgb> gPresetColours;
-bool gPresetColoursInited = false;
-uint64_t gPresetColourRunningIndex = 0;
-
 void SetBool(nxBase* node, const char* name, bool value) {
   const unsigned char byte = value ? 1 : 0;
   node->SetParam(name, byte, nxWhoSystem, true);
 }
 
 }  // namespace
+
+// One palette and one running index for every node of the process.
+std::vector<nxManRgb> apPreviewDisplayOptions::ms_presetColours;
+bool apPreviewDisplayOptions::ms_presetColoursInited = false;
+uint64_t apPreviewDisplayOptions::ms_presetColourRunningIndex = 0;
 
 apPreviewDisplayOptions::apPreviewDisplayOptions() : m_previewColour(ms_defaultPreviewColour) {
   m_previewColourHint.SetStyleFlags(nxFColHint::kNxFColStyleSwatchOnly);
@@ -208,17 +209,17 @@ nxManRgb apPreviewDisplayOptions::GetPreviewColour() const {
 }
 
 void apPreviewDisplayOptions::AssignNextPreviewColour() {
-  if (gPresetColourRunningIndex >= gPresetColours.size()) gPresetColourRunningIndex = 0;
-  if (m_node && !gPresetColours.empty())
-    m_node->SetParam(ms_previewColourParam, gPresetColours[gPresetColourRunningIndex], nxWhoSystem,
-                     true);
-  ++gPresetColourRunningIndex;
+  if (ms_presetColourRunningIndex >= ms_presetColours.size()) ms_presetColourRunningIndex = 0;
+  if (m_node && !ms_presetColours.empty())
+    m_node->SetParam(ms_previewColourParam, ms_presetColours[ms_presetColourRunningIndex],
+                     nxWhoSystem, true);
+  ++ms_presetColourRunningIndex;
 }
 
-const std::vector<nxManRgb>& apPreviewDisplayOptions::PresetColours() { return gPresetColours; }
+const std::vector<nxManRgb>& apPreviewDisplayOptions::PresetColours() { return ms_presetColours; }
 
 void apPreviewDisplayOptions::SetupColourPresets() {
-  if (gPresetColoursInited) return;
+  if (ms_presetColoursInited) return;
   struct Band {
     float brightness;
     std::vector<int> hues;
@@ -233,16 +234,16 @@ void apPreviewDisplayOptions::SetupColourPresets() {
     for (int hue : band.hues) {
       Orvane::OVColour c;
       Orvane::OVHSBToOVColour(static_cast<float>(hue), 100.0f, band.brightness, c);
-      gPresetColours.emplace_back(c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f, 100);
+      ms_presetColours.emplace_back(c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f, 100);
     }
   }
   std::random_device device("default");
   std::mt19937 generator(device());
-  for (size_t i = 1; i < gPresetColours.size(); ++i) {
+  for (size_t i = 1; i < ms_presetColours.size(); ++i) {
     std::uniform_int_distribution<size_t> pick(0, i);
-    std::swap(gPresetColours[i], gPresetColours[pick(generator)]);
+    std::swap(ms_presetColours[i], ms_presetColours[pick(generator)]);
   }
-  gPresetColoursInited = true;
+  ms_presetColoursInited = true;
 }
 
 void apPreviewDisplayOptions::DumpColourPresets() {
@@ -257,7 +258,7 @@ void apPreviewDisplayOptions::DumpColourPresets() {
   std::fputs("<html><head></head><body>", out);
   std::fputs("<table><tr>", out);
   int cells = 0;
-  for (const nxManRgb& c : gPresetColours) {
+  for (const nxManRgb& c : ms_presetColours) {
     std::fprintf(out, "<td width=\"%d\" height=\"%d\" bgcolor=\"rgb(%d,%d,%d)\">&nbsp;</td>\n", 40,
                  40, static_cast<int>(c.r * 255.0f), static_cast<int>(c.g * 255.0f),
                  static_cast<int>(c.b * 255.0f));

@@ -58,6 +58,10 @@ class apPreviewDisplayOptions : public nxParamReport {
  private:
   static void SetupColourPresets();
 
+  static std::vector<nxManRgb> ms_presetColours;
+  static bool ms_presetColoursInited;
+  static uint64_t ms_presetColourRunningIndex;
+
   int m_displayMode = 1;
   nxIntHint m_displayModeHint;
   unsigned char m_mainHidden = 0;

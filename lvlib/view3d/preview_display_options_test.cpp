@@ -7,6 +7,10 @@
 #include <unistd.h>
 
 #include <dirent.h>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -19,6 +23,8 @@
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/network_writer.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "nxlib/nodes/param_hint.h"
+#include "nxlib/nodes/param_type.h"
 
 namespace {
 
@@ -59,6 +65,16 @@ const char* const kMains[] = {apPreviewDisplayOptions::ms_mainHiddenParam,
                               apPreviewDisplayOptions::ms_mainWireframeParam,
                               apPreviewDisplayOptions::ms_mainSmoothShadedParam,
                               apPreviewDisplayOptions::ms_mainTexturedParam};
+
+const char* const kOwnParams[] = {apPreviewDisplayOptions::ms_displayModeParam,
+                                  apPreviewDisplayOptions::ms_usePreviewColourParam,
+                                  apPreviewDisplayOptions::ms_previewColourParam,
+                                  apPreviewDisplayOptions::ms_mainHiddenParam,
+                                  apPreviewDisplayOptions::ms_mainBoundingBoxParam,
+                                  apPreviewDisplayOptions::ms_mainWireframeParam,
+                                  apPreviewDisplayOptions::ms_WFBoundingBoxParam,
+                                  apPreviewDisplayOptions::ms_mainSmoothShadedParam,
+                                  apPreviewDisplayOptions::ms_mainTexturedParam};
 
 std::vector<int> Mains(OptionsNode& node) {
   std::vector<int> values;
@@ -185,6 +201,68 @@ TEST(PreviewDisplayOptions, ParametersAreKnownByIndexAndByName) {
   EXPECT_FALSE(apPreviewDisplayOptions::IsThisYourParamByName(nxString()));
 }
 
+TEST(PreviewDisplayOptions, TheModeMenuAndTheLayoutAreDeclaredInOrder) {
+  OptionsNode node;
+  int mode = 0;
+  ASSERT_TRUE(node.FindParam(mode, apPreviewDisplayOptions::ms_displayModeParam));
+  auto* hint = dynamic_cast<nxIntHint*>(node.ParamHint(mode));
+  ASSERT_NE(hint, nullptr);
+  const char* const kTexts[] = {"Hidden", "Bounding Box", "Wireframe", "Smooth Shaded", "Textured"};
+  ASSERT_EQ(hint->NumMenuItems(), 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(hint->MenuItemTextFromIndex(i), nxString(kTexts[i])) << i;
+    EXPECT_EQ(hint->ValueFromMenuItemIndex(i), i);
+  }
+  // -1 marks a parameter, any other value a layout entry (same row 4, not in a label group 29,
+  // push indent 2, indent 0, pop indent 3, no label 13, begin and end hidden 14 and 15).
+  const std::vector<int> kLayout = {-1, 4, 29, 2,  0,  0,  0,  0,  0,  0,  0,  0,  0, -1,
+                                    3,  4, 13, 29, -1, 14, -1, -1, -1, -1, -1, -1, 15};
+  std::vector<int> layout;
+  for (int i = mode; i < node.NumParams(); ++i) {
+    const int type = node.ParamType(i);
+    layout.push_back(type >= kNxParamGuiLayout ? type - kNxParamGuiLayout : -1);
+  }
+  EXPECT_EQ(layout, kLayout);
+}
+
+TEST(PreviewDisplayOptions, SwitchingTheGuiCoversEveryOwnParameterOnly) {
+  OptionsNode node;
+  node.options.SetParamGuiEnabled(false);
+  for (const char* name : kOwnParams) {
+    int index = 0;
+    ASSERT_TRUE(node.FindParam(index, name)) << name;
+    EXPECT_FALSE(node.IsParamGuiEnabled(index)) << name;
+  }
+  EXPECT_TRUE(node.IsParamGuiEnabled(0)) << "a parameter every node has";
+  node.options.SetParamGuiEnabled(true);
+  for (const char* name : kOwnParams) {
+    int index = 0;
+    node.FindParam(index, name);
+    EXPECT_TRUE(node.IsParamGuiEnabled(index)) << name;
+  }
+}
+
+TEST(PreviewDisplayOptions, ThePaletteHoldsTheFourBrightnessBandsOfFullySaturatedHues) {
+  const apPreviewDisplayOptions options;  // builds the palette
+  // Hues 10..330 at brightness 100, 0..320 at 75, 6..306 at 50, 0..300 at 25, as bytes.
+  std::vector<std::array<int, 3>> expected = {
+      {0, 0, 63},    {0, 51, 127},  {0, 63, 0},    {0, 63, 63},   {0, 114, 127}, {0, 127, 255},
+      {0, 191, 63},  {0, 191, 127}, {0, 212, 255}, {0, 255, 127}, {0, 255, 212}, {50, 127, 0},
+      {63, 0, 0},    {63, 0, 63},   {63, 0, 191},  {63, 63, 0},   {76, 0, 127},  {114, 127, 0},
+      {127, 0, 114}, {127, 0, 255}, {127, 12, 0},  {127, 76, 0},  {127, 191, 0}, {127, 255, 0},
+      {191, 0, 0},   {191, 0, 127}, {191, 63, 0},  {191, 127, 0}, {191, 191, 0}, {212, 0, 255},
+      {212, 255, 0}, {255, 0, 127}, {255, 0, 212}, {255, 42, 0},  {255, 127, 0}, {255, 212, 0}};
+  std::vector<std::array<int, 3>> bytes;
+  for (const nxManRgb& c : apPreviewDisplayOptions::PresetColours()) {
+    bytes.push_back({static_cast<int>(std::lround(c.r * 255.0f)),
+                     static_cast<int>(std::lround(c.g * 255.0f)),
+                     static_cast<int>(std::lround(c.b * 255.0f))});
+    EXPECT_EQ(c.tag, 100);
+  }
+  std::sort(bytes.begin(), bytes.end());
+  EXPECT_EQ(bytes, expected);
+}
+
 TEST(PreviewDisplayOptions, ThePaletteHas36ColoursHandedOutInTurnAndWraps) {
   const std::vector<nxManRgb>& palette = apPreviewDisplayOptions::PresetColours();
   OptionsNode node;
@@ -248,6 +326,19 @@ TEST(PreviewDisplayOptions, TheDumpWritesRowsOfThirteenIntoTheHomeFolder) {
     rows.push_back(cells);
   }
   EXPECT_EQ(rows, (std::vector<int>{13, 13, 10}));
+  // Each cell is its palette colour, in palette order, channels times 255 truncated.
+  const std::vector<nxManRgb>& palette = apPreviewDisplayOptions::PresetColours();
+  size_t at = 0;
+  for (const nxManRgb& c : palette) {
+    at = html.find("bgcolor=\"rgb(", at);
+    ASSERT_NE(at, std::string::npos);
+    at += 13;
+    int r = -1, g = -1, b = -1;
+    ASSERT_EQ(std::sscanf(html.c_str() + at, "%d,%d,%d", &r, &g, &b), 3);
+    EXPECT_EQ(r, static_cast<int>(c.r * 255.0f));
+    EXPECT_EQ(g, static_cast<int>(c.g * 255.0f));
+    EXPECT_EQ(b, static_cast<int>(c.b * 255.0f));
+  }
   const std::string tail = "</td>\n</tr></table></body></html>";
   EXPECT_EQ(html.substr(html.size() - tail.size()), tail);
 }

@@ -58,7 +58,7 @@ void apPreviewWindowManager::OpenShaderPreviewWindow(nxBase* node, Orvane::OVWin
   FollowWindowSize(*view);
   view->Show();
   view->ResetPreview(false);
-  shaderPreviewWindows_[node] = window;
+  m_shaderPreviewWindows[node] = window;
   ListenTo(node);
 }
 
@@ -88,20 +88,20 @@ void apPreviewWindowManager::OpenImagePreviewWindow(const nxString& path, Orvane
   FollowWindowSize(*pane);
   window->BringToFront();
   PlaceOnMainDisplay(*window, *main);
-  imagePreviewWindows_[path] = window;
+  m_imagePreviewWindows[path] = window;
   ListenTo(window);
 }
 
 bool apPreviewWindowManager::BringShaderPreviewWindowToFront(nxBase* node) {
-  const auto found = shaderPreviewWindows_.find(node);
-  if (found == shaderPreviewWindows_.end()) return false;
+  const auto found = m_shaderPreviewWindows.find(node);
+  if (found == m_shaderPreviewWindows.end()) return false;
   found->second->BringToFront();
   return true;
 }
 
 bool apPreviewWindowManager::BringImagePreviewWindowToFront(const nxString& path) {
-  const auto found = imagePreviewWindows_.find(path);
-  if (found == imagePreviewWindows_.end()) return false;
+  const auto found = m_imagePreviewWindows.find(path);
+  if (found == m_imagePreviewWindows.end()) return false;
   found->second->BringToFront();
   return true;
 }
@@ -109,17 +109,17 @@ bool apPreviewWindowManager::BringImagePreviewWindowToFront(const nxString& path
 void apPreviewWindowManager::CloseAllPreviewWindows() {
   // Each close reports 14, which takes the entry out; a window that does not report it would
   // keep its entry, so the loops stop when an entry stays.
-  while (!shaderPreviewWindows_.empty()) {
-    const auto before = shaderPreviewWindows_.size();
-    shaderPreviewWindows_.begin()->second->HandleClose();
-    if (shaderPreviewWindows_.size() == before)
-      shaderPreviewWindows_.erase(shaderPreviewWindows_.begin());
+  while (!m_shaderPreviewWindows.empty()) {
+    const auto before = m_shaderPreviewWindows.size();
+    m_shaderPreviewWindows.begin()->second->HandleClose();
+    if (m_shaderPreviewWindows.size() == before)
+      m_shaderPreviewWindows.erase(m_shaderPreviewWindows.begin());
   }
-  while (!imagePreviewWindows_.empty()) {
-    const auto before = imagePreviewWindows_.size();
-    imagePreviewWindows_.begin()->second->HandleClose();
-    if (imagePreviewWindows_.size() == before)
-      imagePreviewWindows_.erase(imagePreviewWindows_.begin());
+  while (!m_imagePreviewWindows.empty()) {
+    const auto before = m_imagePreviewWindows.size();
+    m_imagePreviewWindows.begin()->second->HandleClose();
+    if (m_imagePreviewWindows.size() == before)
+      m_imagePreviewWindows.erase(m_imagePreviewWindows.begin());
   }
 }
 
@@ -132,14 +132,14 @@ void apPreviewWindowManager::ReceiveAMessage(Orvane::OVMessenger* sender,
 }
 
 void apPreviewWindowManager::OnPreviewedNodeDestroyed(Orvane::OVMessenger* sender) {
-  for (auto it = shaderPreviewWindows_.begin(); it != shaderPreviewWindows_.end(); ++it) {
+  for (auto it = m_shaderPreviewWindows.begin(); it != m_shaderPreviewWindows.end(); ++it) {
     if (static_cast<Orvane::OVMessenger*>(it->first) != sender) continue;
     Orvane::OVWindow* window = it->second;
     window->RequestClose();
     // The node is going: a window that has not reported its close yet must not keep it.
-    for (auto left = shaderPreviewWindows_.begin(); left != shaderPreviewWindows_.end(); ++left) {
+    for (auto left = m_shaderPreviewWindows.begin(); left != m_shaderPreviewWindows.end(); ++left) {
       if (left->second == window) {
-        shaderPreviewWindows_.erase(left);
+        m_shaderPreviewWindows.erase(left);
         break;
       }
     }
@@ -148,15 +148,15 @@ void apPreviewWindowManager::OnPreviewedNodeDestroyed(Orvane::OVMessenger* sende
 }
 
 void apPreviewWindowManager::OnPreviewWindowClosed(Orvane::OVMessenger* sender) {
-  for (auto it = shaderPreviewWindows_.begin(); it != shaderPreviewWindows_.end(); ++it) {
+  for (auto it = m_shaderPreviewWindows.begin(); it != m_shaderPreviewWindows.end(); ++it) {
     if (static_cast<Orvane::OVMessenger*>(it->second) == sender) {
-      shaderPreviewWindows_.erase(it);
+      m_shaderPreviewWindows.erase(it);
       break;
     }
   }
-  for (auto it = imagePreviewWindows_.begin(); it != imagePreviewWindows_.end(); ++it) {
+  for (auto it = m_imagePreviewWindows.begin(); it != m_imagePreviewWindows.end(); ++it) {
     if (static_cast<Orvane::OVMessenger*>(it->second) == sender) {
-      imagePreviewWindows_.erase(it);
+      m_imagePreviewWindows.erase(it);
       break;
     }
   }

@@ -39,10 +39,10 @@ class apPreviewWindowManager : public Orvane::OVMessenger,
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
 
   const std::map<nxBase*, Orvane::OVWindow*>& GetShaderPreviewWindows() const {
-    return shaderPreviewWindows_;
+    return m_shaderPreviewWindows;
   }
   const std::map<nxString, Orvane::OVWindow*>& GetImagePreviewWindows() const {
-    return imagePreviewWindows_;
+    return m_imagePreviewWindows;
   }
 
  private:
@@ -50,6 +50,6 @@ class apPreviewWindowManager : public Orvane::OVMessenger,
   void OnPreviewWindowClosed(Orvane::OVMessenger* sender);
 
   // The windows belong to the framework's window system.
-  std::map<nxBase*, Orvane::OVWindow*> shaderPreviewWindows_;
-  std::map<nxString, Orvane::OVWindow*> imagePreviewWindows_;
+  std::map<nxBase*, Orvane::OVWindow*> m_shaderPreviewWindows;
+  std::map<nxString, Orvane::OVWindow*> m_imagePreviewWindows;
 };

@@ -69,6 +69,32 @@ TEST_F(PreviewWindows, ANodeHasOneWindowBroughtForwardWhenAskedAgain) {
   EXPECT_FALSE(manager->BringShaderPreviewWindowToFront(&haze));
 }
 
+TEST_F(PreviewWindows, NodeAndImageWindowsAreMadeWithTheirKindFlagsAndBounds) {
+  nxBase* shader = Add("painted_shader", "Paint");
+  manager->OpenShaderPreviewWindow(shader, nullptr);
+  manager->OpenImagePreviewWindow("/tmp/none/a.tif", nullptr, 1, "");
+  struct Case {
+    const char* name;
+    Orvane::OVWindow* window;
+    uint32_t flags;
+    int16_t left, top, right, bottom;
+  };
+  const Case kCases[] = {
+      {"node", manager->GetShaderPreviewWindows().at(shader), 15, 0, 0, 350, 350},
+      {"image", manager->GetImagePreviewWindows().at("/tmp/none/a.tif"), 29, 100, 100, 400, 400},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.window->GetWindowType(), 4);
+    EXPECT_EQ(c.window->GetWindowFlags(), c.flags);
+    const Orvane::OVRect& bounds = c.window->GetCreationBounds();
+    EXPECT_EQ(bounds.left, c.left);
+    EXPECT_EQ(bounds.top, c.top);
+    EXPECT_EQ(bounds.right, c.right);
+    EXPECT_EQ(bounds.bottom, c.bottom);
+  }
+}
+
 TEST_F(PreviewWindows, ADestroyedNodeClosesItsWindowAndLeavesTheMap) {
   nxBase* shader = Add("painted_shader", "Paint");
   manager->OpenShaderPreviewWindow(shader, nullptr);

@@ -885,8 +885,9 @@ void apSeeView::CopyViewToRenderCamera() {
   if (canvas_->GetCameraChoice() == apSeeViewGLWidget::kLookThroughCamera)
     undo->SetNode(dynamic_cast<apCameraNode*>(GetViewedNode()));
   if (apViewObject* view = canvas_->GetViewObject())
-    if (auto* target = dynamic_cast<apViewObject*>(active); target && target != view)
-      target->CopyViewObject(view, false);
+    if (auto* target = dynamic_cast<apCameraNode*>(active);
+        target && static_cast<apViewObject*>(target) != view)
+      view->CopyViewToCamera(target, canvas_->UsesViewExposure());
   canvas_->SetCameraChoice(0);
   if (cameraButton_) cameraButton_->UpdateFromCanvas();
   UpdateToolbar();
@@ -1108,16 +1109,7 @@ void apSeeView::OnPreparePopulationMenu() {
     OVMenuItem item;
     item.SetItemID(id);
     item.SetText(name);
-    auto* handler = dynamic_cast<apPreviewHandler*>(node->PreviewHandler());
-    if (handler && handler->SupportsPreviewDisplayOptions()) {
-      const nxManRgb colour = handler->GetPreviewColour();
-      if (!(colour.r == 1.0f && colour.g == 1.0f && colour.b == 1.0f)) {
-        OVBitmap swatch(14, 14, false);
-        swatch.FillEntireBitmap(OVColour{apSwatchChannel(colour.r), apSwatchChannel(colour.g),
-                                         apSwatchChannel(colour.b), 255});
-        item.SetImage(swatch);
-      }
-    }
+    apSetPreviewColourSwatch(node, item);
     populationMenu_->AppendAMenuItem(item);
     populationMenuNodes_[id++] = node;
   }

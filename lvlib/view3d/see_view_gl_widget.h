@@ -140,6 +140,8 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   bool IsSetUp() const { return isSetUp != 0; }
   int GetPreviewMode() const { return previewMode; }
   bool IsProjectView() const { return previewMode == kModeProject; }
+  // Only the whole project's preview shows and copies the view's exposure.
+  bool UsesViewExposure() const { return useViewExposure != 0; }
   // Heightfield and shader previews show a patch whose size the pane controls.
   bool IsPatchMode() const { return previewMode == kModeHeightfield || previewMode == kModeShader; }
   // The whole project, in the main window: the only preview with a ray-trace mode.
@@ -238,6 +240,10 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   // The altOption modifier as the last pointer move or key event had it.
   void SetAltOption(bool held) { altOption = held ? 1 : 0; }
   bool IsAltOptionHeld() const { return altOption != 0; }
+  // A key event's shift (1), option (2) and control (4) bits, each kept as 0 or 1.
+  void SetModifierState(uint32_t modifiers);
+  bool IsShiftHeld() const { return shiftHeld != 0; }
+  bool IsControlHeld() const { return controlHeld != 0; }
   // The pause toggle: pauses the render's workers when a generation runs, or resumes them;
   // nothing while the scene is busy.
   void TogglePause();
@@ -678,7 +684,7 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
       nullptr, &DestroyExposureSlider};
   int pointerX = 0, pointerY = 0;
   int heldLeft = 0, heldMiddle = 0, heldRight = 0;
-  int altOption = 0;
+  int shiftHeld = 0, altOption = 0, controlHeld = 0;
   int currentAction = 0;
   bool clickPending = false;
   bool wheelZooming = false;

@@ -195,6 +195,12 @@ void apSeeViewGLWidget::SetUpForProject(apProject* newProject, apApplicationWind
   }
 }
 
+void apSeeViewGLWidget::SetModifierState(uint32_t modifiers) {
+  shiftHeld = (modifiers & Orvane::kOVShiftModifier) != 0 ? 1 : 0;
+  altOption = (modifiers & Orvane::kOVOptionModifier) != 0 ? 1 : 0;
+  controlHeld = (modifiers & Orvane::kOVControlModifier) != 0 ? 1 : 0;
+}
+
 bool apSeeViewGLWidget::IsMainProjectView() const {
   return previewMode == kModeProject && mainWindow && GetOwningWindow() == mainWindow;
 }

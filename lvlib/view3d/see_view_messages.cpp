@@ -603,7 +603,7 @@ bool apSeeView::HandleKeyUp(OVKeyEvent& event) { return navigation_.HandleKeyEve
 bool apSeeView::HandleKeyDown(OVKeyEvent& event) {
   if (apRenderPreparationCount.load() > 0) return true;
   // A double click consults the modifier as the last key left it, a key the painting took too.
-  if (canvas_) canvas_->SetAltOption((event.modifiers & kOVOptionModifier) != 0);
+  if (canvas_) canvas_->SetModifierState(event.modifiers);
   LV2PaintManager* paint = LV2PaintManager::Instance();
   if (paint->IsPaintingIn(this) && paint->HandleKeyEvent(this, event) != 0) {
     navigation_.Cancel();

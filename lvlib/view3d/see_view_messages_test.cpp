@@ -24,9 +24,11 @@
 #include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
+#include "lvlib/view3d/view_object.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/node_messages.h"
+#include "nxlib/nodes/node_test_util.h"
 #include "orvane/controls/panel_button.h"
 #include "orvane/controls/static_text.h"
 #include "orvane/core/event.h"
@@ -196,6 +198,55 @@ TEST_F(SeeViewMessages, SettingsChangedRestartsWithAFullRebuildUnlessItsByteSays
   }
   pane.reset();
   project->SetActiveRenderNode(nullptr);
+}
+
+TEST_F(SeeViewMessages, RestartAndAspectMessagesRestartUnlessBatched) {
+  Add("camera", "Cam");
+  nxBase* render = Add("render", "Render");
+  render->SetParam("camera", nxString("Cam"), nxWhoSystem);
+  project->SetActiveRenderNode(render);
+  auto pane = Make(0, 0);
+  apSeeViewGLWidget* canvas = pane->GetCanvas();
+  canvas->SetCameraChoice(0);
+  struct Case {
+    uint32_t id;
+    bool batched, restarted, rebuilt;
+  };
+  const Case kCases[] = {
+      {kRestartPreviewsMessage, false, true, true},
+      {kRestartPreviewsMessage, true, false, false},
+      {kUpdateAspectRatiosMessage, false, true, false},
+      {kUpdateAspectRatiosMessage, true, false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.id << (c.batched ? " batched" : ""));
+    Drain(canvas);
+    canvas->StartRender(false, false);
+    ASSERT_FALSE(canvas->IsRestartRequested());
+    ASSERT_FALSE(canvas->IsRayTraceRebuildRequested());
+    if (c.batched) Send(*pane, kPreviewOptionsBeginUpdateMessage, nullptr);
+    Send(*pane, c.id, nullptr);
+    Send(*pane, kPreviewOptionsEndUpdateMessage, nullptr);
+    EXPECT_EQ(canvas->IsRestartRequested(), c.restarted);
+    EXPECT_EQ(canvas->IsRayTraceRebuildRequested(), c.rebuilt);
+  }
+  pane.reset();
+  project->SetActiveRenderNode(nullptr);
+}
+
+TEST_F(SeeViewMessages, AViewNodeChangeIsPassedOnOnlyFromItsOwnCanvas) {
+  auto pane = Make(0, 0);
+  Heard heard(kPreviewViewNodeChangedMessage);
+  heard.ListenTo(pane.get());
+  uint32_t choice = 3;
+  Send(*pane, kPreviewViewNodeChangedMessage, &choice, pane->GetCanvas());
+  ASSERT_EQ(heard.data.size(), 1u);
+  EXPECT_EQ(heard.data[0], &choice);
+  auto other = Make(0, 0);
+  Send(*pane, kPreviewViewNodeChangedMessage, &choice, other->GetCanvas());
+  Send(*pane, kPreviewViewNodeChangedMessage, &choice, nullptr);
+  EXPECT_EQ(heard.data.size(), 1u);
+  heard.StopListeningTo(pane.get());
 }
 
 TEST_F(SeeViewMessages, TheLocationReadoutLabelsTheViewerTextsAndIgnoresOtherCanvases) {
@@ -534,6 +585,48 @@ TEST_F(SeeViewMessages, TheNodeChoiceListOrdersNamesByBytesAndWritesTheChosenNod
   EXPECT_EQ(Orvane::recording::ContextualMenuChoices().size(), 1u);
 }
 
+TEST_F(SeeViewMessages, TheCopyItemsPutThePickedPointOnTheClipboard) {
+  auto pane = Make(0, 0);
+  apSeeViewGLWidget* canvas = pane->GetCanvas();
+  canvas->SetCameraChoice(1);
+  nxBase* camera = canvas->GetCameraSlot(0);
+  ASSERT_NE(camera, nullptr);
+  // Straight down onto a ball whose handle sits at (3, 20, 4): the pick is the handle.
+  camera->SetParam("position", nxVector(3, 100, 4), nxWhoSystem, true);
+  camera->SetParam("rotation", nxVector(-90, 0, 0), nxWhoSystem, true);
+  nxBase* ball = Add("sphere", "Ball");
+  ASSERT_NE(ball, nullptr);
+  ball->SetParam("centre", nxVector(3, 20, 4), nxWhoSystem, true);
+  canvas->SetObjectDisplayMode(2);
+  const OVRect area = canvas->GetRenderAreaRect();
+  Orvane::OVMouseEvent move;
+  move.kind = Orvane::OVMouseEvent::kMoved;
+  move.localPosition =
+      Orvane::OVPoint((area.left + area.right) / 2, (area.top + area.bottom) / 2 - 1);
+  canvas->MouseMoved(move);
+  ASSERT_EQ(canvas->GetHoveredObject(), ball);
+  struct Case {
+    bool shortMenu;
+    uint32_t item;
+    const char* text;
+  };
+  const Case kCases[] = {
+      {false, apSeeView::kCopyAltitudeItem, "20"},
+      {false, apSeeView::kCopySlopeAngleItem, "0"},
+      {false, apSeeView::kCopyCoordinatesItem, "xyz: 3, 20, 4"},
+      {true, apSeeView::kShortCopyAltitudeItem, "20"},
+      {true, apSeeView::kShortCopySlopeAngleItem, "0"},
+      {true, apSeeView::kShortCopyCoordinatesItem, "xyz: 3, 20, 4"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.item);
+    platform.clipboardText = "(none)";
+    pane->HandleContextMenuChoice(
+        c.shortMenu ? pane->BuildShortContextMenu() : pane->BuildContextMenu(), c.item);
+    EXPECT_EQ(platform.clipboardText, c.text);
+  }
+}
+
 // ---- keys
 
 class SeeViewKeys : public SeeViewMessages {
@@ -562,16 +655,28 @@ class SeeViewKeys : public SeeViewMessages {
   apSeeViewGLWidget* canvas = nullptr;
 };
 
-TEST_F(SeeViewKeys, AKeyEventLeavesItsAltOptionBitInTheCanvas) {
+TEST_F(SeeViewKeys, AKeyEventLeavesItsModifierBitsInTheCanvas) {
   Orvane::OVKeyEvent event;
   event.kind = 1;
-  event.keyCode = kKey;
-  event.modifiers = Orvane::kOVOptionModifier | Orvane::kOVShiftModifier;
-  pane->HandleKeyDown(event);
-  EXPECT_TRUE(canvas->IsAltOptionHeld());
-  event.modifiers = Orvane::kOVShiftModifier;
-  pane->HandleKeyDown(event);
-  EXPECT_FALSE(canvas->IsAltOptionHeld());
+  event.keyCode = kKey;  // unbound: the bits are kept all the same
+  struct Case {
+    uint32_t modifiers;
+    bool shift, alt, control;
+  };
+  const Case kCases[] = {
+      {Orvane::kOVOptionModifier | Orvane::kOVShiftModifier, true, true, false},
+      {Orvane::kOVShiftModifier | Orvane::kOVControlModifier, true, false, true},
+      {Orvane::kOVCommandModifier, false, false, false},
+      {Orvane::kOVControlModifier | Orvane::kOVOptionModifier, false, true, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.modifiers);
+    event.modifiers = c.modifiers;
+    pane->HandleKeyDown(event);
+    EXPECT_EQ(canvas->IsShiftHeld(), c.shift);
+    EXPECT_EQ(canvas->IsAltOptionHeld(), c.alt);
+    EXPECT_EQ(canvas->IsControlHeld(), c.control);
+  }
 
   // A key the painting session takes still leaves its bit.
   LV2InputBindingManager* bindings = LV2InputBindingManager::Instance();
@@ -666,6 +771,67 @@ TEST_F(SeeViewKeys, PaneKeysFollowTheirButtons) {
   EXPECT_TRUE(canvas->IsMeasuring());
   EXPECT_TRUE(Press(58));
   EXPECT_FALSE(canvas->IsMeasuring());
+}
+
+TEST_F(SeeViewKeys, EachViewKeyChangesItsOwnSetting) {
+  canvas->SetCameraChoice(1);  // the free camera, whose exposure the keys step
+  apViewObject* view = canvas->GetViewObject();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->Owner(), nullptr);
+  nxBase* viewed = view->Owner();
+  struct Case {
+    int action;
+    double (*read)(apSeeViewGLWidget&, nxBase&);
+    double before;  // set through `set` when it is given
+    void (*set)(apSeeViewGLWidget&, nxBase&, double);
+    int direction;  // +1 up, -1 down, 0 flipped
+  };
+  auto exposure = [](apSeeViewGLWidget&, nxBase& node) {
+    double value = 0.0;
+    node.GetParam("light_exposure", value, nxWhoSystem);
+    return value;
+  };
+  auto setExposure = [](apSeeViewGLWidget&, nxBase& node, double value) {
+    node.SetParam("light_exposure", value, nxWhoSystem, true);
+  };
+  auto nearClip = [](apSeeViewGLWidget& c, nxBase&) { return c.GetNearClip(); };
+  auto setNearClip = [](apSeeViewGLWidget& c, nxBase&, double value) { c.SetNearClip(value); };
+  auto compass = [](apSeeViewGLWidget& c, nxBase&) { return c.IsCompassShown() ? 1.0 : 0.0; };
+  auto compassMode = [](apSeeViewGLWidget& c, nxBase&) { return double(c.GetCompassMode()); };
+  auto thirds = [](apSeeViewGLWidget& c, nxBase&) { return c.GetShowThirdsGrid() ? 1.0 : 0.0; };
+  auto frameTime = [](apSeeViewGLWidget& c, nxBase&) { return c.GetShowFrameTime() ? 1.0 : 0.0; };
+  const Case kCases[] = {
+      {50, exposure, 1.0, setExposure, +1}, {51, exposure, 1.0, setExposure, -1},
+      {52, nearClip, 1.0, setNearClip, +1}, {53, nearClip, 1.0, setNearClip, -1},
+      {63, compass, 0.0, nullptr, 0},       {64, compassMode, 0.0, nullptr, 0},
+      {67, thirds, 0.0, nullptr, 0},        {68, frameTime, 0.0, nullptr, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.action);
+    if (c.set) c.set(*canvas, *viewed, c.before);
+    const double before = c.read(*canvas, *viewed);
+    EXPECT_TRUE(Press(c.action));
+    const double after = c.read(*canvas, *viewed);
+    if (c.direction > 0) {
+      EXPECT_GT(after, before);
+    } else if (c.direction < 0) {
+      EXPECT_LT(after, before);
+    } else {
+      EXPECT_NE(after, before);
+    }
+  }
+  // Near clip steps by ten either way.
+  canvas->SetNearClip(1.0);
+  Press(52);
+  EXPECT_DOUBLE_EQ(canvas->GetNearClip(), 10.0);
+  Press(53);
+  Press(53);
+  EXPECT_DOUBLE_EQ(canvas->GetNearClip(), 0.1);
+}
+
+TEST_F(SeeViewKeys, TheCopyViewKeyWarnsWithoutAnActiveCamera) {
+  const auto out = nxtest::Capture([&] { EXPECT_TRUE(Press(66)); });
+  EXPECT_NE((out.out + out.err).find("There is no active camera!"), std::string::npos);
 }
 
 TEST(SeeViewManipMode, EachStepMovesToTheNextModeTheHandlerOffers) {

@@ -15,11 +15,14 @@
 #include "lvlib/app/core.h"
 #include "lvlib/app/main_window_test_world.h"
 #include "lvlib/mainwindow/layout.h"
+#include "lvlib/networkview/network_view.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/undo/preview_switch_cam_undo_object.h"
+#include "lvlib/view3d/preview_display_options.h"
 #include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
+#include "lvlib/view3d/view_object.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/raytrace/rayport_engine.h"
 #include "orvane/controls/panel_button.h"
@@ -28,6 +31,8 @@
 #include "orvane/core/message_ids.h"
 #include "orvane/core/thread_communicator.h"
 #include "orvane/core/timer.h"
+#include "orvane/resources/bitmap.h"
+#include "orvane/resources/resource_manager.h"
 #include "orvane/undo/undo_manager.h"
 #include "orvane/windows/menu.h"
 #include "orvane/windows/menu_item.h"
@@ -216,6 +221,39 @@ TEST_F(SeeViewTest, MenusHoldTheirItemsInOrder) {
   EXPECT_EQ(pane->GetSnapMenu()->CountMenuItems(), 0u);
 }
 
+TEST_F(SeeViewTest, TheMaximiseButtonHidesTheNetworkViewAndShowsTheRestoreImage) {
+  // The two images as the resource manager keeps them once loaded, told apart by width.
+  for (const auto& [name, width] :
+       {std::pair<const char*, uint32_t>{"maximise_button", 3}, {"minimise_button", 5}}) {
+    Orvane::OVBitmap bitmap(width, 2, false);
+    bitmap.MakeReadOnly();
+    Orvane::OVResourceManager::Instance()->AddBitmapToCache(name, bitmap);
+  }
+  auto imageWidth = [](apSeeView& p) {
+    Orvane::OVBitmap image;
+    if (!p.GetMaximiseButton()->CopyImage(image, Orvane::kOVPanelButtonNormalImage)) return 0u;
+    return image.GetWidth();
+  };
+  auto pane = Make(1, 0, 1);
+  ASSERT_NE(pane->GetMaximiseButton(), nullptr);
+  apNetworkView* network = window->GetNetworkView();
+  ASSERT_NE(network, nullptr);
+  network->Show();
+  pane->UpdateMaximiseButton();
+  EXPECT_EQ(imageWidth(*pane), 3u);
+  pane->OnMaximiseButton();
+  EXPECT_TRUE(network->AreYouHidden());
+  EXPECT_EQ(imageWidth(*pane), 5u);
+  pane->OnMaximiseButton();
+  EXPECT_FALSE(network->AreYouHidden());
+  EXPECT_EQ(imageWidth(*pane), 3u);
+  // Hidden by someone else: the window's maximise-changed message brings the image along.
+  network->Hide();
+  Orvane::OVMessage changed(kViewMaximiseChangedMessage, nullptr);
+  pane->ReceiveAMessage(nullptr, changed);
+  EXPECT_EQ(imageWidth(*pane), 5u);
+}
+
 TEST_F(SeeViewTest, ANodePreviewThinsItsBarsAndShowsThePatchPane) {
   nxBase* shader = Add("painted_shader", "Grey");
   ASSERT_NE(shader, nullptr);
@@ -282,6 +320,20 @@ TEST_F(SeeViewTest, PlusHalvesAndMinusDoublesThePatchSize) {
   EXPECT_EQ(position, home);
   pane->OnZoomOutButton();
   EXPECT_DOUBLE_EQ(canvas->GetPreviewPatchSize(), 0.5);
+
+  // The pane's texts, and its row laid out from the right: "+" and "-" last, the readout after
+  // the label.
+  EXPECT_EQ(Text(pane->GetSizeLabel()), "Size : ");
+  EXPECT_EQ(Text(pane->GetZoomInButton()), "+");
+  EXPECT_EQ(Tooltip(pane->GetZoomInButton()), "Zoom in");
+  EXPECT_EQ(Text(pane->GetZoomOutButton()), "-");
+  EXPECT_EQ(Tooltip(pane->GetZoomOutButton()), "Zoom out");
+  pane->LayOutSizePane();
+  const int width = pane->GetSizePane()->GetBounds().right - pane->GetSizePane()->GetBounds().left;
+  EXPECT_EQ(pane->GetZoomInButton()->GetBounds().left, width - 40);
+  EXPECT_EQ(pane->GetZoomOutButton()->GetBounds().left, width - 20);
+  EXPECT_EQ(pane->GetSizeLabel()->GetBounds().left, 0);
+  EXPECT_EQ(pane->GetSizeReadout()->GetBounds().left, pane->GetSizeLabel()->GetBounds().right + 2);
 }
 
 // Steps the canvas's real-time preview until it has nothing more to do; without a render node
@@ -393,8 +445,18 @@ TEST_F(SeeViewTest, TheResetButtonAsksFirstAndResetsOnlyOnYes) {
     platform.messageBoxAnswer = c.answer;
     axis->SetParam("position", moved, nxWhoSystem, true);
     pane->GetPauseButton()->SetValue(1, 0);
+    platform.log.clear();
     pane->OnResetButton();
     EXPECT_EQ(pane->GetPauseButton()->GetValue(), 0);  // released whatever the answer
+    std::vector<std::string> questions;
+    for (const std::string& entry : platform.log)
+      if (entry.rfind("MessageBox", 0) == 0) questions.push_back(entry);
+    if (c.boxes) {
+      ASSERT_EQ(questions.size(), 1u);
+      EXPECT_NE(questions[0].find("|Resetting the 3D Preview cannot be undone. Do you still want "
+                                  "to reset it?|"),
+                std::string::npos);
+    }
     nxVector position;
     ASSERT_TRUE(axis->GetParam("position", position, nxWhoSystem));
     EXPECT_EQ(position, c.reset ? home : moved);
@@ -716,6 +778,53 @@ TEST_F(SeeViewCommands, SelectedItemIsDisabledWithoutASelectionAndObjectsFollowI
   EXPECT_EQ(position(), nxVector(0, 0, 0));
 }
 
+TEST_F(SeeViewCommands, EachResetItemMovesTheViewItsOwnWay) {
+  nxBase* render = Add("render", "Render");
+  ASSERT_NE(render, nullptr);
+  render->SetParam("camera", nxString("Cam"), nxWhoSystem);
+  project->SetActiveRenderNode(render);
+  camera->SetParam("position", nxVector(1, 2, 3), nxWhoSystem, true);
+  nxtest::Capture([&] { Choose(201); });  // the free camera
+  nxBase* viewed = canvas->GetViewedNode();
+  ASSERT_NE(viewed, nullptr);
+  ASSERT_NE(viewed, camera);
+  const nxVector start(5, 6, 7), turned(10, 20, 0), focus(100, 0, 0);
+  canvas->SetFocusPoint(focus);
+  auto read = [&](const char* name) {
+    nxVector v;
+    viewed->GetParam(name, v, nxWhoSystem);
+    return v;
+  };
+  struct Case {
+    uint32_t id;
+    bool centred;     // on `target`, the focus distance back along the view
+    nxVector target;  // else the position itself
+  };
+  const Case kCases[] = {
+      {apSeeView::kResetToRenderCamera, false, {1, 2, 3}},
+      {apSeeView::kCentreOnOrigin, true, {0, 0, 0}},
+      {apSeeView::kCentreOnFocusPoint, true, focus},
+      {apSeeView::kCentreOnSelected, false, start},        // nothing selected
+      {apSeeView::kResetPresetOrientation, false, start},  // the free camera has none
+      {apSeeView::kSnapToOrigin, false, {0, 0, 0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.id);
+    viewed->SetParam("position", start, nxWhoSystem, true);
+    viewed->SetParam("rotation", turned, nxWhoSystem, true);
+    pane->GetResetMenuButton()->SetMenuValueByID(c.id, 1);
+    EXPECT_EQ(read("rotation"), turned);
+    nxVector expected = c.target;
+    if (c.centred) {
+      apViewObject* view = canvas->GetViewObject();
+      ASSERT_NE(view, nullptr);
+      expected = c.target - view->ForwardVector() * canvas->GetFocusDistance();
+    }
+    EXPECT_NEAR((read("position") - expected).Length(), 0.0, 1e-9);
+  }
+  project->SetActiveRenderNode(nullptr);
+}
+
 TEST_F(SeeViewCommands, CopyingTheViewNeedsACameraAndRecordsOneUndo) {
   // No render node names a camera yet: there is no active camera.
   nxtest::Capture([&] { Choose(203); });
@@ -740,6 +849,42 @@ TEST_F(SeeViewCommands, CopyingTheViewNeedsACameraAndRecordsOneUndo) {
   EXPECT_EQ(button->GetMenuValueID(), 200u);
   EXPECT_FALSE(canvas->HasCameraUndoToken());
   EXPECT_FALSE(pane->GetCopyViewButton()->AreYouEnabled());  // now the render camera's view
+  project->SetActiveRenderNode(nullptr);
+}
+
+TEST_F(SeeViewCommands, CopyingTheViewWritesItIntoTheRenderCameraWithExposureOnlyForTheProject) {
+  nxBase* render = Add("render", "Render");
+  ASSERT_NE(render, nullptr);
+  render->SetParam("camera", nxString("Cam"), nxWhoSystem);
+  project->SetActiveRenderNode(render);
+  ASSERT_EQ(project->PActiveCameraNode(), camera);
+  nxBase* shader = Add("painted_shader", "Grey");
+  ASSERT_NE(shader, nullptr);
+  auto shaderPane = Make(0, 0, 0, shader);
+  struct Case {
+    const char* name;
+    apSeeView* pane;
+    double exposure;  // the camera's after the copy
+  };
+  const Case kCases[] = {{"project", pane.get(), 2.5}, {"node", shaderPane.get(), 1.0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    camera->SetParam("light_exposure", 1.0, nxWhoSystem, true);
+    camera->SetParam("position", nxVector(0, 0, 0), nxWhoSystem, true);
+    c.pane->GetCanvas()->SetCameraChoice(1);  // the free camera
+    apViewObject* view = c.pane->GetCanvas()->GetViewObject();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Owner(), camera);
+    view->Owner()->SetParam("light_exposure", 2.5, nxWhoSystem, true);
+    view->Owner()->SetParam("position", nxVector(1, 2, 3), nxWhoSystem, true);
+    c.pane->CopyViewToRenderCamera();
+    double exposure = 0.0;
+    nxVector position;
+    camera->GetParam("light_exposure", exposure, nxWhoSystem);
+    camera->GetParam("position", position, nxWhoSystem);
+    EXPECT_DOUBLE_EQ(exposure, c.exposure);
+    EXPECT_EQ(position, nxVector(1, 2, 3));
+  }
   project->SetActiveRenderNode(nullptr);
 }
 
@@ -923,6 +1068,63 @@ TEST_F(SeeViewToolbar, PopulationsAreListedInNaturalCaseSpaceOrderOncePerName) {
   EXPECT_EQ(names, (std::vector<std::string>{"Pop", "pop 10", "Pop2", "pop10"}));
   EXPECT_EQ(pane->GetPopulationMenuNodes().begin()->first, apSeeView::kFirstPopulationItem);
   EXPECT_EQ(pane->GetPopulationMenuNodes().begin()->second, first);
+}
+
+TEST_F(SeeViewToolbar, TheHDAndDepthOfFieldButtonsSwitchTheCanvas) {
+  auto click = [&](OVControl* button, int32_t value) {
+    button->SetValue(value, 0);
+    Orvane::OVMessage message(Orvane::kOVActionMessage, nullptr);
+    pane->ReceiveAMessage(button, message);
+  };
+  click(pane->GetHDButton(), 1);
+  EXPECT_TRUE(canvas->GetHighDetail());
+  click(pane->GetHDButton(), 0);
+  EXPECT_FALSE(canvas->GetHighDetail());
+  // The depth-of-field button flips the helper and then shows the canvas's state.
+  ASSERT_FALSE(canvas->GetDepthOfFieldHelper());
+  click(pane->GetDepthOfFieldButton(), 0);
+  EXPECT_TRUE(canvas->GetDepthOfFieldHelper());
+  EXPECT_EQ(pane->GetDepthOfFieldButton()->GetValue(), 1);
+  click(pane->GetDepthOfFieldButton(), 1);
+  EXPECT_FALSE(canvas->GetDepthOfFieldHelper());
+  EXPECT_EQ(pane->GetDepthOfFieldButton()->GetValue(), 0);
+}
+
+TEST_F(SeeViewToolbar, APopulationsItemShowsItsPreviewColourUnlessWhite) {
+  struct Case {
+    const char* name;
+    float grey;
+    bool swatch;
+    uint8_t byte;
+  };
+  const Case kCases[] = {{"A", 0.5f, true, 186}, {"B", 1.0f, false, 0}, {"C", 0.0f, true, 0}};
+  for (const Case& c : kCases) {
+    nxBase* node = Add("populator_v4", c.name);
+    ASSERT_NE(node, nullptr);
+    node->SetParam(apPreviewDisplayOptions::ms_usePreviewColourParam, static_cast<unsigned char>(1),
+                   nxWhoSystem, true);
+    node->SetParam(apPreviewDisplayOptions::ms_previewColourParam,
+                   nxManRgb(c.grey, c.grey, c.grey, 100), nxWhoSystem, true);
+  }
+  pane->OnPreparePopulationMenu();
+  uint32_t id = apSeeView::kFirstPopulationItem;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Orvane::OVMenuItem item;
+    ASSERT_TRUE(pane->GetPopulationMenu()->CopyMenuItem(id++, item));
+    ASSERT_EQ(item.GetText(), c.name);
+    const Orvane::OVBitmap* swatch = item.GetImage();
+    ASSERT_EQ(swatch != nullptr, c.swatch);
+    if (!swatch) continue;
+    EXPECT_EQ(swatch->GetWidth(), 14u);
+    EXPECT_EQ(swatch->GetHeight(), 14u);
+    Orvane::OVColour pixel;
+    swatch->GetPixel(0, 13, pixel);
+    EXPECT_EQ(pixel.red, c.byte);
+    EXPECT_EQ(pixel.green, c.byte);
+    EXPECT_EQ(pixel.blue, c.byte);
+    EXPECT_EQ(pixel.alpha, 255);
+  }
 }
 
 TEST_F(SeeViewToolbar, ChoosingASecondPopulationEndsTheFirstEditing) {
