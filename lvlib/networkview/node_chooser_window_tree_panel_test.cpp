@@ -86,6 +86,12 @@ TEST_F(NodeChooserTreePanelTest, FortyHighShowsThePopUpAndFortyOneTheList) {
   EXPECT_FALSE(panel->IsInListMode());
 }
 
+TEST_F(NodeChooserTreePanelTest, TypingInTheCategoryListFindsTheRowItBegins) {
+  Orvane::OV1DHierarchicList& list = *panel->GetCategoryList();
+  EXPECT_TRUE(list.IsTypeSelectionEnabled());
+  EXPECT_EQ(list.SubmitCharForTypeSelection("f"), RowWithText("Favourites"));
+}
+
 TEST_F(NodeChooserTreePanelTest, SwitchingCarriesTheCategoryBothWays) {
   const uint32_t colour = tree.GetIDForPath("/shader/colour");
   panel->GetCategoryPopup()->SetValueByItemID(colour, 0);
