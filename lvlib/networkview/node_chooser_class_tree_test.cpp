@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,6 +77,36 @@ class NodeChooserClassTreeTest : public ::testing::Test {
   nxClassPool pool;
   LV2NodeChooserClassTree tree;
 };
+
+TEST_F(NodeChooserClassTreeTest, CategoriesTakeTheirIconByOwnNameThenByParent) {
+  const std::map<std::string, std::string> kIcons = {
+      {"/camera", "viewprojectcameras"},
+      {"/function", "viewprojectshaders"},
+      {"/function/f", "viewprojectshaders"},
+      {"/heightfield_operator", "viewprojectterrain"},
+      {"/lighting", "viewprojectlighting"},
+      {"/micro_handler", ""},
+      {"/render", "viewprojectrenderers"},
+      {"/water", "viewprojectwater"},
+      {"/shader", "viewprojectshaders"},
+      {"/shader/atmosphere", "viewprojectatmosphere"},
+      // Its own name says no icon, before the rule of its parent is asked.
+      {"/shader/micro_handler", ""},
+      {"/displacement", ""},
+      {"/displacement/other", ""},
+      {"/other", ""},
+  };
+  int n = 0;
+  for (const auto& [path, icon] : kIcons) {
+    const std::string name = "icon_class_" + std::to_string(++n);
+    Add(path.c_str() + 1, name.c_str());
+  }
+  tree.Build(pool);
+  std::map<std::string, std::string> icons;
+  for (const LV2NodeChooserEntry& category : tree.GetAllCategories())
+    icons[category.path.Str()] = category.iconName.Str();
+  EXPECT_EQ(icons, kIcons);
+}
 
 TEST_F(NodeChooserClassTreeTest, BuildListsVisibleTypesUnderTheirCategories) {
   Add("hidden/sky_paint", "sky_paint");
