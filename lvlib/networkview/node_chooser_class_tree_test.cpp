@@ -13,6 +13,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/networkview/node_chooser_icons_for_tests.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
 #include "orvane/lists/1d_list.h"
@@ -255,6 +256,38 @@ TEST_F(NodeChooserClassTreeTest, MenuHoldsFavouritesAllNodesAndCategoryItems) {
     SCOPED_TRACE(id);
     EXPECT_TRUE(object.DeleteAMenuItem(Orvane::OVCommand(kNodeChooserCommandCode, id)));
     EXPECT_FALSE(object.DeleteAMenuItem(Orvane::OVCommand(kNodeChooserCommandCode, id)));
+  }
+}
+
+std::string IconOf(const Orvane::OVMenuItem& item) {
+  return item.GetImage() ? item.GetImage()->GetResourceName() : std::string();
+}
+
+TEST_F(NodeChooserClassTreeTest, MenuItemsAndListRowsShowTheIconsOfTheirNames) {
+  const nctest::TemporaryIcons icons(
+      {"favourites", "node_chooser_all_nodes", "node_chooser_library", "viewprojectcameras"});
+  ASSERT_TRUE(icons.Installed());
+  Add("camera", "cam");
+  Add("object", "ball");
+  tree.Build(pool);
+  ReadableMenu menu;
+  tree.FillNodeMenu(menu);
+  const std::vector<Orvane::OVMenuItem>& items = menu.Items();
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(IconOf(items[0]), "favourites");
+  EXPECT_EQ(IconOf(items[1]), "node_chooser_all_nodes");
+  EXPECT_EQ(IconOf(items[3]), "viewprojectcameras");
+  EXPECT_EQ(IconOf(items[4]), "");  // "viewobject" is not among the resources
+
+  Orvane::OVWindow window{nullptr, Orvane::OVWindow::kFloatingWindowType};
+  Orvane::OV1DHierarchicList list{Orvane::OVRect{0, 0, 100, 120}, 1, window, 0, 1};
+  tree.FillCategoryList(list);
+  const std::vector<std::string> expected = {"node_chooser_library", "viewprojectcameras", ""};
+  ASSERT_EQ(list.GetNumRows(), expected.size());
+  for (uint32_t index = 1; index <= expected.size(); ++index) {
+    Orvane::OVBitmap icon;
+    const bool found = list.GetRowImage(list.GetRowAtIndex(index), icon);
+    EXPECT_EQ(found ? icon.GetResourceName() : std::string(), expected[index - 1]) << index;
   }
 }
 

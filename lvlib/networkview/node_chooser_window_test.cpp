@@ -240,6 +240,9 @@ TEST_F(NodePaletteTest, IsAFloatingWindowOfItsTitleAndFlagsBuiltAsLaidOut) {
   EXPECT_TRUE(palette->GetClassList()->IsTypeSelectionEnabled());
   EXPECT_FALSE(palette->IsQuick());
 
+  const Orvane::OVRect content = palette->GetContentBounds();
+  EXPECT_EQ(content.right - content.left, 200);
+  EXPECT_EQ(content.bottom - content.top, 370);
   using Imp = Orvane::recording::RecordingPlatform::ControlImp;
   struct Case {
     Orvane::OVControl* control;
@@ -247,6 +250,7 @@ TEST_F(NodePaletteTest, IsAFloatingWindowOfItsTitleAndFlagsBuiltAsLaidOut) {
     const char* tooltip;
   };
   const Case kCases[] = {
+      {palette->GetSplitPane(), 0, 0, 200, 300, nullptr},
       {palette->GetSearchPane(), 10, 310, 180, 20, nullptr},
       {palette->GetAddFavouriteButton(), 10, 340, 20, 20,
        "Click to add the selected node to your favourites."},
