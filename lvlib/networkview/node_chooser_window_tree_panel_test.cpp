@@ -105,9 +105,9 @@ TEST_F(NodeChooserTreePanelTest, TheFavouritesAndAllNodesShowTheirIcons) {
   ASSERT_TRUE(list.GetRowImage(list.GetRowAtIndex(1), icon));
   EXPECT_EQ(icon.GetResourceName(), "favourites");
   Orvane::OVPopupList& popup = *fresh.GetCategoryPopup();
-  ASSERT_GE(popup.GetNumberOfItems(), 3u);
-  const std::vector<std::string> expected = {"favourites", "node_chooser_all_nodes", ""};
-  for (uint32_t index = 1; index <= 3; ++index) {
+  ASSERT_GE(popup.GetNumberOfItems(), 2u);
+  const std::vector<std::string> expected = {"favourites", "node_chooser_all_nodes"};
+  for (uint32_t index = 1; index <= 2; ++index) {
     Orvane::OVPopupListItem item;
     popup.CopyItemAtIndex(index, item);
     const Orvane::OVBitmap* image = item.GetImage();
