@@ -16,6 +16,7 @@
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_renderer.h"
 #include "lvlib/networkview/node_chooser_button.h"
+#include "lvlib/networkview/node_chooser_icons_for_tests.h"
 #include "lvlib/networkview/node_chooser_window_tree_panel.h"
 #include "lvlib/networkview/node_client.h"
 #include "lvlib/prefs/preferences_manager.h"
@@ -268,6 +269,15 @@ TEST_F(NodePaletteTest, IsAFloatingWindowOfItsTitleAndFlagsBuiltAsLaidOut) {
       EXPECT_EQ(static_cast<Imp*>(c.control->GetImplementation())->tooltip, c.tooltip);
     }
   }
+}
+
+TEST_F(NodePaletteTest, TheAddToFavouritesButtonShowsItsIcon) {
+  const nctest::TemporaryIcons icons({"favourites_add"});
+  ASSERT_TRUE(icons.Installed());
+  LV2NodeChooserWindow* palette = Open();
+  Orvane::OVBitmap icon;
+  ASSERT_TRUE(palette->GetAddFavouriteButton()->CopyImage(icon, Orvane::kOVPanelButtonNormalImage));
+  EXPECT_EQ(icon.GetResourceName(), "favourites_add");
 }
 
 TEST_F(NodePaletteTest, RowsAreSortedIgnoringCaseAndRepeatedNamesCarryTheirCategory) {
