@@ -2,11 +2,15 @@
 // holder of bitmap fonts from DejaVu Sans that records its text runs instead of drawing them.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "lvlib/preview/gl_text_fonts.h"
 #include "lvlib/preview/recorded_gl_for_tests.h"
+#include "orvane/graphics/bitmap_opengl_texture.h"
+#include "orvane/linux/lin_graphics_imp.h"
+#include "orvane/resources/bitmap.h"
 
 namespace ngdrawtest {
 
@@ -38,6 +42,28 @@ class Recorder : public apTestGL::Recorder {
     gl.shadeModel = [](uint32_t m) { Record("shadeModel", m); };
   }
 };
+
+// A texture over a small bitmap whose binding and texture coordinates are recorded with the
+// GL calls.
+inline std::unique_ptr<Orvane::OVBitmapOpenGLTexture> RecordedTexture(const char* name) {
+  class Imp : public Orvane::details::OVLinBitmapOpenGLTextureImp {
+   public:
+    explicit Imp(std::string name) : OVLinBitmapOpenGLTextureImp(nullptr), name_(name) {}
+    void NormalisedTexCoord2f(float s, float, float t, float) override {
+      apTestGL::Record("texCoord", s, t);
+    }
+    void SetupForRender() override { apTestGL::Record("bind", name_); }
+    void CleanupAfterRender() override { apTestGL::Record("unbind", name_); }
+
+   private:
+    std::string name_;
+  };
+  auto texture = std::make_unique<Orvane::OVBitmapOpenGLTexture>();
+  texture->SetImplementationForTesting(new Imp(name));
+  Orvane::OVBitmap bitmap(2, 2, false);
+  texture->SetBitmap(&bitmap, true);
+  return texture;
+}
 
 // One text run handed to the holder.
 struct Run {

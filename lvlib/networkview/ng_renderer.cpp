@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_client.h"
@@ -121,6 +122,12 @@ void ngRenderer::LoadIcons() {
     animatedBadge_ = std::make_unique<Orvane::OVBitmapOpenGLTexture>();
     animatedBadge_->SetupFromResource(view->GetContext(), "", "network_badge_animated", 1, 0);
   }
+}
+
+void ngRenderer::SetIconTexturesForTesting(std::unique_ptr<Orvane::OVBitmapOpenGLTexture> icon,
+                                           std::unique_ptr<Orvane::OVBitmapOpenGLTexture> badge) {
+  circularIcon_ = std::move(icon);
+  animatedBadge_ = std::move(badge);
 }
 
 void ngRenderer::ReleaseGLResources() {

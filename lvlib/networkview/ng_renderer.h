@@ -68,6 +68,9 @@ class ngRenderer {
   void LoadIcons();
   // With the GL context current, just before the renderer goes: textures and fonts go.
   void ReleaseGLResources();
+  // For drawing without a GL context: the textures LoadIcons would have made.
+  void SetIconTexturesForTesting(std::unique_ptr<Orvane::OVBitmapOpenGLTexture> icon,
+                                 std::unique_ptr<Orvane::OVBitmapOpenGLTexture> badge);
 
   // Stores the canvas size in pixels; with apply and a positive size also sets the viewport
   // and a projection with the origin at the canvas centre.

@@ -22,7 +22,21 @@ class HoverClient : public ngtest::TestClient {
  public:
   void HoverInput(const ngLinkTarget& target) { hoverTarget_ = target; }
   void HoverOutput(const ngLinkSource& source) { hoverSource_ = source; }
+  void Select(double x0, double y0, double x1, double y1) {
+    selecting_ = true;
+    rectangleStart_ = nx2Vector(x0, y0);
+    rectangleEnd_ = nx2Vector(x1, y1);
+  }
 };
+
+// The calls from the first one equal to `from` on, up to but not including the first one
+// equal to `to` after it.
+std::vector<std::string> CallsBetween(const std::string& from, const std::string& to) {
+  const std::vector<std::string>& calls = apTestGL::Calls();
+  auto begin = std::find(calls.begin(), calls.end(), from);
+  auto end = begin == calls.end() ? calls.end() : std::find(begin + 1, calls.end(), to);
+  return std::vector<std::string>(begin, end);
+}
 
 class NgDrawPass : public ::testing::Test {
  protected:
@@ -154,6 +168,116 @@ TEST_F(NgDrawPass, LineWidthAndLinkAlphaFollowTheZoom) {
   }
 }
 
+TEST_F(NgDrawPass, ALinkIntoAnInactiveInputIsFaint) {
+  ngNode* item = AddLabelled({0, 1});
+  item->SetInputActive(1, false);
+  const nxFCol& c = client.renderer.GetConnectionColour();
+  std::ostringstream full, faint;
+  full << "color4f " << c.r << " " << c.g << " " << c.b << " " << 0.5f;
+  faint << "color4f " << c.r << " " << c.g << " " << c.b << " " << 0.15f * 0.5f;
+  client.renderer.DrawLinks(0.5f);
+  EXPECT_EQ(apTestGL::Recorder::Matching("color4f"),
+            (std::vector<std::string>{full.str(), faint.str()}));
+}
+
+TEST_F(NgDrawPass, TheDraggedLinkShowsAcceptAndRejectRejectWinning) {
+  const nxFCol& c = client.renderer.GetConnectionColour();
+  std::ostringstream plain;
+  plain << "color4f " << c.r << " " << c.g << " " << c.b << " " << 0.5f;
+  struct Case {
+    bool accept, reject;
+    std::string colour;
+  };
+  const Case kCases[] = {{false, false, plain.str()},
+                         {true, false, "color4f 0 1 0 0.5"},
+                         {false, true, "color4f 0.5 0 0 0.5"},
+                         {true, true, "color4f 0.5 0 0 0.5"}};
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.colour);
+    apTestGL::Calls().clear();
+    client.renderer.SetDragLine(nxVector(1, 2, 3), nxVector(40, 50, 3), k.accept, k.reject, true);
+    client.renderer.DrawLinks(0.5f);
+    // Without the icon's texture no quad follows the line.
+    EXPECT_EQ(apTestGL::Calls(), (std::vector<std::string>{k.colour, "begin 1", "vertex3f 1 2 3",
+                                                           "vertex3f 40 50 3", "end"}));
+  }
+  client.renderer.ClearDragLine();
+  apTestGL::Calls().clear();
+  client.renderer.DrawLinks(0.5f);
+  EXPECT_TRUE(apTestGL::Calls().empty());
+}
+
+TEST_F(NgDrawPass, ACircularDraggedLinkCarriesTheIconAtItsMiddle) {
+  client.renderer.SetIconTexturesForTesting(ngdrawtest::RecordedTexture("icon"), nullptr);
+  client.renderer.SetZoom(2);
+  client.renderer.SetDragLine(nxVector(0, 0, 3), nxVector(40, 20, 3), true, false, true);
+  client.renderer.DrawLinks(1);
+  // The middle (20, 10) is 12 pixels, 6 units, from each corner.
+  EXPECT_EQ(CallsBetween("bind icon", "popMatrix"),
+            (std::vector<std::string>{"bind icon", "color4f 1 1 1 1", "begin 7", "texCoord 0 0",
+                                      "vertex3f 14 4 3", "texCoord 1 0", "vertex3f 14 16 3",
+                                      "texCoord 1 1", "vertex3f 26 16 3", "texCoord 0 1",
+                                      "vertex3f 26 4 3", "end", "unbind icon"}));
+  apTestGL::Calls().clear();
+  client.renderer.SetDragLine(nxVector(0, 0, 3), nxVector(40, 20, 3), true, false, false);
+  client.renderer.DrawLinks(1);
+  EXPECT_TRUE(apTestGL::Recorder::Matching("bind").empty());
+}
+
+TEST_F(NgDrawPass, TheRubberBandIsWhiteThenDottedBlack) {
+  client.Select(30, 40, -10, 5);
+  client.renderer.Draw();
+  const std::vector<std::string> loop = {"begin 2",          "vertex3f -10 5 0",  "vertex3f 30 5 0",
+                                         "vertex3f 30 40 0", "vertex3f -10 40 0", "end"};
+  std::vector<std::string> expected = {"color4f 1 1 1 1"};
+  expected.insert(expected.end(), loop.begin(), loop.end());
+  expected.push_back("lineStipple 1 43690");
+  expected.push_back("enable " + std::to_string(Orvane::kOVGLLineStipple));
+  expected.push_back("color4f 0 0 0 1");
+  expected.insert(expected.end(), loop.begin(), loop.end());
+  expected.push_back("disable " + std::to_string(Orvane::kOVGLLineStipple));
+  EXPECT_EQ(CallsBetween("color4f 1 1 1 1", "loadIdentity"), expected);
+}
+
+TEST_F(NgDrawPass, AnOutlinedItemIsRingedWideWhiteThenThinGrey) {
+  client.renderer.SetZoom(1);
+  ngNode* item = client.Add("Outlined", 10, 20, 100, 40);
+  client.renderer.Draw();
+  EXPECT_TRUE(apTestGL::Recorder::Matching("begin 2").empty());
+  item->SetOverlapWarning(true);
+  apTestGL::Calls().clear();
+  client.renderer.Draw();
+  const std::vector<std::string> loop = {"begin 2",           "vertex3f -51 -21 0",
+                                         "vertex3f 51 -21 0", "vertex3f 51 21 0",
+                                         "vertex3f -51 21 0", "end"};
+  std::vector<std::string> expected = {"lineWidth 3", "color4f 1 1 1 0.75"};
+  expected.insert(expected.end(), loop.begin(), loop.end());
+  expected.push_back("lineWidth 1");
+  expected.push_back("color4f 0.5 0.5 0.5 0.75");
+  expected.insert(expected.end(), loop.begin(), loop.end());
+  EXPECT_EQ(CallsBetween("lineWidth 3", "popAttrib"), expected);
+  const std::vector<std::string>& calls = apTestGL::Calls();
+  auto wide = std::find(calls.begin(), calls.end(), "lineWidth 3");
+  ASSERT_GE(wide - calls.begin(), 2);
+  EXPECT_EQ(*(wide - 2), "translated 10 20 0");
+}
+
+TEST_F(NgDrawPass, FinalInputsSpreadAlongTheBottomPanelUnderTheirTitle) {
+  client.SetExternalInputCount(2);
+  client.SetExternalInputName(0, nxString("A"));
+  client.SetExternalInputName(1, nxString("Bb"));
+  client.renderer.Draw();
+  ASSERT_EQ(TextsOfSlot(1), (std::vector<std::string>{"Final Inputs:", "A", "Bb"}));
+  EXPECT_EQ(fonts->runs[0].x, -300 + 4);
+  EXPECT_EQ(fonts->runs[0].y, 10 - 200 - 4);
+  const int tw = static_cast<int>(client.renderer.GetMediumTextWidth("Bb"));
+  EXPECT_FLOAT_EQ(fonts->runs[2].x, 100 - tw / 2.0f);
+  // The arrows point up into the panel from above it.
+  const std::vector<std::string> arrows = apTestGL::Recorder::Matching("translated 0 17.5 0");
+  EXPECT_EQ(arrows.size(), 2u);
+  EXPECT_TRUE(apTestGL::Recorder::Matching("translated 0 -15 0").empty());
+}
+
 TEST_F(NgDrawPass, ExternalInputsSpreadAlongTheTopPanel) {
   client.SetPortCount(2);
   client.SetPortName(0, nxString("A"));
@@ -170,6 +294,7 @@ TEST_F(NgDrawPass, ExternalInputsSpreadAlongTheTopPanel) {
   EXPECT_EQ(fonts->runs[0].y, 200 - 10 - 4);
   const int tw = static_cast<int>(client.renderer.GetMediumTextWidth("Bb"));
   EXPECT_FLOAT_EQ(fonts->runs[2].x, 100 - tw / 2.0f);
+  EXPECT_EQ(apTestGL::Recorder::Matching("translated 0 -15 0").size(), 2u);
 }
 
 TEST_F(NgDrawPass, ItemsAreDrawnBackToFrontAndOnlyWhenVisible) {
@@ -228,6 +353,10 @@ TEST(NgDrawPassState, WithoutAFontFileNodesPortsAndLinksAreStillDrawn) {
   EXPECT_GE(apTestGL::Recorder::Matching("begin 7").size(), 2u);
   EXPECT_GE(apTestGL::Recorder::Matching("begin 4").size(), 3u);
   EXPECT_GE(apTestGL::Recorder::Matching("begin 1").size(), 1u);
+  // A name without width still gets a box 8 pixels wide.
+  const std::vector<std::string>& calls = apTestGL::Calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "vertex3f -4 -10 0"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "vertex3f 4 10 0"), calls.end());
 }
 
 }  // namespace

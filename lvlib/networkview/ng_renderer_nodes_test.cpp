@@ -70,6 +70,41 @@ TEST(NgNodeLook, BevelsNeedAnUnselectedNodeAboveZoomPointThree) {
   EXPECT_GT(sideShading(), 0);
 }
 
+TEST(NgNodeDrawing, TheAnimatedBadgeSitsRightOfTheNode) {
+  ngdrawtest::Recorder gl;
+  ngRenderer renderer;
+  ngNode item;
+  item.SetSize(nxVector(100, 40, 1));
+  renderer.DrawAnimatedBadge(&item, 40);
+  EXPECT_TRUE(apTestGL::Calls().empty());
+  renderer.SetIconTexturesForTesting(nullptr, ngdrawtest::RecordedTexture("badge"));
+  renderer.DrawAnimatedBadge(&item, 40);
+  // 20 for half the badge, 50 for half the node and 6 between them.
+  EXPECT_EQ(apTestGL::Calls(),
+            (std::vector<std::string>{"pushMatrix", "translated 76 0 0", "bind badge",
+                                      "color4f 1 1 1 1", "begin 7", "texCoord 0 1",
+                                      "vertex3f -20 -20 0", "texCoord 1 1", "vertex3f 20 -20 0",
+                                      "texCoord 1 0", "vertex3f 20 20 0", "texCoord 0 0",
+                                      "vertex3f -20 20 0", "end", "unbind badge", "popMatrix"}));
+}
+
+TEST(NgNodeLook, ZoomedPointSizesAreCompressedTwiceAboveSevenAndFourteen) {
+  struct Case {
+    float zoom, plainTitle, frameTitle, inputLabel;
+  };
+  // 24 at zoom 1.5 is 36 points, 15.875 after the first square root, 14.908 after the second.
+  const Case kCases[] = {{0.25f, 6.0f, 10.0f, 5.0f},
+                         {0.5f, 9.1651514f, 10.0f, 8.3666003f},
+                         {1.5f, 14.907820f, 14.907820f, 14.243570f},
+                         {2.0f, 16.019496f, 16.019496f, 15.305712f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.zoom);
+    EXPECT_NEAR(ngPlainTitlePointSize(c.zoom), c.plainTitle, 1e-3);
+    EXPECT_NEAR(ngFrameTitlePointSize(c.zoom), c.frameTitle, 1e-3);
+    EXPECT_NEAR(ngInputLabelPointSize(c.zoom), c.inputLabel, 1e-3);
+  }
+}
+
 TEST(NgNodeLook, TitlePointSizesAtZoomPointOne) {
   EXPECT_FLOAT_EQ(ngPlainTitlePointSize(0.1f), 2.4f);
   EXPECT_FLOAT_EQ(ngFrameTitlePointSize(0.1f), 10.0f);

@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/app/main_window_test_world.h"
+#include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_draw_style.h"
 #include "lvlib/networkview/ng_drawing_for_tests.h"
 #include "lvlib/networkview/ng_node.h"
 #include "lvlib/networkview/ng_test_client.h"
+#include "lvlib/networkview/node_chooser_icons_for_tests.h"
+#include "lvlib/networkview/node_client.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/node_link.h"
@@ -249,6 +253,35 @@ TEST_F(NgRendererLinks, LinksAcrossGroupsAreMarkedAndLinksWithinOneAreNot) {
   EXPECT_TRUE(r.HasChildren(client.Add("Group", 0, 0, 160, 20, group)));
   EXPECT_FALSE(r.HasChildren(insideItem));
   EXPECT_FALSE(r.HasChildren(bare));
+}
+
+// The platform's loads of bitmaps for textures, in order.
+std::vector<std::string> TextureLoads(const std::vector<std::string>& log) {
+  std::vector<std::string> loads;
+  for (const std::string& entry : log)
+    if (entry.rfind("LoadGL ", 0) == 0) loads.push_back(entry.substr(entry.rfind('/') + 1));
+  return loads;
+}
+
+using NgRendererIcons = lvapptest::MainWindowWorld;
+
+TEST_F(NgRendererIcons, AViewsRendererLoadsItsTwoIconsOnce) {
+  const nctest::TemporaryIcons icons({"circular_link_icon", "network_badge_animated"});
+  ASSERT_TRUE(icons.Installed());
+  ngRenderer* renderer = window->GetNetworkView()->GetClient()->GetRenderer();
+  ASSERT_NE(renderer, nullptr);
+  renderer->ReleaseGLResources();
+  platform.log.clear();
+  renderer->LoadIcons();
+  EXPECT_EQ(TextureLoads(platform.log),
+            (std::vector<std::string>{"circular_link_icon.tif", "network_badge_animated.tif"}));
+  platform.log.clear();
+  renderer->LoadIcons();
+  EXPECT_TRUE(TextureLoads(platform.log).empty());
+  // A client that is no network view's has no context to load them into.
+  ngtest::TestClient plain;
+  plain.renderer.LoadIcons();
+  EXPECT_TRUE(TextureLoads(platform.log).empty());
 }
 
 }  // namespace

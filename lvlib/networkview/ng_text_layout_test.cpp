@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,43 @@ class NgTextLayoutDrawing : public ::testing::Test {
   ngTextLayout layout;
   float lineHeight = 0.0f;
 };
+
+TEST_F(NgTextLayoutDrawing, BitmapRowsLeftOfTheCanvasLoseTheirLeadingCharacters) {
+  const float a = FTGLFonts::Advance(font, "a");
+  const float b = FTGLFonts::Advance(font, "b");
+  auto drawAt = [&](const char* text, float screenLeft, float scale = 1) {
+    fonts->runs.clear();
+    layout.SetText(nxString(text));
+    layout.Draw(0, 0, 200, 100, screenLeft, scale);
+  };
+  // b starts half a pixel inside the canvas: only a goes, and the row starts on a whole unit.
+  drawAt("abc def", -(a - 0.5f), 0.3f);
+  ASSERT_EQ(fonts->Texts(), (std::vector<std::string>{"bc def"}));
+  EXPECT_EQ(fonts->runs[0].x, std::ceil(a * 0.3f));
+  drawAt("abc def", -(a + 0.5f));
+  ASSERT_EQ(fonts->Texts(), (std::vector<std::string>{"c def"}));
+  EXPECT_EQ(fonts->runs[0].x, std::ceil(a + b));
+  // Half a pixel off is off.
+  drawAt("abc def", -0.5f);
+  EXPECT_EQ(fonts->Texts(), (std::vector<std::string>{"bc def"}));
+  // A row wholly off the canvas draws nothing, and the next line is clipped on its own.
+  drawAt("abc def", -1000);
+  EXPECT_TRUE(fonts->runs.empty());
+  drawAt("ab\nabcd", -(a + b + 0.5f));
+  EXPECT_EQ(fonts->Texts(), (std::vector<std::string>{"d"}));
+  // On the canvas nothing is dropped.
+  drawAt("abc def", 0);
+  ASSERT_EQ(fonts->Texts(), (std::vector<std::string>{"abc def"}));
+  EXPECT_EQ(fonts->runs[0].x, 0);
+
+  // Texture fonts are drawn whole wherever the row starts.
+  auto texture = std::make_shared<ngdrawtest::RecordingFonts>(0);
+  layout.SetFont(texture, texture->fonts[1]);
+  layout.SetText(nxString("abc def"));
+  layout.Draw(0, 0, 200, 100, -1000, 1);
+  ASSERT_EQ(texture->Texts(), (std::vector<std::string>{"abc def"}));
+  EXPECT_EQ(texture->runs[0].x, 0);
+}
 
 TEST_F(NgTextLayoutDrawing, WordsAreMeasuredWithTheFontOnce) {
   layout.SetText(nxString("ab cd"));

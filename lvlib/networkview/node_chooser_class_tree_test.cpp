@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/networkview/node_chooser_icons_for_tests.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
 #include "orvane/lists/1d_list.h"
@@ -76,6 +78,36 @@ class NodeChooserClassTreeTest : public ::testing::Test {
   nxClassPool pool;
   LV2NodeChooserClassTree tree;
 };
+
+TEST_F(NodeChooserClassTreeTest, CategoriesTakeTheirIconByOwnNameThenByParent) {
+  const std::map<std::string, std::string> kIcons = {
+      {"/camera", "viewprojectcameras"},
+      {"/function", "viewprojectshaders"},
+      {"/function/f", "viewprojectshaders"},
+      {"/heightfield_operator", "viewprojectterrain"},
+      {"/lighting", "viewprojectlighting"},
+      {"/micro_handler", ""},
+      {"/render", "viewprojectrenderers"},
+      {"/water", "viewprojectwater"},
+      {"/shader", "viewprojectshaders"},
+      {"/shader/atmosphere", "viewprojectatmosphere"},
+      // Its own name says no icon, before the rule of its parent is asked.
+      {"/shader/micro_handler", ""},
+      {"/displacement", ""},
+      {"/displacement/other", ""},
+      {"/other", ""},
+  };
+  int n = 0;
+  for (const auto& [path, icon] : kIcons) {
+    const std::string name = "icon_class_" + std::to_string(++n);
+    Add(path.c_str() + 1, name.c_str());
+  }
+  tree.Build(pool);
+  std::map<std::string, std::string> icons;
+  for (const LV2NodeChooserEntry& category : tree.GetAllCategories())
+    icons[category.path.Str()] = category.iconName.Str();
+  EXPECT_EQ(icons, kIcons);
+}
 
 TEST_F(NodeChooserClassTreeTest, BuildListsVisibleTypesUnderTheirCategories) {
   Add("hidden/sky_paint", "sky_paint");
@@ -225,6 +257,34 @@ TEST_F(NodeChooserClassTreeTest, MenuHoldsFavouritesAllNodesAndCategoryItems) {
     EXPECT_TRUE(object.DeleteAMenuItem(Orvane::OVCommand(kNodeChooserCommandCode, id)));
     EXPECT_FALSE(object.DeleteAMenuItem(Orvane::OVCommand(kNodeChooserCommandCode, id)));
   }
+}
+
+std::string IconOf(const Orvane::OVMenuItem& item) {
+  return item.GetImage() ? item.GetImage()->GetResourceName() : std::string();
+}
+
+TEST_F(NodeChooserClassTreeTest, MenuItemsAndListRowsShowTheIconsOfTheirNames) {
+  // Only names no other test's resources use: loaded bitmaps stay cached for the process.
+  const nctest::TemporaryIcons icons(
+      {"favourites", "node_chooser_all_nodes", "node_chooser_library"});
+  ASSERT_TRUE(icons.Installed());
+  Add("camera", "cam");
+  Add("object", "ball");
+  tree.Build(pool);
+  ReadableMenu menu;
+  tree.FillNodeMenu(menu);
+  const std::vector<Orvane::OVMenuItem>& items = menu.Items();
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(IconOf(items[0]), "favourites");
+  EXPECT_EQ(IconOf(items[1]), "node_chooser_all_nodes");
+
+  Orvane::OVWindow window{nullptr, Orvane::OVWindow::kFloatingWindowType};
+  Orvane::OV1DHierarchicList list{Orvane::OVRect{0, 0, 100, 120}, 1, window, 0, 1};
+  tree.FillCategoryList(list);
+  ASSERT_GE(list.GetNumRows(), 1u);
+  Orvane::OVBitmap icon;
+  ASSERT_TRUE(list.GetRowImage(list.GetRowAtIndex(1), icon));
+  EXPECT_EQ(icon.GetResourceName(), "node_chooser_library");
 }
 
 TEST_F(NodeChooserClassTreeTest, CategoryListRowsCarryTheIds) {

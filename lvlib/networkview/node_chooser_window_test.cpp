@@ -15,11 +15,14 @@
 #include "lvlib/library/basic_search_pane.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_renderer.h"
+#include "lvlib/networkview/node_chooser_button.h"
+#include "lvlib/networkview/node_chooser_icons_for_tests.h"
 #include "lvlib/networkview/node_chooser_window_tree_panel.h"
 #include "lvlib/networkview/node_client.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/undo_hooks.h"
 #include "orvane/controls/edit_text.h"
 #include "orvane/controls/panel_button.h"
 #include "orvane/controls/popup_list.h"
@@ -237,6 +240,44 @@ TEST_F(NodePaletteTest, IsAFloatingWindowOfItsTitleAndFlagsBuiltAsLaidOut) {
   EXPECT_TRUE(palette->GetClassList()->IsDragAndDropEnabled());
   EXPECT_TRUE(palette->GetClassList()->IsTypeSelectionEnabled());
   EXPECT_FALSE(palette->IsQuick());
+
+  const Orvane::OVRect content = palette->GetContentBounds();
+  EXPECT_EQ(content.right - content.left, 200);
+  EXPECT_EQ(content.bottom - content.top, 370);
+  using Imp = Orvane::recording::RecordingPlatform::ControlImp;
+  struct Case {
+    Orvane::OVControl* control;
+    int32_t x, y, width, height;
+    const char* tooltip;
+  };
+  const Case kCases[] = {
+      {palette->GetSplitPane(), 0, 0, 200, 300, nullptr},
+      {palette->GetSearchPane(), 10, 310, 180, 20, nullptr},
+      {palette->GetAddFavouriteButton(), 10, 340, 20, 20,
+       "Click to add the selected node to your favourites."},
+      {palette->GetHelpButton(), 170, 340, 20, 20,
+       "Click to open online help for the selected node."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.x);
+    const Orvane::OVRect r = c.control->GetBounds();
+    EXPECT_EQ(r.left, c.x);
+    EXPECT_EQ(r.top, c.y);
+    EXPECT_EQ(r.right - r.left, c.width);
+    EXPECT_EQ(r.bottom - r.top, c.height);
+    if (c.tooltip) {
+      EXPECT_EQ(static_cast<Imp*>(c.control->GetImplementation())->tooltip, c.tooltip);
+    }
+  }
+}
+
+TEST_F(NodePaletteTest, TheAddToFavouritesButtonShowsItsIcon) {
+  const nctest::TemporaryIcons icons({"favourites_add"});
+  ASSERT_TRUE(icons.Installed());
+  LV2NodeChooserWindow* palette = Open();
+  Orvane::OVBitmap icon;
+  ASSERT_TRUE(palette->GetAddFavouriteButton()->CopyImage(icon, Orvane::kOVPanelButtonNormalImage));
+  EXPECT_EQ(icon.GetResourceName(), "favourites_add");
 }
 
 TEST_F(NodePaletteTest, RowsAreSortedIgnoringCaseAndRepeatedNamesCarryTheirCategory) {
@@ -309,12 +350,44 @@ TEST_F(NodePaletteTest, ADraggedRowCarriesItsClassNameWithoutATerminatingZero) {
   EXPECT_FALSE(none.DoYouHaveThisType(LV2NodeChooserWindow::kDragType));
 }
 
+// A button bound to a class, as the panel holding it would bind it.
+class BoundButton : public LV2NodeChooserButton {
+ public:
+  BoundButton(Orvane::OVWindow& window, const char* className)
+      : LV2NodeChooserButton(Orvane::OVRect{0, 0, 20, 20}, "", window, 1) {
+    className_ = nxString(className);
+  }
+};
+
+// The records of the nodes announced to the network views.
+struct AddedNodes : Orvane::OVMessenger {
+  AddedNodes() { ListenTo(LV2Core::Instance()); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == kNetworkNodeAddedMessage)
+      records.push_back(*static_cast<apNetworkNodeAddedRecord*>(message.GetData()));
+  }
+  std::vector<apNetworkNodeAddedRecord> records;
+};
+
+std::vector<nxBase*>& UndoCreated() {
+  static std::vector<nxBase*> created;
+  return created;
+}
+
 TEST_F(NodePaletteTest, TheCreateKeysAndADoubleClickMakeANodeInTheShownGroup) {
   LV2NodeChooserWindow* palette = Open();
   ChoosePath(*palette, "/object");
+  AddedNodes added;
   EXPECT_TRUE(PressKey(*palette, 0x10005));
   palette->GetClassList()->SendAMessage(Orvane::kOVListItemDoubleClickedMessage, nullptr);
   EXPECT_EQ(Children().size(), 2u);
+  // Announced to be placed 120 below the view's usual place.
+  ASSERT_EQ(added.records.size(), 2u);
+  for (const apNetworkNodeAddedRecord& r : added.records) {
+    EXPECT_EQ(r.placeNearReference, 1);
+    EXPECT_EQ(r.offsetX, 0);
+    EXPECT_EQ(r.offsetY, -120);
+  }
   // An ordinary palette stays open.
   const std::vector<std::string> calls = platform.CallsOf(palette);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "RequestClose"), 0);
@@ -322,6 +395,39 @@ TEST_F(NodePaletteTest, TheCreateKeysAndADoubleClickMakeANodeInTheShownGroup) {
   ChoosePath(*palette, "/shader");
   EXPECT_TRUE(PressKey(*palette, 0x10004));
   EXPECT_EQ(Children().size(), 2u);
+}
+
+TEST_F(NodePaletteTest, AChooserButtonMakesItsClassInTheShownGroupAsTheUser) {
+  auto* savedHook = nxUndoNodeCreation;
+  UndoCreated().clear();
+  nxUndoNodeCreation = [](const std::vector<nxBase*>& nodes) {
+    UndoCreated().insert(UndoCreated().end(), nodes.begin(), nodes.end());
+  };
+  AddedNodes added;
+  Orvane::OVWindow host{nullptr, Orvane::OVWindow::kFloatingWindowType};
+  BoundButton button(host, kMadeClass);
+  button.Action();
+  BoundButton unknown(host, "ncw_not_registered");
+  unknown.Action();
+  nxUndoNodeCreation = savedHook;
+
+  const std::vector<nxBase*> made = Children();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0]->Parent(), view->GetShownNode());
+  EXPECT_EQ(UndoCreated(), made);
+  EXPECT_NE(view->FindNodeItem(made[0]), nullptr);
+  ASSERT_EQ(added.records.size(), 1u);
+  const apNetworkNodeAddedRecord& r = added.records[0];
+  EXPECT_EQ(r.node, made[0]);
+  EXPECT_EQ(r.view, nullptr);
+  EXPECT_EQ(r.flagA, 1);
+  EXPECT_EQ(r.flagB, 0);
+  EXPECT_EQ(r.related, nullptr);
+  EXPECT_EQ(r.reference, nullptr);
+  EXPECT_EQ(r.placeNearReference, 1);
+  EXPECT_EQ(r.offsetX, 0);
+  EXPECT_EQ(r.offsetY, -120);
+  EXPECT_EQ(r.offsetZ, 0);
 }
 
 TEST_F(NodePaletteTest, WithoutAMainWindowNoNodeIsMade) {
@@ -498,6 +604,26 @@ TEST_F(NodePaletteTest, OnlyAStoredLeftEdgeReopensOnePaletteWithDefaultsForTheRe
   EXPECT_EQ(r.right - r.left, 200);
   EXPECT_EQ(r.bottom - r.top, 340);
   EXPECT_TRUE(StoredKeys().empty());
+}
+
+TEST_F(NodePaletteTest, EachStoredValueIsReadUnderItsOwnKey) {
+  const uint32_t set = Set();
+  Orvane::OVPreferencesManager* stored = Orvane::OVPreferencesManager::Instance();
+  stored->SetIntegerValue(set, "nodeChooserWindow_77_windowPosX", 30);
+  stored->SetIntegerValue(set, "nodeChooserWindow_77_windowPosY", 120);
+  stored->SetIntegerValue(set, "nodeChooserWindow_77_windowWidth", 250);
+  stored->SetIntegerValue(set, "nodeChooserWindow_77_windowHeight", 300);
+  stored->SetString(set, "nodeChooserWindow_77_classType", "/shader");
+  tree.RestoreNodeChooserWindows();
+  std::vector<LV2NodeChooserWindow*> reopened = OpenPalettes();
+  ASSERT_EQ(reopened.size(), 1u);
+  const Orvane::OVRect r = reopened[0]->GetContentBounds();
+  EXPECT_EQ(r.left, 30);
+  EXPECT_EQ(r.top, 120);
+  EXPECT_EQ(r.right - r.left, 250);
+  EXPECT_EQ(r.bottom - r.top, 300);
+  EXPECT_EQ(reopened[0]->GetCategoryPanel()->GetCategoryPopup()->GetValueAsItemID(),
+            tree.GetIDForPath("/shader"));
 }
 
 TEST_F(NodePaletteTest, NothingIsStoredWithThePreferenceOffOrForAClosedPalette) {

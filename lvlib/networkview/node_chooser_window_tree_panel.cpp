@@ -52,6 +52,7 @@ LV2NodeChooserWindowTreePanel::LV2NodeChooserWindowTreePanel(const Orvane::OVRec
   list_->SetContainer(this);
   list_->Bind(Orvane::kOVEdgeRight, this, Orvane::kOVEdgeRight);
   list_->Bind(Orvane::kOVEdgeBottom, this, Orvane::kOVEdgeBottom);
+  list_->EnableTypeSelection(1);
   popup_ = new Orvane::OVPopupList(
       RectAt(kPopupInset, kPopupInset, GetWidth() - 2 * kPopupInset, popupHeight), {}, window, 0);
   popup_->SetContainer(this);

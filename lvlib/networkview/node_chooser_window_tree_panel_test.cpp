@@ -9,6 +9,7 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/networkview/node_chooser_class_tree.h"
+#include "lvlib/networkview/node_chooser_icons_for_tests.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
 #include "orvane/controls/popup_list.h"
@@ -84,6 +85,34 @@ TEST_F(NodeChooserTreePanelTest, FortyHighShowsThePopUpAndFortyOneTheList) {
   EXPECT_TRUE(panel->GetCategoryPopup()->AreYouHidden());
   panel->SetBounds(Orvane::OVRect{0, 0, 40, 200});
   EXPECT_FALSE(panel->IsInListMode());
+}
+
+TEST_F(NodeChooserTreePanelTest, TypingInTheCategoryListFindsTheRowItBegins) {
+  Orvane::OV1DHierarchicList& list = *panel->GetCategoryList();
+  EXPECT_TRUE(list.IsTypeSelectionEnabled());
+  EXPECT_EQ(list.SubmitCharForTypeSelection("f"), RowWithText("Favourites"));
+}
+
+TEST_F(NodeChooserTreePanelTest, TheFavouritesAndAllNodesShowTheirIcons) {
+  const nctest::TemporaryIcons icons({"favourites", "node_chooser_all_nodes"});
+  ASSERT_TRUE(icons.Installed());
+  LV2NodeChooserWindowTreePanel fresh(Orvane::OVRect{0, 0, 40, 200}, window, 1);
+  Orvane::OVBitmap icon;
+  Orvane::OV1DHierarchicList& list = *fresh.GetCategoryList();
+  std::string first;
+  list.GetRowText(list.GetRowAtIndex(1), first);
+  EXPECT_EQ(first, "Favourites");
+  ASSERT_TRUE(list.GetRowImage(list.GetRowAtIndex(1), icon));
+  EXPECT_EQ(icon.GetResourceName(), "favourites");
+  Orvane::OVPopupList& popup = *fresh.GetCategoryPopup();
+  ASSERT_GE(popup.GetNumberOfItems(), 2u);
+  const std::vector<std::string> expected = {"favourites", "node_chooser_all_nodes"};
+  for (uint32_t index = 1; index <= 2; ++index) {
+    Orvane::OVPopupListItem item;
+    popup.CopyItemAtIndex(index, item);
+    const Orvane::OVBitmap* image = item.GetImage();
+    EXPECT_EQ(image ? image->GetResourceName() : std::string(), expected[index - 1]) << index;
+  }
 }
 
 TEST_F(NodeChooserTreePanelTest, SwitchingCarriesTheCategoryBothWays) {
