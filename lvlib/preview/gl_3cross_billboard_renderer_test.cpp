@@ -109,6 +109,30 @@ TEST(GL3CrossTextureGenerator, DrawsTheObjectWithoutTransformsAndRendersNothingW
             (std::vector<std::string>{"vertex3f 1 2 3", "vertex3f 4 5 6", "vertex3f 7 8 9"}));
   EXPECT_TRUE(Recorder::Matching("multMatrixd").empty());
   EXPECT_EQ(Recorder::Matching("scaled"), (std::vector<std::string>{"scaled 1 1 -1"}));
+
+  // A child group's triangle comes first, its transform unused too; every vertex follows its
+  // normal.
+  auto child = std::make_shared<nxScene>();
+  child->Init();
+  nxTri inner{};
+  inner.points[0] = child->AddPoint(nxPoint{-1, 0, 0});
+  inner.points[1] = child->AddPoint(nxPoint{-2, 0, 0});
+  inner.points[2] = child->AddPoint(nxPoint{-3, 0, 0});
+  child->AddTri(inner);
+  child->SetTransform(moved);
+  scene->AddScene(child);
+  apTestGL::Calls().clear();
+  generator.DrawObject(scene, matrix, 0, nullptr);
+  EXPECT_EQ(Recorder::Matching("vertex3f"),
+            (std::vector<std::string>{"vertex3f -1 0 0", "vertex3f -2 0 0", "vertex3f -3 0 0",
+                                      "vertex3f 1 2 3", "vertex3f 4 5 6", "vertex3f 7 8 9"}));
+  EXPECT_TRUE(Recorder::Matching("multMatrixd").empty());
+  const std::vector<std::string>& calls = apTestGL::Calls();
+  for (size_t i = 0; i < calls.size(); ++i)
+    if (calls[i].rfind("vertex3f", 0) == 0) {
+      ASSERT_GT(i, 0u);
+      EXPECT_EQ(calls[i - 1].rfind("normal3f", 0), 0u) << calls[i];
+    }
 }
 
 }  // namespace

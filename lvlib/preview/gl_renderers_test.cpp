@@ -203,6 +203,7 @@ TEST(GLSkeletonRenderer, ABoneNamingAMissingJointIsLeftOutWhole) {
   auto scene = NewScene();
   SetSkeleton(*scene, 3, 0);
   scene->Skeleton()->AddBone({1, 9});
+  scene->Skeleton()->AddBone({4, 1});
   scene->Skeleton()->AddBone({2, 3});
   apGLSkeletonRenderer renderer;
   renderer.Init(scene);
