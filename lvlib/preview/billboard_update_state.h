@@ -34,6 +34,8 @@ class apGLBillboardUpdateState {
   bool UsePreviewColour() const { return usePreviewColour_ != 0; }
   const nxManRgb& PreviewColour() const { return previewColour_; }
   bool Highlighted() const { return highlighted_ != 0; }
+  // Sets the colour as it stands, tag 0 included, which no parameter read can give.
+  void SetPreviewColourForTests(const nxManRgb& colour) { previewColour_ = colour; }
 
  private:
   unsigned char initialised_ = 0;

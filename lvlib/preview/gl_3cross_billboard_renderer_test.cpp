@@ -32,19 +32,19 @@ TEST(GL3CrossBillboardRenderer, DrawsThreeSquaresOnTheirQuadrants) {
   EXPECT_EQ(Recorder::Matching("multMatrixd"),
             (std::vector<std::string>{"multMatrixd 1 0 0 0 0 1 0 0 0 0 1 0 5 0 0 1"}));
   EXPECT_EQ(Recorder::Matching("begin"), (std::vector<std::string>{"begin 7"}));
-  const std::vector<std::string> vertices = Recorder::Matching("vertex3f");
-  const std::vector<std::string> coordinates = Recorder::Matching("texCoord2f");
-  ASSERT_EQ(vertices.size(), 12u);
-  ASSERT_EQ(coordinates.size(), 12u);
-  // The square in the plane y = 0 shows u 0.5-1, v 0.5-1.
-  const std::vector<std::string> y0(vertices.begin() + 8, vertices.end());
-  EXPECT_EQ(y0, (std::vector<std::string>{"vertex3f -0.5 0 0.5", "vertex3f 0.5 0 0.5",
-                                          "vertex3f 0.5 0 -0.5", "vertex3f -0.5 0 -0.5"}));
-  const std::vector<std::string> uv(coordinates.begin() + 8, coordinates.end());
-  EXPECT_EQ(uv, (std::vector<std::string>{"texCoord2f 0.5 0.5", "texCoord2f 1 0.5",
-                                          "texCoord2f 1 1", "texCoord2f 0.5 1"}));
-  EXPECT_EQ(coordinates[0], "texCoord2f 0 0") << "z = 0 starts the lower left quadrant";
-  EXPECT_EQ(coordinates[4], "texCoord2f 0 0.5") << "x = 0 starts the upper left quadrant";
+  // Each vertex after its texture coordinate: z = 0 shows u 0-0.5, v 0-0.5; x = 0 shows
+  // u 0-0.5, v 0.5-1; y = 0 (from above) shows u 0.5-1, v 0.5-1.
+  const std::vector<std::string> expected{
+      "texCoord2f 0 0",     "vertex3f -0.5 -0.5 0", "texCoord2f 0.5 0",   "vertex3f 0.5 -0.5 0",
+      "texCoord2f 0.5 0.5", "vertex3f 0.5 0.5 0",   "texCoord2f 0 0.5",   "vertex3f -0.5 0.5 0",
+      "texCoord2f 0 0.5",   "vertex3f 0 -0.5 0.5",  "texCoord2f 0.5 0.5", "vertex3f 0 -0.5 -0.5",
+      "texCoord2f 0.5 1",   "vertex3f 0 0.5 -0.5",  "texCoord2f 0 1",     "vertex3f 0 0.5 0.5",
+      "texCoord2f 0.5 0.5", "vertex3f -0.5 0 0.5",  "texCoord2f 1 0.5",   "vertex3f 0.5 0 0.5",
+      "texCoord2f 1 1",     "vertex3f 0.5 0 -0.5",  "texCoord2f 0.5 1",   "vertex3f -0.5 0 -0.5"};
+  std::vector<std::string> corners;
+  for (const std::string& call : calls)
+    if (call.rfind("texCoord2f", 0) == 0 || call.rfind("vertex3f", 0) == 0) corners.push_back(call);
+  EXPECT_EQ(corners, expected);
 }
 
 TEST(GL3CrossBillboardRenderer, TheVertexBufferFormSwitchesTheArraysAroundABatchAndDrawsNothing) {
@@ -109,6 +109,30 @@ TEST(GL3CrossTextureGenerator, DrawsTheObjectWithoutTransformsAndRendersNothingW
             (std::vector<std::string>{"vertex3f 1 2 3", "vertex3f 4 5 6", "vertex3f 7 8 9"}));
   EXPECT_TRUE(Recorder::Matching("multMatrixd").empty());
   EXPECT_EQ(Recorder::Matching("scaled"), (std::vector<std::string>{"scaled 1 1 -1"}));
+
+  // A child group's triangle comes first, its transform unused too; every vertex follows its
+  // normal.
+  auto child = std::make_shared<nxScene>();
+  child->Init();
+  nxTri inner{};
+  inner.points[0] = child->AddPoint(nxPoint{-1, 0, 0});
+  inner.points[1] = child->AddPoint(nxPoint{-2, 0, 0});
+  inner.points[2] = child->AddPoint(nxPoint{-3, 0, 0});
+  child->AddTri(inner);
+  child->SetTransform(moved);
+  scene->AddScene(child);
+  apTestGL::Calls().clear();
+  generator.DrawObject(scene, matrix, 0, nullptr);
+  EXPECT_EQ(Recorder::Matching("vertex3f"),
+            (std::vector<std::string>{"vertex3f -1 0 0", "vertex3f -2 0 0", "vertex3f -3 0 0",
+                                      "vertex3f 1 2 3", "vertex3f 4 5 6", "vertex3f 7 8 9"}));
+  EXPECT_TRUE(Recorder::Matching("multMatrixd").empty());
+  const std::vector<std::string>& calls = apTestGL::Calls();
+  for (size_t i = 0; i < calls.size(); ++i)
+    if (calls[i].rfind("vertex3f", 0) == 0) {
+      ASSERT_GT(i, 0u);
+      EXPECT_EQ(calls[i - 1].rfind("normal3f", 0), 0u) << calls[i];
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,18 @@ TEST(GLObjectPreviewGenerator, FramesTheBoundingSphere) {
   ASSERT_EQ(calls.size(), 11u);
   EXPECT_EQ(calls[0], "matrixMode 5889");
   EXPECT_EQ(calls[1], "pushMatrix");
-  EXPECT_EQ(calls[3].substr(0, 19), "perspective 60 1 0.");
+  // The shifted box's sphere has the same radius: the camera stands d = r / sin 30 deg back,
+  // near (d - r) / 2 and far 2 r + d.
+  const double d = r / 0.49999999999999956;
+  std::ostringstream perspective, camera;
+  perspective.precision(17);
+  perspective << "perspective 60 1 " << (d - r) / 2 << " " << 2 * r + d;
+  camera << "translated 0 0 " << static_cast<float>(-d);
+  EXPECT_EQ(calls[2], "loadIdentity");
+  EXPECT_EQ(calls[3], perspective.str());
   EXPECT_EQ(calls[4], "matrixMode 5888");
+  EXPECT_EQ(calls[5], "loadIdentity");
+  EXPECT_EQ(calls[6], camera.str());
   EXPECT_EQ(std::vector<std::string>(calls.begin() + 7, calls.end()),
             (std::vector<std::string>{"rotated 17.5 1 0 0", "rotated 90 0 1 0", "rotated -45 0 1 0",
                                       "translated -2 -3 4"}))

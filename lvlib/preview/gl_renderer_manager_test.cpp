@@ -91,12 +91,15 @@ TEST(GLRendererManager, RegistrationDrawingAndRemovalCases) {
   EXPECT_EQ(released.records, (std::vector<std::string>{"10057 2: 9"}));
 
   // A level registered under a derived id is released under its real context.
-  released.records.clear();
-  CompiledLines level;
-  const unsigned int derived = 3 + 2u * 65536u;
-  manager.AddMeshLinesRenderer(level.renderer, derived);
-  manager.RemoveMeshLinesRenderer(derived);
-  EXPECT_EQ(released.records, (std::vector<std::string>{"10057 3: 3"}));
+  for (const unsigned int derived : {3 + 65536u, 3 + 2u * 65536u}) {
+    SCOPED_TRACE(derived);
+    released.records.clear();
+    apTestGL::NextListName() = 3;
+    CompiledLines level;
+    manager.AddMeshLinesRenderer(level.renderer, derived);
+    manager.RemoveMeshLinesRenderer(derived);
+    EXPECT_EQ(released.records, (std::vector<std::string>{"10057 3: 3"}));
+  }
 }
 
 TEST(GLRendererManager, DestroyAllRemovesBoxesThenLinesSmallestContextFirst) {

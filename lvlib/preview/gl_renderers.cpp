@@ -126,9 +126,13 @@ uint64_t DrawSkeleton(const std::shared_ptr<nxScene>& scene, bool transform) {
   gl.begin(Orvane::kOVGLLines);
   for (int b = 1; b <= skeleton.NumBones(); ++b) {
     const nxSkeleton::SkBone& bone = skeleton.GetBone(static_cast<unsigned long>(b));
+    // A bone naming a joint the skeleton does not have is left out whole rather than read
+    // past: one vertex of it would pair every later bone's ends wrongly.
+    const auto known = [&skeleton](unsigned long joint) {
+      return joint >= 1 && joint <= static_cast<unsigned long>(skeleton.NumJoints());
+    };
+    if (!known(bone.joint1) || !known(bone.joint2)) continue;
     for (unsigned long joint : {bone.joint1, bone.joint2}) {
-      // A bone naming a joint the skeleton does not have is left out rather than read past.
-      if (joint < 1 || joint > static_cast<unsigned long>(skeleton.NumJoints())) continue;
       const nxFVector p = point(joint);
       gl.vertex3f(p.x, p.y, p.z);
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,103 @@ TEST(GLSkeletonRenderer, BonesAsLinesJointsAsPointsChildrenCounted) {
   apGLSkeletonRenderer both;
   both.Init(parent);
   EXPECT_EQ(both.Draw(nxView()), 3);
+}
+
+TEST(GLMeshLinesRenderer, AStepOfZeroDrawsEveryTriangle) {
+  Recorder gl;
+  auto scene = NewScene();
+  AddTriangles(*scene, 3);
+  apGLMeshLinesRenderer renderer;
+  renderer.Init(scene, 0);
+  EXPECT_EQ(renderer.Draw(nxView(), 1), 9);
+  EXPECT_EQ(TrianglesDrawn(), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(GLSkeletonRenderer, ABoneNamingAMissingJointIsLeftOutWhole) {
+  Recorder gl;
+  auto scene = NewScene();
+  SetSkeleton(*scene, 3, 0);
+  scene->Skeleton()->AddBone({1, 9});
+  scene->Skeleton()->AddBone({4, 1});
+  scene->Skeleton()->AddBone({2, 3});
+  apGLSkeletonRenderer renderer;
+  renderer.Init(scene);
+  renderer.Draw(nxView());
+  std::vector<std::string> lines;
+  bool inLines = false;
+  for (const std::string& call : apTestGL::Calls()) {
+    if (call == "begin 1") inLines = true;
+    if (call == "end") inLines = false;
+    if (inLines && call.rfind("vertex3f", 0) == 0) lines.push_back(call);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"vertex3f 2 2 4", "vertex3f 3 2 4"}))
+      << "the second bone keeps its own two ends";
+}
+
+// Own vertices land at flip T v and a child's at flip T T_child v (flip negates z): the list
+// holds the children with their transforms and the flip, and is replayed under flip T flip.
+TEST(GLMeshLinesRenderer, ChildrenAndTheFlipArePlacedInsideTheList) {
+  const double parentRows[4][4] = {{0, -1, 0, 1}, {1, 0, 0, 2}, {0, 0, 1, 3}, {0, 0, 0, 1}};
+  const double childRows[4][4] = {{2, 0, 0, 0}, {0, 1, 0, -1}, {0, 0, 0.5, 5}, {0, 0, 0, 1}};
+  auto apply = [](const double rows[4][4], const nxVector& v) {
+    return nxVector(rows[0][0] * v.x + rows[0][1] * v.y + rows[0][2] * v.z + rows[0][3],
+                    rows[1][0] * v.x + rows[1][1] * v.y + rows[1][2] * v.z + rows[1][3],
+                    rows[2][0] * v.x + rows[2][1] * v.y + rows[2][2] * v.z + rows[2][3]);
+  };
+  struct Case {
+    const char* name;
+    size_t childVertices, ownVertices;
+    std::function<void(const std::shared_ptr<nxScene>& parent,
+                       const std::shared_ptr<nxScene>& child)>
+        fill;
+    std::function<void(const std::shared_ptr<nxScene>& parent)> draw;
+  };
+  const Case cases[] = {
+      {"mesh lines", 6, 3,
+       [](const auto& parent, const auto& child) {
+         AddTriangles(*child, 2);
+         AddTriangles(*parent, 1);
+       },
+       [](const auto& parent) {
+         apGLMeshLinesRenderer renderer;
+         renderer.Init(parent, 1);
+         EXPECT_EQ(renderer.Draw(nxView(), 1), 9);
+       }},
+      {"skeleton", 4, 7,
+       [](const auto& parent, const auto& child) {
+         SetSkeleton(*child, 2, 1);
+         SetSkeleton(*parent, 3, 2);
+       },
+       [](const auto& parent) {
+         apGLSkeletonRenderer renderer;
+         renderer.Init(parent);
+         EXPECT_EQ(renderer.Draw(nxView()), 3);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder gl;
+    auto parent = NewScene();
+    auto child = NewScene();
+    c.fill(parent, child);
+    parent->SetTransform(nxTransform<double>(parentRows));
+    child->SetTransform(nxTransform<double>(childRows));
+    parent->AddScene(child);
+    c.draw(parent);
+    const std::vector<apTestGL::PlacedVertex> placed = apTestGL::PlaceVertices(apTestGL::Calls());
+    ASSERT_EQ(placed.size(), c.childVertices + c.ownVertices);
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const apTestGL::PlacedVertex& v = placed[i];
+      SCOPED_TRACE(testing::Message()
+                   << i << ": " << v.given.x << " " << v.given.y << " " << v.given.z);
+      // Children come first.
+      nxVector want = i < c.childVertices ? apply(childRows, v.given) : v.given;
+      want = apply(parentRows, want);
+      EXPECT_NEAR(v.placed.x, want.x, 1e-9);
+      EXPECT_NEAR(v.placed.y, want.y, 1e-9);
+      EXPECT_NEAR(v.placed.z, -want.z, 1e-9);
+    }
+  }
 }
 
 TEST(GLStateFlags, OnlyFlagsZeroToSevenAndFlagZeroDrivesLightZero) {

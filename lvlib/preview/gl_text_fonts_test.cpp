@@ -49,6 +49,8 @@ TEST(GLTextFonts, TheFontFileFillsEverySlotWithTheFixedSizesFirst) {
   // Larger faces measure wider.
   const float small = FTGLFonts::Advance(fonts.fonts[0], "Network");
   EXPECT_GT(small, 0.0f);
+  // A 10 point em is 10 pixels; the word is about 4.2 em wide in this face.
+  EXPECT_NEAR(small, 42.0f, 2.0f);
   EXPECT_GT(FTGLFonts::Advance(fonts.fonts[2], "Network"), small);
 }
 

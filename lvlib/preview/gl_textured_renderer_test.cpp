@@ -253,6 +253,12 @@ TEST(GLTexturedRendererShaders, PreviewImageFills) {
                                                            {533, 1000, 1000, 928},
                                                            {533, 1000, 1000, 0}}));
 
+  // A colour child whose file could not be read: one pixel, the flat colour with the first
+  // opacity pixel's alpha.
+  shader->colourChild = n.Make<ImageMapStandIn>(nullptr, "Unreadable");
+  image = Imp::MakePreviewImage(shader);
+  EXPECT_EQ(Pixels(*image), (std::vector<std::vector<int>>{{533, 1000, 1000, 788}}));
+
   // Differing sizes: the colour image's size, the overlap written, the rest flat and opaque.
   shader->colourChild = colour;
   Fill2x2(*opacity, 1, {{0, 0, 0, 1}, {0, 0, 0, 1}});
@@ -326,6 +332,31 @@ TEST_F(GLTexturedRendererTest, MaterialsOfOneDefaultShaderShareOneTexture) {
   EXPECT_EQ(Recorder::Matching("bindTexture 3553 1").size(), 3u) << "upload and two batches";
   EXPECT_EQ(Recorder::Matching("texCoord2f")[0], "texCoord2f 0.25 0.75");
   EXPECT_EQ(Recorder::Matching("alphaFunc")[0], "alphaFunc 516 0.7");
+}
+
+// No texture name: the batch draws untextured and no name is handed on; the next Init
+// uploads again.
+TEST_F(GLTexturedRendererTest, AShaderWhoseUploadGetsNoNameDrawsUntextured) {
+  auto* wood = nodes.Make<DefaultStandIn>("default_shader", "Wood");
+  auto scene = NewScene();
+  const uint32_t m = scene->AddMaterial(Material(wood, "bark"));
+  AddTriangles(*scene, m, 1);
+  apGLTexturedRenderer renderer(&owner);
+  apTestGL::NextTextureName() = 0;
+  renderer.Init(scene, 1);
+  EXPECT_EQ(renderer.Draw(view), 1);
+  EXPECT_EQ(renderer.Implementation().BatchTexture(scene.get(), m), 0u);
+  EXPECT_TRUE(renderer.GetTexIDs().empty());
+  EXPECT_TRUE(apTestGL::Uploads().empty());
+  for (const std::string& bind : Recorder::Matching("bindTexture"))
+    EXPECT_EQ(bind, "bindTexture 3553 0");
+  EXPECT_EQ(Recorder::Matching("vertex3f").size(), 3u);
+
+  apTestGL::NextTextureName() = 4;
+  renderer.Init(scene, 1);
+  renderer.Draw(view);
+  EXPECT_EQ(renderer.Implementation().BatchTexture(scene.get(), m), 4u);
+  EXPECT_EQ(renderer.GetTexIDs(), (std::vector<uint32_t>{4}));
 }
 
 TEST_F(GLTexturedRendererTest, ListFlavourBatchesCompilesOnceAndReleasesOnInit) {
@@ -429,71 +460,6 @@ TEST_F(GLTexturedRendererTest, WithoutNodeOrWithStaleTexturesRebuilds) {
   EXPECT_EQ(Recorder::Matching("newList").size(), 1u);
 }
 
-// Replays recorded calls as GL would: matrix calls post-multiply the current matrix (multMatrixd
-// takes columns), a list compiles without running and runs where it is called. Answers each
-// vertex given to GL with the place it lands.
-struct PlacedVertex {
-  nxVector given, placed;
-};
-std::vector<PlacedVertex> PlaceVertices(const std::vector<std::string>& calls) {
-  using Matrix = std::array<std::array<double, 4>, 4>;
-  const Matrix identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-  auto times = [](const Matrix& a, const Matrix& b) {
-    Matrix out{};
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c)
-        for (int k = 0; k < 4; ++k) out[r][c] += a[r][k] * b[k][c];
-    return out;
-  };
-  std::vector<Matrix> stack{identity};
-  std::map<uint32_t, std::vector<std::string>> lists;
-  std::vector<std::string>* compiling = nullptr;
-  std::vector<PlacedVertex> out;
-  std::function<void(const std::string&)> run = [&](const std::string& call) {
-    std::istringstream in(call);
-    std::string name;
-    in >> name;
-    if (compiling && name != "endList") {
-      compiling->push_back(call);
-      return;
-    }
-    Matrix& m = stack.back();
-    if (name == "newList") {
-      uint32_t list = 0;
-      in >> list;
-      compiling = &lists[list];
-    } else if (name == "endList") {
-      compiling = nullptr;
-    } else if (name == "callList") {
-      uint32_t list = 0;
-      in >> list;
-      for (const std::string& inner : lists[list]) run(inner);
-    } else if (name == "pushMatrix") {
-      stack.push_back(m);
-    } else if (name == "popMatrix") {
-      stack.pop_back();
-    } else if (name == "scaled") {
-      Matrix s = identity;
-      in >> s[0][0] >> s[1][1] >> s[2][2];
-      m = times(m, s);
-    } else if (name == "multMatrixd") {
-      Matrix a{};
-      for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) in >> a[r][c];
-      m = times(m, a);
-    } else if (name == "vertex3f") {
-      double v[4] = {0, 0, 0, 1};
-      in >> v[0] >> v[1] >> v[2];
-      double p[3] = {0, 0, 0};
-      for (int r = 0; r < 3; ++r)
-        for (int k = 0; k < 4; ++k) p[r] += m[r][k] * v[k];
-      out.push_back({nxVector(v[0], v[1], v[2]), nxVector(p[0], p[1], p[2])});
-    }
-  };
-  for (const std::string& call : calls) run(call);
-  return out;
-}
-
 // Rows of an affine matrix applied to a point.
 nxVector Apply(const double rows[4][4], const nxVector& v) {
   return nxVector(rows[0][0] * v.x + rows[0][1] * v.y + rows[0][2] * v.z + rows[0][3],
@@ -529,10 +495,10 @@ TEST_F(GLTexturedRendererTest, ChildMeshesArePlacedThroughBothTransformsAndTheFl
     renderer.Init(parent, 1);
     apTestGL::Calls().clear();
     EXPECT_EQ(renderer.Draw(view), 2);
-    const std::vector<PlacedVertex> placed = PlaceVertices(apTestGL::Calls());
+    const std::vector<apTestGL::PlacedVertex> placed = apTestGL::PlaceVertices(apTestGL::Calls());
     ASSERT_EQ(placed.size(), 9u);
     int childVertices = 0;
-    for (const PlacedVertex& v : placed) {
+    for (const apTestGL::PlacedVertex& v : placed) {
       SCOPED_TRACE(testing::Message() << v.given.x << " " << v.given.y << " " << v.given.z);
       childVertices += v.given.x >= 10;
       const nxVector want = expect(list, v.given);

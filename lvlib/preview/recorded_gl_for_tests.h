@@ -1,11 +1,15 @@
 // A GL call table that records the preview's calls as text, for tests without a GL context.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "nxlib/foundation/vector.h"
 #include "orvane/graphics/opengl_calls.h"
 
 namespace apTestGL {
@@ -143,5 +147,70 @@ class Recorder {
     return out;
   }
 };
+
+// Replays recorded calls as GL would: matrix calls post-multiply the current matrix (multMatrixd
+// takes columns), a list compiles without running and runs where it is called. Answers each
+// vertex given to GL with the place it lands.
+struct PlacedVertex {
+  nxVector given, placed;
+};
+inline std::vector<PlacedVertex> PlaceVertices(const std::vector<std::string>& calls) {
+  using Matrix = std::array<std::array<double, 4>, 4>;
+  const Matrix identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  auto times = [](const Matrix& a, const Matrix& b) {
+    Matrix out{};
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < 4; ++k) out[r][c] += a[r][k] * b[k][c];
+    return out;
+  };
+  std::vector<Matrix> stack{identity};
+  std::map<uint32_t, std::vector<std::string>> lists;
+  std::vector<std::string>* compiling = nullptr;
+  std::vector<PlacedVertex> out;
+  std::function<void(const std::string&)> run = [&](const std::string& call) {
+    std::istringstream in(call);
+    std::string name;
+    in >> name;
+    if (compiling && name != "endList") {
+      compiling->push_back(call);
+      return;
+    }
+    Matrix& m = stack.back();
+    if (name == "newList") {
+      uint32_t list = 0;
+      in >> list;
+      compiling = &lists[list];
+    } else if (name == "endList") {
+      compiling = nullptr;
+    } else if (name == "callList") {
+      uint32_t list = 0;
+      in >> list;
+      for (const std::string& inner : lists[list]) run(inner);
+    } else if (name == "pushMatrix") {
+      stack.push_back(m);
+    } else if (name == "popMatrix") {
+      stack.pop_back();
+    } else if (name == "scaled") {
+      Matrix s = identity;
+      in >> s[0][0] >> s[1][1] >> s[2][2];
+      m = times(m, s);
+    } else if (name == "multMatrixd") {
+      Matrix a{};
+      for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) in >> a[r][c];
+      m = times(m, a);
+    } else if (name == "vertex3f") {
+      double v[4] = {0, 0, 0, 1};
+      in >> v[0] >> v[1] >> v[2];
+      double p[3] = {0, 0, 0};
+      for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 4; ++k) p[r] += m[r][k] * v[k];
+      out.push_back({nxVector(v[0], v[1], v[2]), nxVector(p[0], p[1], p[2])});
+    }
+  };
+  for (const std::string& call : calls) run(call);
+  return out;
+}
 
 }  // namespace apTestGL
