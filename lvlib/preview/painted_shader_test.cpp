@@ -250,12 +250,16 @@ TEST(PaintedShader, BrushSteps) {
   PaintedShader s;
   s.OnPaintManagerNotification(kPaintBrushGrow);
   EXPECT_EQ(s.brushSize, 1010.0);
+  s.OnPaintManagerNotification(kPaintBrushShrink);
+  EXPECT_EQ(s.brushSize, 1000.0);
   s.SetParam("brush_size_in_metres", 5.0, nxWhoUser, false);
   s.OnPaintManagerNotification(kPaintBrushShrink);
   EXPECT_EQ(s.brushSize, 0.0);
   s.SetParam("use_view-relative_brush", static_cast<unsigned char>(1), nxWhoUser, false);
   s.IncreaseBrushSize();
   EXPECT_DOUBLE_EQ(s.viewRelativeSize, 0.15);
+  s.DecreaseBrushSize();
+  EXPECT_DOUBLE_EQ(s.viewRelativeSize, 0.1);
   for (int i = 0; i < 4; ++i) s.DecreaseBrushSize();  // floored at 0
   EXPECT_EQ(s.viewRelativeSize, 0.0);
   EXPECT_EQ(s.brushSize, 0.0);
