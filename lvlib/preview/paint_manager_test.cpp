@@ -586,6 +586,15 @@ TEST_F(PaintManagerTest, ThePaintMenuStartsOrSteersASession) {
   manager->HandleAction(pane.get(), Command(6));
   manager->HandleAction(pane.get(), Command(999));
   EXPECT_EQ(blue.heard, (std::vector<int>{kPaintModePaint, kPaintModeErase}));
+  // An answer that is neither mode checks neither item and switches to neither.
+  blue.mode = 2;
+  blue.heard.clear();
+  manager->AddContextMenuItems(pane.get(), &menu);
+  EXPECT_EQ(Items(menu)[0], "Paint mode@1");
+  EXPECT_EQ(Items(menu)[1], "Eraser mode@2");
+  manager->HandleAction(pane.get(), Command(1));
+  manager->HandleAction(pane.get(), Command(2));
+  EXPECT_TRUE(blue.heard.empty());
 
   // A node without an answer paints.
   manager->StartPainting(pane.get(), mute.node.get());
