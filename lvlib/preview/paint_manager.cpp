@@ -149,7 +149,8 @@ void LV2PaintManager::StartPainting(apSeeView* pane, nxBase* node) {
     Notify(pane, kPaintSessionStarted);
     LV2SendMessageToCore(this, kPaintToolActivatedMessage, pane);
   }
-  if (refreshPreview_) refreshPreview_(pane);
+  // Whatever happened, the canvas shows the paint of the pane's session now.
+  pane->RefreshPaintPreview();
 }
 
 void LV2PaintManager::StopPainting(apSeeView* pane) {

@@ -105,7 +105,8 @@ class LV2PaintManager : public Orvane::OVMessenger, public Orvane::OVSingleton<L
   nxBase* FindPaintSession(apSeeView* pane) const;
   const LV2PaintSession* GetSession(apSeeView* pane) const;
   size_t NumSessions() const { return sessions_.size(); }
-  // Ends the pane's session first; opens one only for a registered node.
+  // Ends the pane's session first; opens one only for a registered node; then the pane's canvas
+  // recomputes the painted colours of its preview (nothing at all without a pane).
   void StartPainting(apSeeView* pane, nxBase* node);
   void StopPainting(apSeeView* pane);
 
@@ -131,11 +132,6 @@ class LV2PaintManager : public Orvane::OVMessenger, public Orvane::OVSingleton<L
   void OpenPaintedNodeParamView(apSeeView* pane);
   void CreateAndPaintNewShader(apSeeView* pane);
 
-  // The pane's request that its canvas recompute the painted colours of its preview, made
-  // whenever a session is asked to start; the preview pane installs it (none: nothing).
-  using PaintPreviewRefresh = std::function<void(apSeeView* pane)>;
-  void SetPaintPreviewRefresh(PaintPreviewRefresh refresh) { refreshPreview_ = std::move(refresh); }
-
  private:
   void AddSessionMenuItems(apSeeView* pane, Orvane::OVMenu& menu);
   void AddStartMenuItems(Orvane::OVMenu& menu);
@@ -155,5 +151,4 @@ class LV2PaintManager : public Orvane::OVMessenger, public Orvane::OVSingleton<L
   std::map<apSeeView*, LV2PaintSession> sessions_;
   std::map<nxBase*, LV2PaintManagerCallbacks> registry_;
   nxView* currentView_ = nullptr;
-  PaintPreviewRefresh refreshPreview_;
 };

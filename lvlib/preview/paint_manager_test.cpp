@@ -161,7 +161,6 @@ class PaintManagerTest : public lvapptest::MainWindowWorldOn<PanePlatform> {
     Bind(0, 0, 0, Orvane::OVKeyCode(kShrinkKey), LV2PaintManager::kDecreaseBrushSizeAction);
   }
   ~PaintManagerTest() override {
-    manager->SetPaintPreviewRefresh(nullptr);
     bindings->ClearBindings();
     for (const auto& [binding, action] : savedBindings) bindings->AddBinding(binding, action);
   }
@@ -187,6 +186,11 @@ class PaintManagerTest : public lvapptest::MainWindowWorldOn<PanePlatform> {
   int Redraws(const void* pane) {
     auto found = paneCanvases.find(pane);
     return found == paneCanvases.end() ? 0 : found->second->redraws;
+  }
+  // The canvas's own redraws: each refresh of its painted preview makes one.
+  unsigned Refreshes(const void* pane) {
+    auto found = paneCanvases.find(pane);
+    return found == paneCanvases.end() ? 0 : found->second->GetRedrawCount();
   }
   std::map<const void*, std::unique_ptr<CountingCanvas>> paneCanvases;
 
@@ -236,8 +240,6 @@ TEST_F(PaintManagerTest, EachPaneHasItsOwnSessionAndANewOneEndsTheOldFirst) {
   Recorder red("Red"), blue("Blue");
   auto a = NewPane(), b = NewPane();
   CoreLog log;
-  std::vector<apSeeView*> refreshed;
-  manager->SetPaintPreviewRefresh([&refreshed](apSeeView* pane) { refreshed.push_back(pane); });
 
   manager->StartPainting(a.get(), red.node.get());
   manager->StartPainting(b.get(), blue.node.get());
@@ -264,7 +266,8 @@ TEST_F(PaintManagerTest, EachPaneHasItsOwnSessionAndANewOneEndsTheOldFirst) {
   manager->StartPainting(b.get(), &stranger);
   EXPECT_FALSE(manager->IsPaintingIn(b.get()));
   EXPECT_EQ(blue.heard.back(), kPaintSessionEnded);
-  EXPECT_EQ(refreshed, (std::vector<apSeeView*>{a.get(), b.get(), a.get(), b.get()}));
+  EXPECT_EQ(Refreshes(a.get()), 2u);
+  EXPECT_EQ(Refreshes(b.get()), 2u);
 
   // The measure tool of pane a ends a's session only.
   manager->StartPainting(b.get(), red.node.get());
@@ -273,6 +276,43 @@ TEST_F(PaintManagerTest, EachPaneHasItsOwnSessionAndANewOneEndsTheOldFirst) {
   EXPECT_EQ(manager->FindPaintSession(b.get()), red.node.get());
   manager->StopPainting(b.get());
   EXPECT_EQ(manager->NumSessions(), 0u);
+}
+
+TEST_F(PaintManagerTest, RegisteringANodeAgainReplacesItsCallbacks) {
+  auto node = std::make_unique<nxBase>();
+  std::vector<int> first, second;
+  LV2PaintManagerCallbacks old;
+  old.value = 1;
+  old.notify = [&first](LV2PaintManagerNotification n) { first.push_back(n); };
+  old.query = [](LV2PaintManagerQueryType, void*) { return false; };
+  nxPaintManagerRegisterNode(node.get(), old);
+  LV2PaintManagerCallbacks fresh;
+  fresh.value = 2;
+  fresh.pointer = &second;
+  fresh.notify = [&second](LV2PaintManagerNotification n) { second.push_back(n); };
+  fresh.query = [](LV2PaintManagerQueryType, void* answer) {
+    *static_cast<unsigned char*>(answer) = 0;
+    return true;
+  };
+  const size_t registered = manager->NumRegisteredNodes();
+  nxPaintManagerRegisterNode(node.get(), fresh);
+  EXPECT_EQ(manager->NumRegisteredNodes(), registered);
+
+  auto pane = NewPane();
+  manager->StartPainting(pane.get(), node.get());
+  ASSERT_NE(manager->GetSession(pane.get()), nullptr);
+  EXPECT_EQ(manager->GetSession(pane.get())->callbacks.value, 2);
+  EXPECT_EQ(manager->GetSession(pane.get())->callbacks.pointer, &second);
+  unsigned char mode = 1;
+  EXPECT_TRUE(manager->Query(pane.get(), kPaintQueryPaintMode, &mode));
+  EXPECT_EQ(mode, 0);  // the new query answers
+  EXPECT_TRUE(first.empty());
+  EXPECT_EQ(second, std::vector<int>{kPaintSessionStarted});
+
+  // Listened to once: its destruction ends the session and leaves the registry.
+  node.reset();
+  EXPECT_FALSE(manager->IsPaintingIn(pane.get()));
+  EXPECT_EQ(manager->NumRegisteredNodes(), registered - 1);
 }
 
 TEST_F(PaintManagerTest, APaintedNodeGoingAwayEndsItsSessionsSilently) {
@@ -546,6 +586,15 @@ TEST_F(PaintManagerTest, ThePaintMenuStartsOrSteersASession) {
   manager->HandleAction(pane.get(), Command(6));
   manager->HandleAction(pane.get(), Command(999));
   EXPECT_EQ(blue.heard, (std::vector<int>{kPaintModePaint, kPaintModeErase}));
+  // An answer that is neither mode checks neither item and switches to neither.
+  blue.mode = 2;
+  blue.heard.clear();
+  manager->AddContextMenuItems(pane.get(), &menu);
+  EXPECT_EQ(Items(menu)[0], "Paint mode@1");
+  EXPECT_EQ(Items(menu)[1], "Eraser mode@2");
+  manager->HandleAction(pane.get(), Command(1));
+  manager->HandleAction(pane.get(), Command(2));
+  EXPECT_TRUE(blue.heard.empty());
 
   // A node without an answer paints.
   manager->StartPainting(pane.get(), mute.node.get());

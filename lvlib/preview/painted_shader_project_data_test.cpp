@@ -194,6 +194,24 @@ TEST(PaintedShaderProjectData, AStrokeWhoseSettingsChangedComesBackAsOneStroke) 
   EXPECT_EQ(TreeBlobs(back).size(), 2u);
 }
 
+TEST(PaintedShaderProjectData, UndoingAStrokeThatBeginsPastTheRecordsFillsThemWithOnes) {
+  // One record, but the last stroke begins at blob tag 3: undoing it leaves three records.
+  PaintedShader s;
+  Feed(s, {E("blobs", "1", "1", Encode(Blobs({{0, 0, 0, 0, 1}}))),
+           E("blobData", "1", "1", Encode(Records(1, 0.5f))),
+           E("strokeIndices", "1", "2", Encode(Indices({0, 3})))});
+  ASSERT_EQ(s.BlobData().size(), 1u);
+  s.RemoveLastStroke();
+  ASSERT_EQ(s.BlobData().size(), 3u);
+  EXPECT_EQ(s.BlobData()[0].flow, 0.5f);  // the record read stays
+  for (size_t i : {1u, 2u}) {
+    const PaintBlobData& d = s.BlobData()[i];
+    for (float v : {d.sharpness, d.flow, d.red, d.green, d.blue, d.alpha}) EXPECT_EQ(v, 1.0f) << i;
+  }
+  EXPECT_EQ(s.StrokeIndices(), std::vector<uint32_t>{0});
+  EXPECT_EQ(TreeBlobs(s).size(), 1u);
+}
+
 TEST(PaintedShaderProjectData, ReadersCheckVersionsSizesAndCounts) {
   const std::vector<B> two = {{0, 0, 0, 0, 1}, {0, 5, 0, 0, 1}};
   const std::string blobs = Encode(Blobs(two)), strokes = Encode(Indices({0}));

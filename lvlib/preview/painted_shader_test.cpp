@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "lvlib/app/ap_main.h"
@@ -107,14 +108,27 @@ TEST(PaintedShader, DeclaresItsParametersInOrder) {
   ASSERT_NE(sizeHint, nullptr);
   EXPECT_EQ(sizeHint->Settings().maxValue, 10000.0);
   EXPECT_EQ(sizeHint->Settings().focusPower, 4.0);
-  ASSERT_TRUE(s.FindParam(index, "projection"));
-  auto* menu = static_cast<nxIntHint*>(s.ParamHint(index));
-  ASSERT_EQ(menu->NumMenuItems(), 4);
-  EXPECT_STREQ(menu->MenuItemTextFromIndex(1).Str(), "Plan Y");
-  ASSERT_TRUE(s.FindParam(index, "coordinates"));
-  menu = static_cast<nxIntHint*>(s.ParamHint(index));
-  ASSERT_EQ(menu->NumMenuItems(), 2);
-  EXPECT_STREQ(menu->MenuItemTextFromIndex(1).Str(), "Position in terrain/texture");
+  struct Choices {
+    const char* param;
+    std::vector<std::string> texts;
+  };
+  const Choices kMenus[] = {{"projection", {"3D", "Plan Y", "Side X", "Side Z"}},
+                            {"coordinates", {"Final position", "Position in terrain/texture"}}};
+  for (const Choices& c : kMenus) {
+    SCOPED_TRACE(c.param);
+    ASSERT_TRUE(s.FindParam(index, c.param));
+    const auto* menu = static_cast<nxIntHint*>(s.ParamHint(index));
+    ASSERT_EQ(menu->NumMenuItems(), static_cast<int>(c.texts.size()));
+    for (int i = 0; i < menu->NumMenuItems(); ++i) {
+      EXPECT_EQ(menu->MenuItemTextFromIndex(i).Str(), c.texts[static_cast<size_t>(i)]);
+      EXPECT_EQ(menu->ValueFromMenuItemIndex(i), i);
+    }
+  }
+  for (const auto& [name, label] : {std::pair<const char*, const char*>{"brush_tab", "Brush"},
+                                    {"transform_tab", "Transform"}}) {
+    ASSERT_TRUE(s.FindParam(index, name));
+    EXPECT_STREQ(static_cast<const nxString*>(s.ParamPtr(index))->Str(), label);
+  }
   // The two brush kinds are a radio group.
   s.SetParam("use_view-relative_brush", static_cast<unsigned char>(1), nxWhoUser, false);
   EXPECT_EQ(s.absoluteBrush, 0);
@@ -250,12 +264,16 @@ TEST(PaintedShader, BrushSteps) {
   PaintedShader s;
   s.OnPaintManagerNotification(kPaintBrushGrow);
   EXPECT_EQ(s.brushSize, 1010.0);
+  s.OnPaintManagerNotification(kPaintBrushShrink);
+  EXPECT_EQ(s.brushSize, 1000.0);
   s.SetParam("brush_size_in_metres", 5.0, nxWhoUser, false);
   s.OnPaintManagerNotification(kPaintBrushShrink);
   EXPECT_EQ(s.brushSize, 0.0);
   s.SetParam("use_view-relative_brush", static_cast<unsigned char>(1), nxWhoUser, false);
   s.IncreaseBrushSize();
   EXPECT_DOUBLE_EQ(s.viewRelativeSize, 0.15);
+  s.DecreaseBrushSize();
+  EXPECT_DOUBLE_EQ(s.viewRelativeSize, 0.1);
   for (int i = 0; i < 4; ++i) s.DecreaseBrushSize();  // floored at 0
   EXPECT_EQ(s.viewRelativeSize, 0.0);
   EXPECT_EQ(s.brushSize, 0.0);

@@ -10,6 +10,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/preview/recorded_gl_for_tests.h"
+#include "nxlib/image/man_rgb.h"
 #include "nxlib/render/view.h"
 
 namespace {
@@ -66,6 +67,18 @@ TEST(PreviewHandler, InteractionDefaultsFollowTheNode) {
   EXPECT_EQ(h.TransformForInteraction().m.m[0][3], 10.0);
   EXPECT_TRUE(h.ShouldShowTransformPanel());
   EXPECT_EQ(h.TransformPanelPositionT(), nxVector(10, 1, 0));
+  // A node that says nothing more shows opaque white and an unturned, unscaled handle.
+  const nxManRgb colour = h.GetPreviewColour();
+  EXPECT_EQ(colour.r, 1.0f);
+  EXPECT_EQ(colour.g, 1.0f);
+  EXPECT_EQ(colour.b, 1.0f);
+  EXPECT_EQ(colour.tag, 100);
+  EXPECT_EQ(colour.flag, 0);
+  EXPECT_EQ(h.HandleRotation(), nxVector(0, 0, 0));
+  EXPECT_EQ(h.HandleScale(), nxVector(1, 1, 1));
+  EXPECT_FALSE(h.SupportsPreviewDisplayOptions());
+  for (int mode = 0; mode <= 4; ++mode)
+    EXPECT_TRUE(h.ShouldUsePreviewColourForRender(mode)) << mode;
 }
 
 // A handler whose per-axis setters are overridden: highlighting must reach them.

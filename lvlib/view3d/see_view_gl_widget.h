@@ -329,8 +329,9 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   void SnapToNode(nxBase* node);
   // Asks the pane to close this preview (kClose3DPreviewMessage with the canvas).
   void RequestClose();
-  // Painted-shader data of the shown preview changed: for now a redraw.
-  void RefreshPaintPreview() { Redraw(); }
+  // While the pane paints a painted shader with strokes, every corner of the shown preview gets
+  // the paint under it again; then a redraw.
+  void RefreshPaintPreview();
 
   double GetNearClip() const { return nearClip; }
   void SetNearClip(double distance) { nearClip = distance; }

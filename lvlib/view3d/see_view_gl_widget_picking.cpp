@@ -565,3 +565,26 @@ void apSeeViewGLWidget::ApplyBrushToPreview(PaintedShader* shader, const nxVecto
         shader->BlendBrushIntoColour(micro->vertexPaint[k], micro->positions[k], point, radius);
     }
 }
+
+void apSeeViewGLWidget::RefreshPaintPreview() {
+  LV2PaintManager* painting = LV2PaintManager::Instance();
+  apSeeView* pane = GetPane();
+  if (painting && pane && painting->IsPaintingIn(pane)) {
+    auto* shader = dynamic_cast<PaintedShader*>(painting->FindPaintSession(pane));
+    if (shader && !shader->Tree().IsEmpty()) {
+      microsCarryPaint = 1;
+      const uint32_t slot = PaintedShader::MainThreadSlot();
+      for (apSeeViewMicro* micro : shownMicros) {
+        if (!micro) continue;
+        for (int v = 0; v < 3; ++v) {
+          const nxF4Col paint = shader->GetPaintAt(micro->positions[v], slot);
+          micro->vertexPaint[v][0] = paint.r;
+          micro->vertexPaint[v][1] = paint.g;
+          micro->vertexPaint[v][2] = paint.b;
+          micro->vertexPaint[v][3] = paint.a;
+        }
+      }
+    }
+  }
+  Redraw();
+}

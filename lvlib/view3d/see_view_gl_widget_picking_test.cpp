@@ -479,6 +479,44 @@ TEST_F(CanvasPickingTest, WhilePaintingEachNewMicroCarriesThePaintAtItsCorners) 
   canvas.reset();
 }
 
+TEST_F(CanvasPickingTest, StartingToPaintAShaderWithStrokesShowsThemOnTheShownPreview) {
+  auto pane = std::make_unique<apSeeView>(*window);
+  MakeCanvas(kAbove, kDown, nullptr, pane.get());
+  pane->SetCanvas(canvas.get());
+  canvas->AddMicro({0, -3, 0}, {500, -3, 0}, {0, -3, 500});
+  canvas->AddMicro({0, -3, 0}, {0, -3, 500}, {500, -3, 0}, false);
+  canvas->Show();
+  LV2PaintManager* paints = LV2PaintManager::Instance();  // registers the shader made next
+  PaintedShader shader;
+  shader.BeginStroke();
+  shader.AddBlob(nxVector(0, -3, 0), 1.0);
+  shader.EndStroke();
+  ASSERT_FALSE(shader.Tree().IsEmpty());
+
+  // Not painting: the strokes stay off the preview, which is still redrawn.
+  const unsigned redraws = canvas->GetRedrawCount();
+  canvas->RefreshPaintPreview();
+  EXPECT_EQ(canvas->ShownMicros()[0]->vertexPaint[0][3], 0.0f);
+  EXPECT_EQ(canvas->GetRedrawCount(), redraws + 1);
+
+  paints->StartPainting(pane.get(), &shader);
+  EXPECT_EQ(canvas->GetRedrawCount(), redraws + 2);
+  const nxF4Col expected = shader.GetPaintAt(nxVector(0, -3, 0), PaintedShader::MainThreadSlot());
+  ASSERT_GT(expected.a, 0.0f);
+  for (const apSeeViewMicro* micro : canvas->ShownMicros()) {
+    const float* under = micro->vertexPaint[0];  // the corner under the stroke
+    EXPECT_EQ(under[0], expected.r);
+    EXPECT_EQ(under[1], expected.g);
+    EXPECT_EQ(under[2], expected.b);
+    EXPECT_EQ(under[3], expected.a);
+    EXPECT_EQ(micro->vertexPaint[1][3], 0.0f);  // far from it
+    EXPECT_EQ(micro->vertexPaint[2][3], 0.0f);
+  }
+  paints->StopPainting(pane.get());
+  pane->SetCanvas(nullptr);
+  canvas.reset();
+}
+
 TEST_F(CanvasPickingTest, AFocusPointClickOnTerrainSetsItAndOnSkyChangesNothing) {
   MakeCanvas(kAbove, kDown);
   canvas->AddMicro({-10, -3, -10}, {30, -3, -10}, {-10, -3, 30});
