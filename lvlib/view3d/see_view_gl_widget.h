@@ -641,6 +641,10 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   void HideNodeTooltip();
   double GetBrushWorldRadius(PaintedShader* shader, const nxVector& point);
   void ApplyBrushToPreview(PaintedShader* shader, const nxVector& point, double radius);
+  // The painted shader this canvas's pane paints while it holds strokes; null otherwise.
+  PaintedShader* StrokedPaintSession();
+  // Each corner of micro takes the paint under it, read through the given thread's slot.
+  static void ReadCornerPaint(apSeeViewMicro& micro, PaintedShader& shader, uint32_t slot);
   // Turns the viewed camera towards a point.
   void LookAtPoint(nxVector point);
   const nxRay& GetPointerRay() const { return pointerRay; }

@@ -566,25 +566,31 @@ void apSeeViewGLWidget::ApplyBrushToPreview(PaintedShader* shader, const nxVecto
     }
 }
 
-void apSeeViewGLWidget::RefreshPaintPreview() {
+PaintedShader* apSeeViewGLWidget::StrokedPaintSession() {
   LV2PaintManager* painting = LV2PaintManager::Instance();
   apSeeView* pane = GetPane();
-  if (painting && pane && painting->IsPaintingIn(pane)) {
-    auto* shader = dynamic_cast<PaintedShader*>(painting->FindPaintSession(pane));
-    if (shader && !shader->Tree().IsEmpty()) {
-      microsCarryPaint = 1;
-      const uint32_t slot = PaintedShader::MainThreadSlot();
-      for (apSeeViewMicro* micro : shownMicros) {
-        if (!micro) continue;
-        for (int v = 0; v < 3; ++v) {
-          const nxF4Col paint = shader->GetPaintAt(micro->positions[v], slot);
-          micro->vertexPaint[v][0] = paint.r;
-          micro->vertexPaint[v][1] = paint.g;
-          micro->vertexPaint[v][2] = paint.b;
-          micro->vertexPaint[v][3] = paint.a;
-        }
-      }
-    }
+  if (!painting || !pane || !painting->IsPaintingIn(pane)) return nullptr;
+  auto* shader = dynamic_cast<PaintedShader*>(painting->FindPaintSession(pane));
+  return shader && !shader->Tree().IsEmpty() ? shader : nullptr;
+}
+
+void apSeeViewGLWidget::ReadCornerPaint(apSeeViewMicro& micro, PaintedShader& shader,
+                                        uint32_t slot) {
+  for (int v = 0; v < 3; ++v) {
+    const nxF4Col paint = shader.GetPaintAt(micro.positions[v], slot);
+    micro.vertexPaint[v][0] = paint.r;
+    micro.vertexPaint[v][1] = paint.g;
+    micro.vertexPaint[v][2] = paint.b;
+    micro.vertexPaint[v][3] = paint.a;
+  }
+}
+
+void apSeeViewGLWidget::RefreshPaintPreview() {
+  if (PaintedShader* shader = StrokedPaintSession()) {
+    microsCarryPaint = 1;
+    const uint32_t slot = PaintedShader::MainThreadSlot();
+    for (apSeeViewMicro* micro : shownMicros)
+      if (micro) ReadCornerPaint(*micro, *shader, slot);
   }
   Redraw();
 }

@@ -652,21 +652,9 @@ void apSeeViewGLWidget::HandleMicro(nxShadingInterface& shading, const nxRenderT
   micro->shownColour = c;
   for (float(&paint)[4] : micro->vertexPaint) paint[0] = paint[1] = paint[2] = paint[3] = 0.0f;
   // While this canvas paints, each corner carries the strokes under it.
-  LV2PaintManager* painting = LV2PaintManager::Instance();
-  apSeeView* pane = GetPane();
-  if (painting && pane && painting->IsPaintingIn(pane)) {
-    auto* shader = dynamic_cast<PaintedShader*>(painting->FindPaintSession(pane));
-    if (shader && !shader->Tree().IsEmpty()) {
-      microsCarryPaint = 1;
-      const auto thread = static_cast<uint32_t>(shading.Thread());
-      for (int v = 0; v < 3; ++v) {
-        const nxF4Col paint = shader->GetPaintAt(micro->positions[v], thread);
-        micro->vertexPaint[v][0] = paint.r;
-        micro->vertexPaint[v][1] = paint.g;
-        micro->vertexPaint[v][2] = paint.b;
-        micro->vertexPaint[v][3] = paint.a;
-      }
-    }
+  if (PaintedShader* shader = StrokedPaintSession()) {
+    microsCarryPaint = 1;
+    ReadCornerPaint(*micro, *shader, static_cast<uint32_t>(shading.Thread()));
   }
   micro->visible = 1;
 }
