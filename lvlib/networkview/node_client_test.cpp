@@ -252,7 +252,9 @@ TEST_F(NodeClient, TheTooltipNamesTheItemAndNeverShowsWhileTheEngineIsBusy) {
   nxBase* plain = Make(nvtest::kTwoClass, "Plain");
   nxBase* folder = Make("group", "Folder");
   Make(nvtest::kTwoClass, "Inside", folder);
-  apNodeClient* client = View()->GetClient();
+  // View() shows the network afresh, with a new client: the test keeps one view.
+  apNetworkView* view = View();
+  apNodeClient* client = view->GetClient();
   client->BeginItemHover(client->FindItem(plain));
   ASSERT_NE(client->GetTooltip(), nullptr);
   EXPECT_EQ(client->GetTooltip()->GetText(),
@@ -265,7 +267,7 @@ TEST_F(NodeClient, TheTooltipNamesTheItemAndNeverShowsWhileTheEngineIsBusy) {
   client->OnMousePressed(nullptr);
   EXPECT_EQ(client->GetTooltip(), nullptr);
   // The hot rectangle is the item's box in canvas pixels, y counted from the top.
-  View()->SetCanvasSize(400, 300);
+  view->SetCanvasSize(400, 300);
   client->GetRenderer()->SetZoom(1);
   client->GetRenderer()->SetPan(nxVector(0, 0, 0));
   ngNode* item = client->FindItem(plain);
