@@ -36,9 +36,8 @@ constexpr int32_t kRowStep = 60;
 constexpr int32_t kColumnStep = 200;
 constexpr float kColourGamma = 0.45454544f;
 constexpr uint32_t kHistoryMessageLimit = apNetworkView::kHistorySize;
-// The tab key's code and the action that makes the view take it.
+// The tab key's code: the view takes it while one of its own bindings uses it.
 constexpr int32_t kTabKey = 0x10000 + 3;
-constexpr int32_t kTabAction = 2;
 
 // The node's external-link parameters in parameter order: the item's inputs.
 std::vector<int> ExternalLinkParams(const nxBase* node) {
@@ -377,8 +376,8 @@ void apNetworkView::GainedFocus() {
 }
 
 bool apNetworkView::GetAcceptsTabs() {
-  return LV2InputBindingManager::Instance()->IsKeyBoundToAction(LV2InputAction(kTabAction),
-                                                                Orvane::OVKeyCode(kTabKey));
+  return LV2InputBindingManager::Instance()->IsKeyBoundInDomain(
+      LV2InputDomain(kLV2NetworkViewDomain), Orvane::OVKeyCode(kTabKey));
 }
 
 void apNetworkView::ToggleMaximise() {

@@ -308,14 +308,19 @@ TEST_F(NetworkView, ALinkToANodeOutsideTheGroupLeavesTheEngineRecordAlone) {
   EXPECT_EQ(itemB->GetInputSource(1).node, nullptr);
 }
 
-TEST_F(NetworkView, TheTabKeyReachesTheViewOnlyWhileItIsBound) {
+TEST_F(NetworkView, TheTabKeyReachesTheViewWhileABindingOfItsDomainUsesIt) {
   apNetworkView* view = View();
   LV2InputBindingManager* bindings = LV2InputBindingManager::Instance();
   const LV2InputBindingManager::BindingMap saved = bindings->GetBindingMap();
-  const LV2InputBinding tab(LV2InputDomain(2), 0, 0, Orvane::OVKeyCode(0x10000 + 3));
-  bindings->RemoveBindingsForAction(LV2InputAction(2));
+  bindings->ClearBindings();
+  bindings->AddDefaultBindings();
+  // Tab is the quick-insert key of the defaults.
+  EXPECT_TRUE(view->GetAcceptsTabs());
+  bindings->ClearBindings();
+  const Orvane::OVKeyCode tab(0x10000 + 3);
+  bindings->SetBinding(LV2InputBinding(LV2InputDomain(3), 0, 0, tab), LV2InputAction(40));
   EXPECT_FALSE(view->GetAcceptsTabs());
-  bindings->SetBinding(tab, LV2InputAction(2));
+  bindings->SetBinding(LV2InputBinding(LV2InputDomain(2), 0, 2, tab), LV2InputAction(20));
   EXPECT_TRUE(view->GetAcceptsTabs());
   bindings->ClearBindings();
   for (const auto& [binding, action] : saved) bindings->SetBinding(binding, action);
