@@ -8,6 +8,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
+#include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/dialogs.h"
 #include "lvlib/prefs/preferences_manager.h"
@@ -485,6 +486,12 @@ void apRenderViewManip::HandleButtonReleaseAction(int action) {
     return;
   }
   UpdateTitle();
+}
+
+bool apRenderViewManip::FilterKeyEventForNavigation(Orvane::OVKeyEvent&) {
+  const LV2InputBindingManager* bindings = LV2InputBindingManager::Instance();
+  return !bindings->IsKeyBoundInDomain(LV2InputDomain(kLV2RenderViewDomain),
+                                       Orvane::OVKeyCode(0x10000 + 3));
 }
 
 void apRenderViewManip::HandleButtonPressAction(int action) {

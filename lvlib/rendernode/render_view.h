@@ -219,6 +219,9 @@ class apRenderViewManip : public apRenderView {
   // A button press bound to panning or windowed zoom: the mouse is tracked over the canvas
   // while the window is active.
   void HandleButtonPressAction(int action);
+  // Focus navigation keeps away while Tab is one of the view's own bindings; the key itself is
+  // not looked at.
+  bool FilterKeyEventForNavigation(Orvane::OVKeyEvent& event) override;
   int NavigationAction() const { return action_; }
   void SetNavigationAction(int action) { action_ = action; }
   bool IsWindowedZoom() const { return windowedZoom_; }

@@ -15,6 +15,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
+#include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/dialogs.h"
 #include "lvlib/rendernode/render_node.h"
@@ -127,6 +128,24 @@ class PanView : public ::testing::Test {
   Orvane::recording::RecordingPlatform platform;
   apRenderViewManip view{nullptr};
 };
+
+TEST_F(PanView, FocusNavigationKeepsAwayWhileTabIsOneOfTheViewsBindings) {
+  LV2InputBindingManager* bindings = LV2InputBindingManager::Instance();
+  const LV2InputBindingManager::BindingMap saved = bindings->GetBindingMap();
+  const Orvane::OVKeyCode tab(0x10000 + 3);
+  Orvane::OVKeyEvent letter;
+  letter.keyCode = 'A';
+  bindings->ClearBindings();
+  bindings->AddDefaultBindings();
+  EXPECT_TRUE(view.FilterKeyEventForNavigation(letter));
+  // Tab in another view's domain leaves navigation alone.
+  bindings->SetBinding(LV2InputBinding(LV2InputDomain(2), 0, 2, tab), LV2InputAction(20));
+  EXPECT_TRUE(view.FilterKeyEventForNavigation(letter));
+  bindings->SetBinding(LV2InputBinding(LV2InputDomain(4), 0, 0, tab), LV2InputAction(70));
+  EXPECT_FALSE(view.FilterKeyEventForNavigation(letter));
+  bindings->ClearBindings();
+  for (const auto& [binding, action] : saved) bindings->SetBinding(binding, action);
+}
 
 TEST_F(PanView, ScrollActionsOfKeysAndWheelMoveTheBarsWithinTheirRange) {
   ASSERT_FLOAT_EQ(view.Zoom(), 1.0f);
