@@ -166,4 +166,18 @@ TEST_F(DocWriter, PlaceholdersAndStandInsAreListedAndHiddenBindingsWriteNothing)
   EXPECT_EQ(Written(), "");
 }
 
+// Values nobody registered go on with the manager's "Not found" texts.
+TEST_F(DocWriter, UnregisteredValuesWriteTheNotFoundTexts) {
+  const LV2InputAction unregistered = static_cast<LV2InputAction>(26);
+  writer.WriteDomainSection(file, static_cast<LV2InputDomain>(8));
+  writer.WriteAction(file, kNetwork, unregistered);  // no bindings: no line
+  const B key(kNetwork, 0, 0, Orvane::OVKeyCode('Q'));
+  world.manager->AddBinding(key, unregistered);
+  writer.WriteAction(file, kNetwork, unregistered);
+  EXPECT_EQ(Written(),
+            "\n=== Not found ===\nNot foundDocs\n\n"
+            "<u>Not found</u>&nbsp;&nbsp;[ " +
+                key.GetDescription() + " ] <br />\n");
+}
+
 }  // namespace
