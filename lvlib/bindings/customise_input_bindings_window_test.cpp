@@ -359,6 +359,21 @@ TEST_F(CustomiseWindowTest, ACaughtKeyWithNoBindingRowChosenTakesNothingOver) {
   EXPECT_EQ(m->GetMappedAction(B(kNetwork, 0, 0, OVKeyCode('E'))), kToggle);
 }
 
+// A key arriving while one is being caught (say, while the take-over question is open) is
+// not caught.
+TEST_F(CustomiseWindowTest, AKeyTypedWhileOneIsCaughtIsIgnored) {
+  ChooseAction(kToggle);
+  platform.chooseButton = [this](const std::string&, const std::string&, const std::string&) {
+    TypeKey('D');
+    return 1;  // declined
+  };
+  TypeKey('F');
+  EXPECT_EQ(MessageBoxes().size(), 1u);
+  EXPECT_EQ(window->GetCaughtKey(), OVKeyCode('F'));
+  EXPECT_EQ(m->GetBindingsForAction(kToggle), std::vector<B>{B(kNetwork, 0, 0, OVKeyCode('E'))});
+  platform.chooseButton = nullptr;
+}
+
 TEST_F(CustomiseWindowTest, AKeyTheActionHasOnAnotherRowIsRefused) {
   m->AddBinding(B(kNetwork, 0, 0, OVKeyCode('G')), kToggle);
   ChooseAction(kToggle);
