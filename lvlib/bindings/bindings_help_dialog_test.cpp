@@ -142,6 +142,14 @@ TEST_F(BindingsHelpDialogTest, TheTriangleShowsOrHidesTheGuideAndStoresTheState)
   std::string label;
   dialog->GetLabel()->GetText(label);
   EXPECT_EQ(label, "Hide Settings Guide");
+  const auto tooltip = [](Orvane::OVControl* control) {
+    return static_cast<Orvane::recording::RecordingPlatform::ControlImp*>(
+               control->GetImplementation())
+        ->tooltip;
+  };
+  EXPECT_EQ(tooltip(dialog->GetTriangle()), "Shows or hides a key describing the mouse settings.");
+  EXPECT_EQ(tooltip(dialog->GetLabel()),
+            "Click the triangle to show or hide a key describing the mouse settings.");
   const int32_t open = dialog->GetContentHeight();
 
   dialog->GetTriangle()->SetValue(0, 1);

@@ -126,6 +126,18 @@ TEST_F(LV2CustomBindingsFileTest, ThePreset4SetComesBackWhole) {
   EXPECT_EQ(Bindings(), four);
 }
 
+// A stand-in for an unregistered basic action has no key name: no basicAction element.
+TEST_F(LV2CustomBindingsFileTest, AStandInWithoutAKeyNameWritesNoBasicAction) {
+  m->ClearBindings();
+  m->AddBinding(D(2), Named("networkViewDefaultClick"), A(26), false);
+  const std::string text = m->CustomBindingsText();
+  EXPECT_NE(
+      text.find("\t<action key=\"networkViewDefaultClick\">\n\t\t<binding>\n\t\t</binding>\n"),
+      std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("basicAction"), std::string::npos);
+}
+
 // Each domain element holds only its own domain's bindings, so reading never moves a binding
 // into another domain.
 TEST_F(LV2CustomBindingsFileTest, EachDomainHoldsOnlyItsOwnBindings) {

@@ -262,7 +262,11 @@ void LV2CustomiseInputBindingsWindow::RefreshBindingList() {
   }
   if (!cells.empty()) firstBindingRow_ = list_->InsertCells(cells, 0);
   list_->RecalculateColumnWidthsNow();
-  copies_ = manager->GetBindingsForAction(action_);
+  // The rows' bindings only, in their order: a binding of this action filed under another
+  // domain (a hand-edited file can do that) is no row, and editing a row must not move it.
+  copies_.clear();
+  for (const LV2InputBinding& binding : manager->GetBindingsForAction(action_))
+    if (binding.domain == domain_ && !binding.hidden) copies_.push_back(binding);
 }
 
 LV2InputBinding* LV2CustomiseInputBindingsWindow::CopyForRow(uint32_t row) {
@@ -462,12 +466,14 @@ bool LV2CustomiseInputBindingsWindow::ValidateBinding(const LV2InputBinding& bin
     ShowWarning(kManyInputsWarning);
     return false;
   }
-  if (copies_.empty()) return false;
+  // With no row chosen there is nothing to put the binding on: asking to take it over would
+  // take it from the other action and give it to none.
+  const LV2InputBinding* chosen = CopyForRow(list_->GetSelectedRow());
+  if (copies_.empty() || chosen == nullptr) return false;
   LV2InputBindingManager* manager = LV2InputBindingManager::Instance();
   const LV2InputAction mapped = manager->GetMappedAction(binding);
   if (mapped == action_) {
-    const LV2InputBinding* chosen = CopyForRow(list_->GetSelectedRow());
-    if (chosen == nullptr || !(*chosen == binding)) {
+    if (!(*chosen == binding)) {
       ShowWarning(kSameActionWarning);
       return false;
     }

@@ -92,6 +92,8 @@ class LV2CustomiseInputBindingsWindow : public Orvane::OVWindow {
   }
   Orvane::OVKeyCode GetCaughtKey() const { return caughtKey_; }
   bool IsClosingForPresetChange() const { return presetChanged_ != 0; }
+  // False when its description could not be read: Create made no controls and no set-up ran.
+  bool IsBuilt() const { return tree_ != nullptr && list_ != nullptr; }
 
  private:
   // The binding copy a row of list 2 shows; null for no row or one past the copies.

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
@@ -19,7 +22,9 @@
 #include "orvane/controls/popup_list.h"
 #include "orvane/controls/radio_button.h"
 #include "orvane/controls/static_text.h"
+#include "orvane/input/key_mapper.h"
 #include "orvane/lists/1d_list.h"
+#include "orvane/windows/window_manager.h"
 
 namespace {
 
@@ -221,20 +226,25 @@ TEST_F(CustomiseWindowTest, AKeysOnlyActionOffersTheBasicActionsWithKeyBindings)
   EXPECT_EQ(ListTexts(), std::vector<std::string>{"Basic: basicCancelKey"});
 }
 
-TEST_F(CustomiseWindowTest, DeleteRemovesTheChosenBindingAndAnArrowDoesNot) {
-  m->AddBinding(B(kNetwork, B::kLeftButton, B::kAlt, OVKeyCode()), kToggle);
-  ChooseAction(kToggle);
-  ASSERT_EQ(ListTexts().size(), 2u);
-  Orvane::OVKeyEvent arrow;
-  arrow.kind = 1;
-  arrow.keyCode = 0x1000C;
-  EXPECT_FALSE(List()->HandleKeyEvent(arrow));
-  EXPECT_EQ(m->GetBindingsForAction(kToggle).size(), 2u);
-  Orvane::OVKeyEvent del = arrow;
-  del.keyCode = 0x10008;
-  EXPECT_TRUE(List()->HandleKeyEvent(del));
-  EXPECT_EQ(m->GetBindingsForAction(kToggle).size(), 1u);
-  EXPECT_EQ(ListTexts().size(), 1u);
+TEST_F(CustomiseWindowTest, DeleteAndBackspaceRemoveTheChosenBindingOtherKeysDoNot) {
+  struct Case {
+    uint32_t key;
+    bool removes;
+  };
+  const Case kCases[] = {{0x10008, true}, {0x10007, true}, {0x1000C, false}, {'E', false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.key);
+    m->AddBinding(B(kNetwork, B::kLeftButton, B::kAlt, OVKeyCode()), kToggle);
+    m->AddBinding(B(kNetwork, 0, 0, OVKeyCode('E')), kToggle);
+    ChooseAction(kToggle);
+    ASSERT_EQ(ListTexts().size(), 2u);
+    Orvane::OVKeyEvent event;
+    event.kind = 1;
+    event.keyCode = c.key;
+    EXPECT_EQ(List()->HandleKeyEvent(event), c.removes);
+    EXPECT_EQ(m->GetBindingsForAction(kToggle).size(), c.removes ? 1u : 2u);
+    EXPECT_EQ(ListTexts().size(), c.removes ? 1u : 2u);
+  }
 }
 
 TEST_F(CustomiseWindowTest, AddingAPlaceholderChoosesItAndAKeyFillsIt) {
@@ -268,12 +278,19 @@ TEST_F(CustomiseWindowTest, TheIndicatorsFollowTheActionsInputMethods) {
     EXPECT_EQ(Enabled(12), c.buttons);
     EXPECT_EQ(Enabled(16), c.wheel);
     EXPECT_EQ(window->Control<Orvane::OVControl>(c.defaultRadio)->GetValue(), 1);
-    auto* picture = window->Control<Orvane::OVControl>(25);
-    auto* imp = static_cast<Orvane::recording::RecordingPlatform::ControlImp*>(
-        picture->GetImplementation());
-    EXPECT_EQ(imp->tooltip,
+    const auto tooltip = [this](uint32_t n) {
+      return static_cast<Orvane::recording::RecordingPlatform::ControlImp*>(
+                 window->Control<Orvane::OVControl>(n)->GetImplementation())
+          ->tooltip;
+    };
+    EXPECT_EQ(tooltip(24), c.key ? "Keys may be used as an input method for this action."
+                                 : "Keys cannot be used as an input method for this action.");
+    EXPECT_EQ(tooltip(25),
               c.buttons ? "Mouse buttons may be used as an input method for this action."
                         : "Mouse buttons cannot be used as an input method for this action.");
+    EXPECT_EQ(tooltip(26),
+              c.wheel ? "The mouse wheel may be used as an input method for this action."
+                      : "The mouse wheel cannot be used as an input method for this action.");
   }
   // The label keeps its width here: the pictures follow it 8 pixels on, one pixel apart.
   const Orvane::OVRect label = window->Control<Orvane::OVControl>(27)->GetBounds();
@@ -330,6 +347,135 @@ TEST_F(CustomiseWindowTest, ClosingWritesTheFileUnlessAPresetChangeClosedIt) {
   EXPECT_EQ(contents(), m->CustomBindingsText());
 }
 
+// With rows but none chosen, a caught key has no row to go on: it is not taken from the action
+// that holds it.
+TEST_F(CustomiseWindowTest, ACaughtKeyWithNoBindingRowChosenTakesNothingOver) {
+  ChooseAction(kToggle);
+  List()->SetSelectedRow(0);
+  platform.messageBoxAnswer = 0;  // "Remove Binding", were it asked
+  TypeKey('F');
+  EXPECT_TRUE(MessageBoxes().empty());
+  EXPECT_EQ(m->GetMappedAction(B(kNetwork, 0, 0, OVKeyCode('F'))), kAutofit);
+  EXPECT_EQ(m->GetMappedAction(B(kNetwork, 0, 0, OVKeyCode('E'))), kToggle);
+}
+
+// A key arriving while one is being caught (say, while the take-over question is open) is
+// not caught.
+TEST_F(CustomiseWindowTest, AKeyTypedWhileOneIsCaughtIsIgnored) {
+  ChooseAction(kToggle);
+  platform.chooseButton = [this](const std::string&, const std::string&, const std::string&) {
+    TypeKey('D');
+    return 1;  // declined
+  };
+  TypeKey('F');
+  EXPECT_EQ(MessageBoxes().size(), 1u);
+  EXPECT_EQ(window->GetCaughtKey(), OVKeyCode('F'));
+  EXPECT_EQ(m->GetBindingsForAction(kToggle), std::vector<B>{B(kNetwork, 0, 0, OVKeyCode('E'))});
+  platform.chooseButton = nullptr;
+}
+
+TEST_F(CustomiseWindowTest, AKeyTheActionHasOnAnotherRowIsRefused) {
+  m->AddBinding(B(kNetwork, 0, 0, OVKeyCode('G')), kToggle);
+  ChooseAction(kToggle);
+  ASSERT_EQ(ListTexts().size(), 2u);
+  TypeKey('G');  // row 1 holds 'E', row 2 already 'G'
+  EXPECT_EQ(Warning(), "The binding is already in use for this action.");
+  EXPECT_TRUE(MessageBoxes().empty());
+  EXPECT_EQ(m->GetMappedAction(B(kNetwork, 0, 0, OVKeyCode('E'))), kToggle);
+  EXPECT_EQ(m->GetBindingsForAction(kToggle).size(), 2u);
+  std::string keyText;
+  window->Control<Orvane::OVStaticText>(11)->GetText(keyText);
+  EXPECT_EQ(keyText, "Binding key will be " +
+                         Orvane::details::OVKeyMapper::Instance()->GetStringForKey(OVKeyCode('G')));
+}
+
+// A hand-edited file can file an action's binding under another domain: it is no row of the
+// list, and choosing the action leaves it where it is.
+TEST_F(CustomiseWindowTest, ABindingUnderAnotherDomainIsNoRowAndStaysThere) {
+  const LV2InputAction insertKey = Named("animPaneInsertKeyKey");
+  const B foreign(kNetwork, 0, 0, OVKeyCode('K'));
+  const B own(kLV2AnimationPaneDomain, 0, 0, OVKeyCode('L'));
+  m->AddBinding(foreign, insertKey);
+  m->AddBinding(own, insertKey);
+  ChooseAction(insertKey);
+  EXPECT_EQ(m->GetBindingsForAction(insertKey), (std::vector<B>{foreign, own}));
+  EXPECT_EQ(window->GetBindingCopies(), std::vector<B>{own});
+  EXPECT_EQ(ListTexts(), std::vector<std::string>{own.GetDescription()});
+  TypeKey('M');  // edits row 1, the animation pane's own binding
+  EXPECT_EQ(m->GetBindingsForAction(insertKey),
+            (std::vector<B>{foreign, B(kLV2AnimationPaneDomain, 0, 0, OVKeyCode('M'))}));
+}
+
+TEST_F(CustomiseWindowTest, TheTreeHoldsTheDomainsInTheirOrder) {
+  auto* tree = window->Control<Orvane::OV1DHierarchicList>(1);
+  // Every row as its depth and text; action rows by their key names (no names table here).
+  std::vector<std::string> outline;
+  for (uint32_t i = 1; i <= tree->GetNumRows(); ++i) {
+    const uint32_t row = tree->GetRowAtIndex(i);
+    std::string text;
+    tree->GetRowText(row, text);
+    outline.push_back(std::to_string(tree->GetRowIndentLevel(row)) + " " + text);
+  }
+  const auto actions = [](int32_t domain, int32_t group, int depth) {
+    std::vector<std::pair<int32_t, std::string>> rows;
+    for (const LV2InputActionRow& row : kLV2InputActionRows)
+      if (row.domain == domain && (group == 0 || row.group == group))
+        rows.emplace_back(row.value, std::to_string(depth) + " " + row.keyName);
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::string> texts;
+    for (const auto& row : rows) texts.push_back(row.second);
+    return texts;
+  };
+  const uint32_t top = tree->GetRowIndentLevel(tree->GetRowAtIndex(1));
+  const auto at = [top](uint32_t depth, const std::string& text) {
+    return std::to_string(top + depth) + " " + text;
+  };
+  std::vector<std::string> expected;
+  const auto append = [&expected](const std::vector<std::string>& more) {
+    expected.insert(expected.end(), more.begin(), more.end());
+  };
+  expected.push_back(at(0, "domainBasicKey"));
+  append(actions(1, 0, top + 1));
+  expected.push_back(at(0, "domain3DPreviewKey"));
+  append(actions(3, 2, top + 1));
+  expected.push_back(at(1, "Navigation"));
+  append(actions(3, 3, top + 2));
+  expected.push_back(at(1, "domainPaintMode"));
+  append(actions(6, 0, top + 2));
+  expected.push_back(at(0, "domainAnimationPaneKey"));
+  append(actions(7, 0, top + 1));
+  expected.push_back(at(0, "domainNetworkViewKey"));
+  append(actions(2, 0, top + 1));
+  expected.push_back(at(0, "domainRenderViewKey"));
+  for (const char* key :
+       {"renderViewPanKey", "renderViewScrollXLeftKey", "renderViewScrollXRightKey",
+        "renderViewScrollYUpKey", "renderViewScrollYDownKey", "renderViewZoomInKey",
+        "renderViewZoomOutKey", "renderViewWindowedZoomKey", "renderViewShowFullSize",
+        "renderViewBestFitKey", "renderViewContextClick", "renderViewToggleSoloRedKey",
+        "renderViewToggleSoloGreenKey", "renderViewToggleSoloBlueKey",
+        "renderViewToggleSoloAlphaKey"})
+    expected.push_back(at(1, key));
+  expected.push_back(at(0, "domainViewWindowsKey"));
+  append(actions(5, 0, top + 1));
+  EXPECT_EQ(outline, expected);
+}
+
+TEST_F(CustomiseWindowTest, ChangedBindingsRebuildTheTreeAndEmptyTheList) {
+  ChooseAction(kToggle);
+  ASSERT_EQ(ListTexts().size(), 1u);
+  world.WriteTable("BindingsActions", {{"domainBasicKey", "Basic"}});
+  LV2SendMessageToCore(nullptr, kInputBindingsChangedMessage, nullptr);
+  auto* tree = window->Control<Orvane::OV1DHierarchicList>(1);
+  std::string first;
+  tree->GetRowText(tree->GetRowAtIndex(1), first);
+  EXPECT_EQ(first, "Basic");
+  EXPECT_TRUE(ListTexts().empty());
+  EXPECT_TRUE(window->GetBindingCopies().empty());
+  EXPECT_EQ(window->GetCurrentAction(), kLV2NoInputAction);
+  EXPECT_EQ(Warning(), "The binding must have a key, mouse button, mouse wheel or basic action.");
+  EXPECT_EQ(window->Control<Orvane::OVControl>(9)->GetValue(), 1);
+}
+
 class CustomiseWindowOpening : public lvapptest::MainWindowWorld {
  protected:
   lvbindingstest::BindingsWorld world;
@@ -352,6 +498,35 @@ TEST_F(CustomiseWindowOpening, TheManagerKeepsOneWindowAndForgetsItWhenItCloses)
   EXPECT_EQ(platform.CallsOf(opened), (std::vector<std::string>{"Show", "BringToFront"}));
   opened->HandleClose();  // deletes the window
   EXPECT_EQ(m->GetCustomiseWindow(), nullptr);
+}
+
+TEST_F(CustomiseWindowOpening, AManagerGoingAwayTakesItsOpenWindowWithIt) {
+  auto manager = std::make_unique<LV2InputBindingManager>();
+  const uint32_t before = Orvane::OVWindowManager::Instance()->GetNumWindows();
+  manager->OpenCustomiseWindow();
+  ASSERT_NE(manager->GetCustomiseWindow(), nullptr);
+  EXPECT_EQ(Orvane::OVWindowManager::Instance()->GetNumWindows(), before + 1);
+  manager.reset();
+  EXPECT_EQ(Orvane::OVWindowManager::Instance()->GetNumWindows(), before);
+}
+
+class CustomiseWindowWithoutDescription : public lvapptest::MainWindowWorld {
+ protected:
+  lvbindingstest::BindingsWorld world;
+};
+
+TEST_F(CustomiseWindowWithoutDescription, AWindowThatCannotBeBuiltIsNotKeptAndIsTriedAgain) {
+  LV2InputBindingManager* m = world.manager;
+  const uint32_t before = Orvane::OVWindowManager::Instance()->GetNumWindows();
+  m->OpenCustomiseWindow();
+  EXPECT_EQ(m->GetCustomiseWindow(), nullptr);
+  EXPECT_EQ(Orvane::OVWindowManager::Instance()->GetNumWindows(), before);
+  lvbindingstest::ScopedShippedDescriptions descriptions;
+  m->OpenCustomiseWindow();
+  Window* opened = m->GetCustomiseWindow();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(platform.CallsOf(opened), std::vector<std::string>{"Show"});
+  opened->HandleClose();  // deletes the window
 }
 
 }  // namespace

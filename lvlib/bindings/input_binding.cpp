@@ -150,7 +150,9 @@ void LV2InputBinding::WriteXML(std::string& out, const std::string& indent) cons
   out += indent + "<binding>\n";
   if (basicAction != kLV2NoInputAction) {
     const std::string name = LV2InputBindingManager::Instance()->GetActionKey(basicAction);
-    if (!name.empty()) out += child + "<basicAction>" + name + "</basicAction>\n";
+    // An unregistered basic action has no key name to write (the manager answers "Not found").
+    if (!name.empty() && name != "Not found")
+      out += child + "<basicAction>" + name + "</basicAction>\n";
   }
   if (modifierKeys != 0)
     out += child + "<modifierKeys shift=" + bit(modifierKeys, kShift) +

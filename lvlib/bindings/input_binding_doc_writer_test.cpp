@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "lvlib/bindings/bindings_test_world.h"
@@ -70,6 +71,36 @@ TEST(ShippedBindingsTables, NameAndDocumentEveryDomainAndAction) {
                              world.manager->GetActionName(static_cast<LV2InputAction>(row.value)));
 }
 
+// Every word a binding's description is made of has a shipped text of its own.
+TEST(ShippedBindingsTables, GiveEveryDescriptionWordAText) {
+  lvbindingstest::BindingsWorld world;
+  ASSERT_TRUE(world.HasResources());
+  world.UseShippedTable("BindingsStrings");
+  std::set<std::string> texts;
+  for (const char* key : {"systemKey", "altKey", "controlKey", "shiftKey", "leftMouseButton",
+                          "middleMouseButton", "rightMouseButton", "mouseWheelXLeft",
+                          "mouseWheelXRight", "mouseWheelYAway", "mouseWheelYToward"}) {
+    SCOPED_TRACE(key);
+    std::string text;
+    EXPECT_TRUE(Orvane::OVResourceManager::Instance()->CopyLocalisedString("", "BindingsStrings",
+                                                                           key, text));
+    EXPECT_FALSE(text.empty());
+    EXPECT_NE(text, key);
+    texts.insert(text);
+  }
+  EXPECT_EQ(texts.size(), 11u);  // no two words alike
+  // A description reads the table's words.
+  std::string shift, left;
+  Orvane::OVResourceManager::Instance()->CopyLocalisedString("", "BindingsStrings", "shiftKey",
+                                                             shift);
+  Orvane::OVResourceManager::Instance()->CopyLocalisedString("", "BindingsStrings",
+                                                             "leftMouseButton", left);
+  EXPECT_EQ(LV2InputBinding(kNetwork, LV2InputBinding::kLeftButton, LV2InputBinding::kShift,
+                            Orvane::OVKeyCode())
+                .GetDescription(),
+            shift + "-" + left);
+}
+
 TEST_F(DocWriter, TitleAndDomainSectionsWithAndWithoutDocumentation) {
   writer.WriteTitle(file, "T");
   writer.WriteDomainSection(file, kNetwork);
@@ -133,6 +164,20 @@ TEST_F(DocWriter, PlaceholdersAndStandInsAreListedAndHiddenBindingsWriteNothing)
   writer.WriteAction(file, kNetwork, kFrameAll);
   writer.WriteAction(file, kNetwork, kContextClick);
   EXPECT_EQ(Written(), "");
+}
+
+// Values nobody registered go on with the manager's "Not found" texts.
+TEST_F(DocWriter, UnregisteredValuesWriteTheNotFoundTexts) {
+  const LV2InputAction unregistered = static_cast<LV2InputAction>(26);
+  writer.WriteDomainSection(file, static_cast<LV2InputDomain>(8));
+  writer.WriteAction(file, kNetwork, unregistered);  // no bindings: no line
+  const B key(kNetwork, 0, 0, Orvane::OVKeyCode('Q'));
+  world.manager->AddBinding(key, unregistered);
+  writer.WriteAction(file, kNetwork, unregistered);
+  EXPECT_EQ(Written(),
+            "\n=== Not found ===\nNot foundDocs\n\n"
+            "<u>Not found</u>&nbsp;&nbsp;[ " +
+                key.GetDescription() + " ] <br />\n");
 }
 
 }  // namespace

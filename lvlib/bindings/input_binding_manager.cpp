@@ -31,7 +31,13 @@ LV2InputBindingManager::LV2InputBindingManager() {
   RegisterActions();
 }
 
-LV2InputBindingManager::~LV2InputBindingManager() = default;
+LV2InputBindingManager::~LV2InputBindingManager() {
+  // A window still open would be left pointing at a manager that is gone.
+  if (customiseWindow_ != nullptr) {
+    StopListeningTo(customiseWindow_);
+    delete customiseWindow_;
+  }
+}
 
 // --- Domain and action tables ---
 
@@ -385,8 +391,9 @@ void LV2InputBindingManager::OpenCustomiseWindow() {
   if (main == nullptr) return;
   auto* window = new LV2CustomiseInputBindingsWindow(main);
   window->Create();
-  if (window->GetImplementation() == nullptr) {
-    // Its description could not be read: no native window, and nobody else holds it.
+  if (!window->IsBuilt()) {
+    // Its description could not be read: it would never show nor close, and nobody else
+    // holds it.
     delete window;
     return;
   }

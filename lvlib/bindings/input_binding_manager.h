@@ -152,5 +152,6 @@ class LV2InputBindingManager : public Orvane::OVMessenger,
   BindingMap basicIndex_;
   std::map<LV2InputDomain, std::string> domains_;
   std::map<LV2InputAction, LV2InputActionInfo> actions_;
-  LV2CustomiseInputBindingsWindow* customiseWindow_ = nullptr;  // deletes itself on closing
+  // Deletes itself on closing; deleted with the manager when still open.
+  LV2CustomiseInputBindingsWindow* customiseWindow_ = nullptr;
 };

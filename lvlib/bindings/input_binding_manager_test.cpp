@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -232,6 +234,191 @@ TEST_F(LV2InputBindingManagerTest, DefaultsHold152BindingsOf134Actions) {
   EXPECT_EQ(m->ActionForMouseEvent(D(4), Mouse(0, 0, 2, 2, 2)), Named("renderViewZoomInKey"));
   EXPECT_EQ(m->ActionForMouseEvent(D(3), Mouse(2, 0, 0)), Named("3DPreviewRotateOrbitKey"));
   EXPECT_TRUE(m->IsKeyBoundInDomain(D(2), OVKeyCode(0x10003)));  // Tab: quick insert
+}
+
+// The default table as documented, in the order of adding: domain, action, buttons, wheel
+// direction and axis, modifiers, key code, basic action.
+struct DocumentedDefault {
+  int domain;
+  const char* action;
+  int32_t buttons, direction, axis, modifiers;
+  int32_t key;
+  const char* basic;
+};
+const DocumentedDefault kDocumentedDefaults[] = {
+    {1, "basicDefaultClickKey", 1, 0, 0, 0, 0, nullptr},
+    {1, "basicAddToSelectionClickKey", 1, 0, 0, 1, 0, nullptr},
+    {1, "basicContextClickKey", 4, 0, 0, 0, 0, nullptr},
+    {1, "basicZoomKey", 1, 0, 0, 3, 0, nullptr},
+    {1, "basicZoomKey", 2, 0, 0, 2, 0, nullptr},
+    {1, "basicZoomInKey", 0, 2, 2, 0, 0, nullptr},
+    {1, "basicZoomInKey", 0, 0, 0, 0, 0x1000C, nullptr},
+    {1, "basicZoomOutKey", 0, 1, 2, 0, 0, nullptr},
+    {1, "basicZoomOutKey", 0, 0, 0, 0, 0x1000D, nullptr},
+    {1, "basicPanKey", 1, 0, 0, 2, 0, nullptr},
+    {1, "basicPanLeftKey", 0, 3, 1, 0, 0, nullptr},
+    {1, "basicPanLeftKey", 0, 0, 0, 1, 0x10001, nullptr},
+    {1, "basicPanRightKey", 0, 4, 1, 0, 0, nullptr},
+    {1, "basicPanRightKey", 0, 0, 0, 1, 0x10002, nullptr},
+    {1, "basicPanUpKey", 0, 0, 0, 1, 0xFFFF, nullptr},
+    {1, "basicPanDownKey", 0, 0, 0, 1, 0x10000, nullptr},
+    {1, "basicCancelKey", 0, 0, 0, 0, 0x10006, nullptr},
+    {1, "basicDeleteKey", 0, 0, 0, 0, 0x10008, nullptr},
+    {1, "basicFitView", 0, 0, 0, 0, 0x10029, nullptr},
+    {2, "networkViewDefaultClick", 0, 0, 0, 0, 0, "basicDefaultClickKey"},
+    {2, "networkViewAddToSelectionClick", 0, 0, 0, 0, 0, "basicAddToSelectionClickKey"},
+    {2, "networkViewContextClickKey", 0, 0, 0, 0, 0, "basicContextClickKey"},
+    {2, "networkViewScrollKey", 0, 0, 0, 0, 0, "basicPanKey"},
+    {2, "networkViewZoomKey", 0, 0, 0, 0, 0, "basicZoomKey"},
+    {2, "networkViewZoomOutKey", 0, 0, 0, 0, 0, "basicZoomOutKey"},
+    {2, "networkViewZoomInKey", 0, 0, 0, 0, 0, "basicZoomInKey"},
+    {2, "networkViewWindowedZoomKey", 0, 0, 0, 0, 0, "basicWindowedZoomKey"},
+    {2, "networkViewAutofitKey", 0, 0, 0, 0, 0, "basicFitView"},
+    {2, "networkViewNodeEnableToggleKey", 0, 0, 0, 0, 0x10027, nullptr},
+    {2, "networkViewNodeDeleteKey", 0, 0, 0, 0, 0, "basicDeleteKey"},
+    {2, "networkViewNodePaletteQuickInsert", 0, 0, 0, 0, 0x10031, nullptr},
+    {2, "networkViewNodePaletteQuickInsert", 0, 0, 0, 0, 0x10003, nullptr},
+    {2, "networkViewNodePaletteQuickInsertFavourites", 0, 0, 0, 1, 0x10031, nullptr},
+    {3, "3DPreviewDefaultClick", 0, 0, 0, 0, 0, "basicDefaultClickKey"},
+    {3, "3DPreviewAddToSelectionClick", 0, 0, 0, 0, 0, "basicAddToSelectionClickKey"},
+    {3, "3DPreviewContextClickKey", 0, 0, 0, 0, 0, "basicContextClickKey"},
+    {3, "3DPreviewRotateOrbitKey", 2, 0, 0, 0, 0, nullptr},
+    {3, "3DPreviewTranslateKey", 4, 0, 0, 2, 0, nullptr},
+    {3, "3DPreviewZoomKey", 0, 0, 0, 0, 0, "basicZoomKey"},
+    {3, "3DPreviewZoomOutKey", 0, 0, 0, 0, 0, "basicZoomOutKey"},
+    {3, "3DPreviewZoomInKey", 0, 0, 0, 0, 0, "basicZoomInKey"},
+    {3, "3DPreviewDeleteKey", 0, 0, 0, 0, 0, "basicDeleteKey"},
+    {3, "3DPreviewRestoreInstanceKey", 0, 0, 0, 1, 0x10008, nullptr},
+    {3, "3DPreviewResetInstanceTransformKey", 0, 0, 0, 1, 0x10035, nullptr},
+    {3, "3DPreviewPauseToggleKey", 0, 0, 0, 0, 0x10033, nullptr},
+    {3, "3DPreviewToggleRayTracedMode", 0, 0, 0, 0, 0x10035, nullptr},
+    {3, "3DPreviewFitSubject", 0, 0, 0, 0, 0x10036, nullptr},
+    {3, "3DPreviewIncreaseExposureKey", 0, 0, 0, 0, 0x10013, nullptr},
+    {3, "3DPreviewIncreaseExposureKey", 0, 0, 0, 0, 0x1000C, nullptr},
+    {3, "3DPreviewDecreaseExposureKey", 0, 0, 0, 0, 0x10014, nullptr},
+    {3, "3DPreviewDecreaseExposureKey", 0, 0, 0, 0, 0x1000D, nullptr},
+    {3, "3DPreviewIncreaseNearClipKey", 0, 0, 0, 0, 0x1000B, nullptr},
+    {3, "3DPreviewDecreaseNearClipKey", 0, 0, 0, 0, 0x1000A, nullptr},
+    {3, "3DPreviewToggleFocusPointMode", 0, 0, 0, 1, 0x10029, nullptr},
+    {3, "3DPreviewCentreOnFocusPoint", 0, 0, 0, 0, 0x10029, nullptr},
+    {3, "3DPreviewToggleLookAtMode", 0, 0, 0, 1, 0x1002F, nullptr},
+    {3, "3DPreviewToggleAutoExposure", 0, 0, 0, 0, 0x10024, nullptr},
+    {3, "3DPreviewCancel", 0, 0, 0, 0, 0, "basicCancelKey"},
+    {3, "3DPreviewOpenParamView", 0, 0, 0, 2, 0x10004, nullptr},
+    {3, "3DPreviewSwitchTransformMode", 0, 0, 0, 0, 0x10037, nullptr},
+    {3, "3DPreviewDropToTerrain", 0, 0, 0, 0, 0x10027, nullptr},
+    {3, "3DPreviewShowDropPoint", 0, 0, 0, 1, 0x10027, nullptr},
+    {3, "3DPreviewToggleCompass", 0, 0, 0, 0, 0x10026, nullptr},
+    {3, "3DPreviewAdvanceCompassDisplayMode", 0, 0, 0, 1, 0x10026, nullptr},
+    {3, "3DPreviewToggleMeasureMode", 0, 0, 0, 0, 0x10030, nullptr},
+    {3, "3DPreviewCopyViewToRenderCamera", 0, 0, 0, 0, 0x10004, nullptr},
+    {3, "3DPreviewToggleThirdsLines", 0, 0, 0, 0, 0x10040, nullptr},
+    {3, "3DPreviewToggleElapsedFrameTime", 0, 0, 0, 0, 0x10028, nullptr},
+    {3, "3DPreviewToggleDOFHelper", 0, 0, 0, 0, 0x1002F, nullptr},
+    {3, "3DPreviewMoveForward", 0, 0, 0, 0, 0xFFFF, nullptr},
+    {3, "3DPreviewMoveBackward", 0, 0, 0, 0, 0x10000, nullptr},
+    {3, "3DPreviewMoveLeft", 0, 0, 0, 0, 0x10001, nullptr},
+    {3, "3DPreviewMoveRight", 0, 0, 0, 0, 0x10002, nullptr},
+    {3, "3DPreviewMoveUp", 0, 0, 0, 4, 0xFFFF, nullptr},
+    {3, "3DPreviewMoveDown", 0, 0, 0, 4, 0x10000, nullptr},
+    {3, "3DPreviewRotateLeft", 0, 0, 0, 4, 0x10001, nullptr},
+    {3, "3DPreviewRotateRight", 0, 0, 0, 4, 0x10002, nullptr},
+    {3, "3DPreviewTiltUp", 0, 0, 0, 5, 0xFFFF, nullptr},
+    {3, "3DPreviewTiltDown", 0, 0, 0, 5, 0x10000, nullptr},
+    {3, "3DPreviewBankLeft", 0, 0, 0, 5, 0x10001, nullptr},
+    {3, "3DPreviewBankRight", 0, 0, 0, 5, 0x10002, nullptr},
+    {3, "3DPreviewIncreaseSpeed", 0, 0, 0, 0, 0x1003B, nullptr},
+    {3, "3DPreviewDecreaseSpeed", 0, 0, 0, 0, 0x1003D, nullptr},
+    {4, "renderViewPanKey", 1, 0, 0, 0, 0, nullptr},
+    {4, "renderViewScrollXLeftKey", 0, 3, 1, 0, 0, nullptr},
+    {4, "renderViewScrollXRightKey", 0, 4, 1, 0, 0, nullptr},
+    {4, "renderViewScrollXLeftKey", 0, 3, 1, 1, 0, nullptr},
+    {4, "renderViewScrollXRightKey", 0, 4, 1, 1, 0, nullptr},
+    {4, "renderViewScrollYUpKey", 0, 2, 2, 0, 0, nullptr},
+    {4, "renderViewScrollYDownKey", 0, 1, 2, 0, 0, nullptr},
+    {4, "renderViewScrollXLeftKey", 0, 2, 2, 1, 0, nullptr},
+    {4, "renderViewScrollXRightKey", 0, 1, 2, 1, 0, nullptr},
+    {4, "renderViewZoomOutKey", 0, 1, 2, 2, 0, nullptr},
+    {4, "renderViewZoomInKey", 0, 2, 2, 2, 0, nullptr},
+    {4, "renderViewWindowedZoomKey", 0, 0, 0, 0, 0, "basicWindowedZoomKey"},
+    {4, "renderViewBestFitKey", 0, 0, 0, 0, 0, "basicFitView"},
+    {4, "renderViewShowFullSize", 0, 0, 0, 0, 0x1003E, nullptr},
+    {4, "renderViewContextClick", 0, 0, 0, 0, 0, "basicContextClickKey"},
+    {4, "renderViewToggleSoloRedKey", 0, 0, 0, 0, 0x10035, nullptr},
+    {4, "renderViewToggleSoloGreenKey", 0, 0, 0, 0, 0x1002A, nullptr},
+    {4, "renderViewToggleSoloBlueKey", 0, 0, 0, 0, 0x10025, nullptr},
+    {4, "renderViewToggleSoloAlphaKey", 0, 0, 0, 0, 0x10024, nullptr},
+    {5, "viewWindowTabLeftKey", 0, 0, 0, 5, 0x10003, nullptr},
+    {5, "viewWindowTabRightKey", 0, 0, 0, 4, 0x10003, nullptr},
+    {6, "paintModeBrushStrokeKey", 1, 0, 0, 0, 0, nullptr},
+    {6, "paintModeStopEditingKey", 0, 0, 0, 0, 0, "basicCancelKey"},
+    {6, "paintModeIncreaseBrushSizeKey", 0, 0, 0, 1, 0x10013, nullptr},
+    {6, "paintModeIncreaseBrushSizeKey", 0, 0, 0, 1, 0x1000C, nullptr},
+    {6, "paintModeDecreaseBrushSizeKey", 0, 0, 0, 1, 0x10014, nullptr},
+    {6, "paintModeDecreaseBrushSizeKey", 0, 0, 0, 1, 0x1000D, nullptr},
+    {6, "paintModeDecreaseBrushSizeKey", 0, 1, 2, 2, 0, nullptr},
+    {6, "paintModeIncreaseBrushSizeKey", 0, 2, 2, 2, 0, nullptr},
+    {6, "paintModeToggleStrokeType", 0, 0, 0, 0, 0x10039, nullptr},
+    {7, "animPaneDefaultClickKey", 0, 0, 0, 0, 0, "basicDefaultClickKey"},
+    {7, "animPaneAddToSelectionClickKey", 0, 0, 0, 0, 0, "basicAddToSelectionClickKey"},
+    {7, "animPaneContextClickKey", 0, 0, 0, 0, 0, "basicContextClickKey"},
+    {7, "animPaneZoomKey", 0, 0, 0, 0, 0, "basicZoomKey"},
+    {7, "animPaneZoomInKey", 0, 0, 0, 0, 0, "basicZoomInKey"},
+    {7, "animPaneZoomOutKey", 0, 0, 0, 0, 0, "basicZoomOutKey"},
+    {7, "animPaneZoomYInKey", 0, 2, 2, 1, 0, nullptr},
+    {7, "animPaneZoomYInKey", 0, 0, 0, 1, 0x1000D, nullptr},
+    {7, "animPaneZoomYOutKey", 0, 1, 2, 1, 0, nullptr},
+    {7, "animPaneZoomYOutKey", 0, 0, 0, 1, 0x1000C, nullptr},
+    {7, "animPaneWindowedZoomKey", 0, 0, 0, 0, 0, "basicWindowedZoomKey"},
+    {7, "animPanePanKey", 0, 0, 0, 0, 0, "basicPanKey"},
+    {7, "animPanePanLeftKey", 0, 0, 0, 0, 0, "basicPanLeftKey"},
+    {7, "animPanePanRightKey", 0, 0, 0, 0, 0, "basicPanRightKey"},
+    {7, "animPanePanUpKey", 0, 0, 0, 0, 0, "basicPanUpKey"},
+    {7, "animPanePanDownKey", 0, 0, 0, 0, 0, "basicPanDownKey"},
+    {7, "animPaneFitWorkingRangeKey", 0, 0, 0, 0, 0x10029, nullptr},
+    {7, "animPaneFitSelectedKey", 0, 0, 0, 1, 0x10029, nullptr},
+    {7, "animPaneFitCurveKey", 0, 0, 0, 0, 0x10027, nullptr},
+    {7, "animPaneResetToOriginKey", 0, 0, 0, 0, 0x10032, nullptr},
+    {7, "animPaneCentreFrameCursorKey", 0, 0, 0, 0, 0x10026, nullptr},
+    {7, "animPaneCentreValueGuideKey", 0, 0, 0, 1, 0x10026, nullptr},
+    {7, "animPaneToggleValueGuideKey", 0, 0, 0, 0, 0x10039, nullptr},
+    {7, "animPaneDeleteKeyKey", 0, 0, 0, 0, 0, "basicDeleteKey"},
+    {7, "animPaneInsertKeyKey", 0, 0, 0, 0, 0x1002C, nullptr},
+    {7, "animPaneNudgeSelectedLeftKey", 0, 0, 0, 0, 0x10001, nullptr},
+    {7, "animPaneNudgeSelectedRightKey", 0, 0, 0, 0, 0x10002, nullptr},
+    {7, "animPaneNudgeSelectedUpKey", 0, 0, 0, 0, 0xFFFF, nullptr},
+    {7, "animPaneNudgeSelectedDownKey", 0, 0, 0, 0, 0x10000, nullptr},
+    {7, "animPaneMoveKeysModeKey", 0, 0, 0, 0, 0x10030, nullptr},
+    {7, "animPaneScaleKeysFrameModeKey", 0, 0, 0, 0, 0x10036, nullptr},
+    {7, "animPaneScaleKeysCentreModeKey", 0, 0, 0, 1, 0x10036, nullptr},
+    {7, "animPaneXComponentKey", 0, 0, 0, 0, 0x1003B, nullptr},
+    {7, "animPaneYComponentKey", 0, 0, 0, 0, 0x1003C, nullptr},
+    {7, "animPaneZComponentKey", 0, 0, 0, 0, 0x1003D, nullptr},
+    {7, "animPaneRComponentKey", 0, 0, 0, 0, 0x10035, nullptr},
+    {7, "animPaneGComponentKey", 0, 0, 0, 0, 0x1002A, nullptr},
+    {7, "animPaneBComponentKey", 0, 0, 0, 0, 0x10025, nullptr},
+    {7, "animPaneCycleComponentsKey", 0, 0, 0, 0, 0x10024, nullptr},
+};
+
+// Every default row, so that a changed key, button, wheel, modifier or stand-in shows.
+TEST_F(LV2InputBindingManagerTest, TheDefaultsAreTheDocumentedTable) {
+  m->AddDefaultBindings();
+  const LV2InputBindingManager::BindingMap& stored = m->GetBindingMap();
+  EXPECT_EQ(std::size(kDocumentedDefaults), 152u);
+  EXPECT_EQ(stored.size(), std::size(kDocumentedDefaults));
+  size_t index = 0;
+  for (const DocumentedDefault& row : kDocumentedDefaults) {
+    SCOPED_TRACE(std::to_string(index++) + " " + row.action);
+    const LV2InputAction action = m->ActionForKey(row.action);
+    ASSERT_NE(action, kLV2NoInputAction);
+    const B binding = row.basic ? B(D(row.domain), m->ActionForKey(row.basic))
+                                : B(D(row.domain), row.buttons, row.direction, row.axis,
+                                    row.modifiers, OVKeyCode(row.key));
+    const auto found = stored.find(binding);
+    ASSERT_NE(found, stored.end()) << binding.GetDescription();
+    EXPECT_EQ(found->first, binding);  // hidden clear, no serial
+    EXPECT_EQ(found->second, action);
+  }
 }
 
 TEST_F(LV2InputBindingManagerTest, PresetsSetTheSevenActionsAndKeepTheOthersDefaults) {
