@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -177,7 +178,7 @@ TEST_F(LibraryWindowGlobalFilterTest, MissingFilesOnlyPassesEmptyPathsOfTheType)
 
 // Every kind's whole file-dialog list, each entry with its description and extensions.
 TEST_F(LibraryWindowGlobalFilterTest, EveryFileDialogListEntryInOrder) {
-  using Entry = std::pair<nxString, std::vector<nxString>>;
+  using Entry = std::pair<std::string, std::vector<std::string>>;
   using List = std::vector<Entry>;
   const Entry all{"All Files", {"*"}};
   struct Case {
@@ -208,8 +209,11 @@ TEST_F(LibraryWindowGlobalFilterTest, EveryFileDialogListEntryInOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     List list;
-    for (const apFileFilterItem& item : c.filter->GetFileFilterItems())
-      list.emplace_back(item.GetDescription(), Extensions(item));
+    for (const apFileFilterItem& item : c.filter->GetFileFilterItems()) {
+      std::vector<std::string> extensions;
+      for (const nxString& extension : Extensions(item)) extensions.push_back(extension.Str());
+      list.emplace_back(item.GetDescription().Str(), extensions);
+    }
     EXPECT_EQ(list, c.list);
   }
 }
