@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "lvlib/library/library_item_info.h"
 #include "lvlib/mainwindow/report.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_writer.h"
@@ -66,8 +67,12 @@ int HeightfieldSave::HfOperateImp() {
 bool HeightfieldSave::Save(const nxImageWriterFormatInfo* info) {
   const nxString path = file_.FullPath();
   if (path.Length() == 0) return false;
-  if (path.EndsWith(".lvt", false)) return SaveTerrainFile(path);
-  return SaveImage(path, path.EndsWith(".exr", false), info);
+  const bool saved = path.EndsWith(".lvt", false)
+                         ? SaveTerrainFile(path)
+                         : SaveImage(path, path.EndsWith(".exr", false), info);
+  // The content library's record of the saved file; the library takes no such hand-over yet.
+  if (saved) apDescribeSavedHeightfield(path);
+  return saved;
 }
 
 bool HeightfieldSave::SaveTerrainFile(const nxString& path) {

@@ -10,6 +10,7 @@
 #include "lvlib/app/core.h"
 #include "lvlib/builtinnodes/mdd_file.h"
 #include "lvlib/builtinnodes/mesh_normals.h"
+#include "lvlib/library/library_item_info.h"
 #include "nxlib/foundation/console.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/host_hooks.h"
@@ -157,6 +158,8 @@ bool apObjectReader::LoadNow() {
       nxOutMsg(Name() + ": Loaded " + apDebugText(static_cast<long>(scene_->NumTris())) +
                " triangles, " + apDebugText(static_cast<long>(scene_->NumParticles())) +
                " particles");
+      // The content library's record of the loaded file; the library takes no such hand-over.
+      apDescribeLoadedObject(path, static_cast<uint32_t>(scene_->NumTris()));
       ReportProgressDone();
       nxPrintDebugMessage("apObjectReader::LoadNow() exiting");
       nxPrintDebugMessage(nxString("apObjectReader scene ") + apDebugText(scene_.get()) +

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/icon_manager.h"
@@ -20,6 +21,7 @@
 #include "orvane/resources/resource_manager.h"
 #include "orvane/testing/recording_platform.h"
 #include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 #include "orvane/windows/window.h"
 
 namespace {
@@ -135,6 +137,51 @@ TEST_F(BasicSearchPaneTest, ControlsOfA180WidePaneWithTheDefaultMetric) {
   EXPECT_EQ(clear.left, 160);
   EXPECT_EQ(clear.right, 180);
   EXPECT_EQ(clear.bottom - clear.top, 20);
+}
+
+// The options menu in order: id, text, and whether the entry is a separator.
+TEST_F(BasicSearchPaneTest, TheOptionsMenuListsItsEntriesInOrder) {
+  struct Entry {
+    uint32_t id;
+    std::string text;
+    bool separator;
+  };
+  const std::vector<Entry> expected = {
+      {2000, "Ignore Case", false}, {0, "", true},
+      {2001, "Contains", false},    {2002, "Does Not Contain", false},
+      {2003, "Starts With", false}, {2004, "Whole Words", false},
+      {2005, "Ends With", false}};
+  Orvane::OVMenu& menu = *pane.GetOptionsMenu();
+  ASSERT_EQ(menu.CountMenuItems(), expected.size());
+  for (uint32_t position = 1; position <= menu.CountMenuItems(); ++position) {
+    SCOPED_TRACE(position);
+    const size_t i = position - 1;
+    Orvane::OVMenuItem item;
+    ASSERT_TRUE(menu.CopyMenuItem(menu.FindIDFromIndex(position), item));
+    EXPECT_EQ(item.IsSeparator(), expected[i].separator);
+    if (expected[i].separator) continue;
+    EXPECT_EQ(item.GetItemID(), expected[i].id);
+    EXPECT_EQ(item.GetText(), expected[i].text);
+  }
+}
+
+TEST_F(BasicSearchPaneTest, TheButtonsShowTheirTooltipAndTitle) {
+  auto imp = [](Orvane::OVControl* control) {
+    return static_cast<Orvane::recording::RecordingPlatform::ControlImp*>(
+        control->GetImplementation());
+  };
+  EXPECT_EQ(imp(pane.GetOptionsButton())->tooltip, "Choose search options");
+  EXPECT_EQ(imp(pane.GetOptionsButton())->text, "");
+  EXPECT_EQ(imp(pane.GetClearButton())->text, "x");
+}
+
+// A choice the menu does not hold leaves match type 0, under which no text matches.
+TEST_F(BasicSearchPaneTest, AnUnknownChoiceStoresMatchTypeZero) {
+  pane.GetSearchField()->SetText("ro", 1);
+  Choose(9999);
+  EXPECT_EQ(pane.GetFilter()->GetMatchType(), 0);
+  EXPECT_FALSE(pane.Matches("rock"));
+  EXPECT_EQ(listener.changes, 2);
 }
 
 TEST(BasicSearchPane, AnswersBeforeInitialise) {

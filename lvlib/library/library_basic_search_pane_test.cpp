@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lvlib/app/app_message_ids.h"
 #include "nxlib/nodes/host_hooks.h"
@@ -146,6 +148,35 @@ TEST_F(LibraryBasicSearchPaneTest, LibraryItemsPassOnlyAnEmptySearchHere) {
   EXPECT_FALSE(pane.MatchesLibraryItem());
   pane.searchBy = 5;
   EXPECT_FALSE(pane.MatchesLibraryItem());
+}
+
+// The library's options menu in order: id and text, 0 with an empty text for a separator.
+TEST_F(LibraryBasicSearchPaneTest, TheOptionsMenuListsItsEntriesInOrder) {
+  const std::vector<std::pair<uint32_t, std::string>> expected = {{2006, "Search by Name"},
+                                                                  {2007, "Search by Tags"},
+                                                                  {0, ""},
+                                                                  {2000, "Ignore Case"},
+                                                                  {0, ""},
+                                                                  {2001, "Contains"},
+                                                                  {2002, "Does Not Contain"},
+                                                                  {2003, "Starts With"},
+                                                                  {2004, "Whole Words"},
+                                                                  {2005, "Ends With"},
+                                                                  {0, ""},
+                                                                  {2008, "Match Any Tag"},
+                                                                  {2009, "Match All Tags"}};
+  Orvane::OVMenu& menu = *pane.GetOptionsMenu();
+  ASSERT_EQ(menu.CountMenuItems(), expected.size());
+  for (uint32_t position = 1; position <= menu.CountMenuItems(); ++position) {
+    SCOPED_TRACE(position);
+    const size_t i = position - 1;
+    Orvane::OVMenuItem item;
+    ASSERT_TRUE(menu.CopyMenuItem(menu.FindIDFromIndex(position), item));
+    EXPECT_EQ(item.IsSeparator(), expected[i].first == 0);
+    if (expected[i].first == 0) continue;
+    EXPECT_EQ(item.GetItemID(), expected[i].first);
+    EXPECT_EQ(item.GetText(), expected[i].second);
+  }
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // Tests of the scan-folder and add-project-assets dialogs' option bytes, with their controls
-// made in code where the GUI description would make them.
+// made in code and from the shipped GUI descriptions.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "lvlib/app/shipped_descriptions.h"
 #include "lvlib/library/library_add_project_assets_dialog.h"
 #include "lvlib/library/library_scan_folder_dialog.h"
 #include "orvane/controls/check_box.h"
+#include "orvane/controls/control_lookup.h"
 #include "orvane/controls/push_button.h"
 #include "orvane/testing/recording_platform.h"
 
@@ -86,6 +88,87 @@ TEST(LibraryAddProjectAssetsDialog, BoxesMapToTheirBytesAndAcceptClearsClipsAndT
   EXPECT_EQ(Of(options), (Bytes{1, 0, 1, 0, 1, 1, 0}));
   action->Action();
   EXPECT_EQ(Of(options), (Bytes{0, 0, 1, 1, 1, 0, 1}));
+}
+
+// The dialogs as the program builds them, from the shipped GUI descriptions.
+struct ShippedDialogs {
+  Orvane::recording::RecordingPlatform platform;
+  lvtest::ScopedShippedDescriptions shipped;
+};
+
+template <class Dialog>
+std::vector<Orvane::OVCheckBox*> BoxesOf(Dialog& dialog, uint32_t count) {
+  std::vector<Orvane::OVCheckBox*> boxes;
+  for (uint32_t i = 1; i <= count; ++i)
+    boxes.push_back(Orvane::OVGetControlAs<Orvane::OVCheckBox>(
+        &dialog, Orvane::OVCreateSignature(Dialog::kSignatureCode, i)));
+  return boxes;
+}
+
+template <class Dialog>
+Orvane::OVPushButton* ButtonOf(Dialog& dialog, uint32_t number) {
+  return Orvane::OVGetControlAs<Orvane::OVPushButton>(
+      &dialog, Orvane::OVCreateSignature(Dialog::kSignatureCode, number));
+}
+
+std::string TitleOf(Orvane::OVPushButton* button) {
+  std::string title;
+  button->GetText(title);
+  return title;
+}
+
+TEST(LibraryScanFolderDialog, TheShippedDescriptionHoldsEveryControl) {
+  ShippedDialogs world;
+  for (unsigned char keep : {0, 1}) {
+    SCOPED_TRACE(static_cast<int>(keep));
+    unsigned char options[7] = {1, 0, 1, 0, 0, 1, 9};
+    apLibraryScanFolderDialog dialog(nullptr, nullptr, options, &keep);
+    dialog.Create();
+    const std::vector<Orvane::OVCheckBox*> boxes = BoxesOf(dialog, 6);
+    Orvane::OVPushButton* action = ButtonOf(dialog, 7);
+    Orvane::OVPushButton* cancel = ButtonOf(dialog, 8);
+    ASSERT_NE(action, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    for (int i = 0; i < 6; ++i) {
+      ASSERT_NE(boxes[i], nullptr) << i;
+      EXPECT_EQ(boxes[i]->GetValue(), options[i]) << i;
+    }
+    EXPECT_EQ(TitleOf(action), keep == 0 ? "Scan Folder" : "Add Folder");
+    boxes[1]->SetValue(1, 1);
+    boxes[5]->SetValue(0, 1);
+    cancel->Action();
+    EXPECT_EQ(Of(options), (Bytes{1, 0, 1, 0, 0, 1, 0}));
+    action->Action();
+    EXPECT_EQ(Of(options), (Bytes{1, 1, 1, 0, 0, 0, 1}));
+  }
+}
+
+TEST(LibraryAddProjectAssetsDialog, TheShippedDescriptionHoldsEveryControl) {
+  ShippedDialogs world;
+  // Projects on, heightfields on, images and objects off: each box shows its own byte.
+  unsigned char options[7] = {1, 1, 0, 0, 1, 1, 5};
+  apLibraryAddProjectAssetsDialog dialog(nullptr, nullptr, options);
+  dialog.Create();
+  const std::vector<Orvane::OVCheckBox*> boxes = BoxesOf(dialog, 4);
+  Orvane::OVPushButton* action = ButtonOf(dialog, 5);
+  Orvane::OVPushButton* cancel = ButtonOf(dialog, 6);
+  ASSERT_NE(action, nullptr);
+  ASSERT_NE(cancel, nullptr);
+  const int shown[4] = {1, 1, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_NE(boxes[i], nullptr) << i;
+    EXPECT_EQ(boxes[i]->GetValue(), shown[i]) << i;
+  }
+  boxes[1]->SetValue(0, 1);  // heightfields off
+  boxes[2]->SetValue(1, 1);  // images on
+  cancel->Action();
+  EXPECT_EQ(Of(options), (Bytes{1, 1, 0, 0, 1, 1, 0}));
+  action->Action();
+  EXPECT_EQ(Of(options), (Bytes{0, 0, 1, 0, 1, 0, 1}));
+  boxes[0]->SetValue(0, 1);  // the project itself off
+  boxes[3]->SetValue(1, 1);  // objects on
+  action->Action();
+  EXPECT_EQ(Of(options), (Bytes{0, 0, 1, 1, 0, 0, 1}));
 }
 
 }  // namespace

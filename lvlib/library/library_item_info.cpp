@@ -148,3 +148,19 @@ apClipLibraryItemInfo& apClipLibraryItemInfo::operator=(const apClipLibraryItemI
 }
 
 apClipLibraryItemInfo::~apClipLibraryItemInfo() = default;
+
+apLibraryItemInfo apDescribeSavedHeightfield(const nxString& path) {
+  apLibraryItemInfo item;
+  item.itemType = kLibraryItemHeightfield;
+  item.filePath = path;
+  return item;
+}
+
+apLibraryItemInfo apDescribeLoadedObject(const nxString& path, uint32_t triangleCount) {
+  apLibraryItemInfo item;
+  item.itemType = kLibraryItemObject;
+  item.category = kLibraryCategoryObjects;
+  item.filePath = path;
+  item.count = triangleCount;
+  return item;
+}

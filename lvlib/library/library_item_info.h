@@ -76,6 +76,11 @@ class apClipLibraryItemInfo : public apLibraryItemInfo {
   nxString outputConnectionNode;  // takes the insertion point's place at its consumers
 };
 
+// The descriptions made when a file could be offered to the library: a heightfield just saved,
+// and an object just loaded with its triangle count.
+apLibraryItemInfo apDescribeSavedHeightfield(const nxString& path);
+apLibraryItemInfo apDescribeLoadedObject(const nxString& path, uint32_t triangleCount);
+
 // Less-than orderings for sorting descriptions; "by name" is natural order of the display names,
 // ignoring case and white space.
 struct apLibraryItemSortName_Less {

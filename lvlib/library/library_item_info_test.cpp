@@ -152,4 +152,44 @@ TEST(LibraryCollectionItem, NamesDifferingOnlyInCaseAreDistinctAndStrcmpOrdered)
   EXPECT_EQ(fresh.name, "");
 }
 
+// The fields a description starts with, and those of the descriptions made for saved
+// heightfields and loaded objects.
+TEST(LibraryItemInfo, NewAndMadeDescriptionsHoldTheirFields) {
+  struct Case {
+    const char* what;
+    apLibraryItemInfo info;
+    apLibraryItemType type;
+    uint32_t category, count;
+    const char* path;
+  };
+  const apClipLibraryItemInfo clip;
+  const Case cases[] = {
+      {"new", apLibraryItemInfo(), kLibraryItemUnknown, 1, 0, ""},
+      {"new clip", clip, kLibraryItemClip, 1, 0, ""},
+      {"heightfield", apDescribeSavedHeightfield("/t/hills.lvt"), kLibraryItemHeightfield, 1, 0,
+       "/t/hills.lvt"},
+      {"object", apDescribeLoadedObject("/o/tree.obj", 1234), kLibraryItemObject, 5, 1234,
+       "/o/tree.obj"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.info.itemID, 0u);
+    EXPECT_EQ(c.info.itemType, c.type);
+    EXPECT_EQ(c.info.category, c.category);
+    EXPECT_EQ(c.info.rating, 0u);
+    EXPECT_EQ(c.info.count, c.count);
+    EXPECT_EQ(c.info.filePath, c.path);
+    EXPECT_EQ(c.info.previewFile, "");
+    EXPECT_EQ(c.info.name, "");
+    EXPECT_EQ(c.info.description, "");
+    EXPECT_EQ(c.info.otherInfo, "");
+    EXPECT_TRUE(c.info.tags.empty());
+    EXPECT_EQ(c.info.modificationDate, nullptr);
+    EXPECT_EQ(c.info.dateAdded, nullptr);
+  }
+  for (const nxString* text : {&clip.connectionTips, &clip.inputConnectionNode,
+                               &clip.inputConnectionParam, &clip.outputConnectionNode})
+    EXPECT_EQ(*text, "");
+}
+
 }  // namespace

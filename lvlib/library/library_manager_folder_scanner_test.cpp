@@ -7,6 +7,7 @@
 #include <boost/filesystem.hpp>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lvlib/app/command_line.h"
@@ -37,10 +38,12 @@ class RecordingScan : public apLibraryManagerFolderScannerFunc {
   std::vector<Report> reports;
   std::vector<Made> made;
   std::vector<std::string> visited;
+  std::vector<uint32_t> walkFlags;
   int stopAt = -1;
 
  protected:
-  bool WalkFolder(uint32_t, const Orvane::OVFolderScanPredicate& predicate) override {
+  bool WalkFolder(uint32_t flags, const Orvane::OVFolderScanPredicate& predicate) override {
+    walkFlags.push_back(flags);
     std::string root;
     folder.GetFullPath(root);
     std::vector<std::string> paths;
@@ -144,6 +147,33 @@ TEST_F(LibraryFolderScan, AMissingFolderReportsNothing) {
   EXPECT_TRUE(scan.visited.empty());
   // The framework's own walk visits nothing here; the scan still opens and ends its report.
   apLibraryManagerFolderScanner().ScanFolder(folder_, scan.options);
+}
+
+TEST_F(LibraryFolderScan, EveryObjectExtensionMakesAnObjectDescription) {
+  fs::remove_all(root_);
+  fs::create_directories(root_);
+  for (const char* name : {"p.LWO", "q.obj", "r.lvo", "s.lvox"})
+    std::ofstream((root_ / name).string()) << "x";
+  RecordingScan scan(folder_, RecordingScan().options);
+  scan.Scan();
+  ASSERT_EQ(scan.made.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(scan.made[i].name);
+    EXPECT_EQ(scan.made[i].type, kLibraryItemObject);
+    EXPECT_EQ(scan.made[i].category, kLibraryCategoryObjects);
+  }
+  EXPECT_EQ(scan.made[2].name, "r.lvo");
+}
+
+// The walk's flags value is 1 only when the option byte is exactly 1.
+TEST_F(LibraryFolderScan, TheFolderScanByteGivesTheWalkItsFlags) {
+  for (const auto& [byte, flags] : {std::pair<unsigned char, uint32_t>{0, 0}, {1, 1}, {2, 0}}) {
+    SCOPED_TRACE(static_cast<int>(byte));
+    unsigned char options[7] = {1, 1, 0, 1, 1, byte, 0};
+    RecordingScan scan(folder_, options);
+    scan.Scan();
+    EXPECT_EQ(scan.walkFlags, std::vector<uint32_t>{flags});
+  }
 }
 
 }  // namespace

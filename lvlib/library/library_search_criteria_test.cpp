@@ -20,7 +20,8 @@ TEST(LibrarySearchCriteria, MatchTextByMode) {
       {2, "rock", "rocks", false},       {2, "a rock", "a rock", false},
       {2, "moss", "rock\tmoss", true},   {3, "ite", "granite", true},
       {3, "xgranite", "granite", false}, {7, "", "granite", false},
-      {7, "granite", "granite", false},
+      {7, "granite", "granite", false},  {2, "rock", "granite:rock", true},
+      {2, "moss", "rock moss", true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.mode << " " << c.needle << " " << c.text);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "orvane/core/absolute_time.h"
 
@@ -128,10 +131,27 @@ TEST_F(LibraryWindowGlobalFilterTest, RecentPeriodsEndOneMicrosecondBeforeNow) {
     bool passes;
   };
   const Case kCases[] = {
-      {1, 23 * 3600, true}, {1, 25 * 3600, false}, {1, 0, false},         {1, -10, false},
-      {1, 86400, true},     {1, 86401, false},     {2, 47 * 3600, true},  {2, 49 * 3600, false},
-      {3, 6 * 86400, true}, {3, 8 * 86400, false}, {4, 30 * 86400, true}, {4, 32 * 86400, false},
-      {7, 3600, false},     {0, -3600, true},
+      {1, 23 * 3600, true},
+      {1, 25 * 3600, false},
+      {1, 0, false},
+      {1, -10, false},
+      {1, 86400, true},
+      {1, 86401, false},
+      {2, 47 * 3600, true},
+      {2, 49 * 3600, false},
+      {3, 6 * 86400, true},
+      {3, 8 * 86400, false},
+      {4, 30 * 86400, true},
+      {4, 32 * 86400, false},
+      {7, 3600, false},
+      {0, -3600, true},
+      // Each period's edges: its whole span passes, one second more does not.
+      {2, 172800, true},
+      {2, 172801, false},
+      {3, 604800, true},
+      {3, 604801, false},
+      {4, 2678400, true},
+      {4, 2678401, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.code << " " << c.secondsAgo);
@@ -154,6 +174,59 @@ TEST_F(LibraryWindowGlobalFilterTest, MissingFilesOnlyPassesEmptyPathsOfTheType)
   EXPECT_TRUE(filter.Accept(Item(kLibraryItemObject, "")));
   EXPECT_FALSE(filter.Accept(Item(kLibraryItemObject, "/c/tree.lvo")));
   EXPECT_FALSE(filter.Accept(Item(kLibraryItemImage, "")));
+}
+
+// Every kind's whole file-dialog list, each entry with its description and extensions.
+TEST_F(LibraryWindowGlobalFilterTest, EveryFileDialogListEntryInOrder) {
+  using Entry = std::pair<std::string, std::vector<std::string>>;
+  using List = std::vector<Entry>;
+  const Entry all{"All Files", {"*"}};
+  struct Case {
+    const char* kind;
+    std::unique_ptr<apLibraryWindowGlobalFilter> filter;
+    List list;
+  };
+  Case cases[] = {
+      {"base", std::make_unique<apLibraryWindowGlobalFilter>(), {all}},
+      {"image", std::make_unique<apLibraryWindowImageGlobalFilter>(), {all}},
+      {"clip",
+       std::make_unique<apLibraryWindowClipGlobalFilter>(),
+       {{"Lumivale Clips", {"lvc"}}, all}},
+      {"heightfield",
+       std::make_unique<apLibraryWindowHeightfieldGlobalFilter>(),
+       {{"Lumivale Heightfield Files", {"lvt"}},
+        {"Windows or OS/2 Bitmap", {"bmp"}},
+        {"TIFF or GeoTIFF", {"tif", "tiff"}},
+        {"Truevision Targa", {"tga", "targa"}},
+        all}},
+      {"object",
+       std::make_unique<apLibraryWindowObjectGlobalFilter>(),
+       {{"Lumivale Object", {"lvo"}}, {"Wavefront OBJ", {"obj"}}, {"Lightwave LWO", {"lwo"}}, all}},
+      {"project",
+       std::make_unique<apLibraryWindowProjectGlobalFilter>(),
+       {{"Lumivale 4 project", {"lvd", "xml"}}, all}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    List list;
+    for (const apFileFilterItem& item : c.filter->GetFileFilterItems()) {
+      std::vector<std::string> extensions;
+      for (const nxString& extension : Extensions(item)) extensions.push_back(extension.Str());
+      list.emplace_back(item.GetDescription().Str(), extensions);
+    }
+    EXPECT_EQ(list, c.list);
+  }
+}
+
+// The base filter's missing-files step holds for items of every type.
+TEST_F(LibraryWindowGlobalFilterTest, TheBaseFilterMissingFilesOnlyPassesEmptyPaths) {
+  apLibraryWindowGlobalFilter filter;
+  filter.SetMissingFilesOnly(1);
+  for (apLibraryItemType type : {kLibraryItemUnknown, kLibraryItemImage}) {
+    SCOPED_TRACE(type);
+    EXPECT_TRUE(filter.Accept(Item(type, "")));
+    EXPECT_FALSE(filter.Accept(Item(type, "/c/pic.tif")));
+  }
 }
 
 }  // namespace

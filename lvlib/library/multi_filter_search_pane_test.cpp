@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
@@ -251,6 +252,56 @@ TEST_F(MultiFilterSearchPane, AnyAndAllCombineTheRows) {
   EXPECT_FALSE(pane.Matches("dog"));
   EXPECT_TRUE(pane.Matches("boat"));
   EXPECT_EQ(changes.count, 0);
+}
+
+// The texts a user reads on the header and a row: titles, pop-up items and tooltips.
+TEST_F(MultiFilterSearchPane, TheHeaderAndARowShowTheirTexts) {
+  pane.AddFilterElement();
+  auto imp = [](Orvane::OVControl* control) {
+    return static_cast<RecordingPlatform::ControlImp*>(control->GetImplementation());
+  };
+  auto items = [](Orvane::OVPopupList* popup) {
+    std::vector<std::pair<uint32_t, std::string>> texts;
+    for (uint32_t i = 1; i <= popup->GetNumberOfItems(); ++i) {
+      Orvane::OVPopupListItem item;
+      popup->CopyItemAtIndex(i, item);
+      std::string text;
+      item.GetText(text);
+      texts.emplace_back(item.GetID(), text);
+    }
+    return texts;
+  };
+  using Items = std::vector<std::pair<uint32_t, std::string>>;
+  EXPECT_EQ(items(Controls(0).GetMatchTypePopup()), (Items{{0, "Contains"},
+                                                           {1, "Doesn't Contain"},
+                                                           {2, "Starts With"},
+                                                           {3, "Whole Words"},
+                                                           {4, "Ends With"}}));
+  const Items modes = items(pane.GetMatchModePopup());
+  ASSERT_EQ(modes.size(), 2u);
+  EXPECT_EQ(modes[0].second, "Any");
+  EXPECT_EQ(modes[1].second, "All");
+
+  struct Case {
+    Orvane::OVControl* control;
+    const char* title;
+    const char* tooltip;
+  };
+  const Case cases[] = {
+      {pane.GetMatchCaseBox(), "Match case", "Choose to match or ignore case for searches"},
+      {pane.GetMatchLabel(), "Match:", ""},
+      {pane.GetMatchModePopup(), nullptr, "Choose whether to match any or all search terms"},
+      {Row(0).GetRemoveButton(), "-", "Remove this filter"},
+      {Row(0).GetAddButton(), "+", "Add another filter"},
+      {Controls(0).GetMatchTypePopup(), nullptr, "Choose search options"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tooltip);
+    if (c.title) {
+      EXPECT_EQ(imp(c.control)->text, c.title);
+    }
+    EXPECT_EQ(imp(c.control)->tooltip, c.tooltip);
+  }
 }
 
 }  // namespace
