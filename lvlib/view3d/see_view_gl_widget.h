@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -130,6 +131,7 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   static int& NextContextId();
   // The owned free camera (slot 0), axis cameras (1 to 6) and the borrowed project camera (7).
   static constexpr int kCameraSlots = 16;
+  static constexpr int kProjectCameraSlot = 7;
   nxBase* GetCameraSlot(int i) const {
     return i >= 0 && i < kCameraSlots ? cameraSlots[i] : nullptr;
   }
@@ -293,7 +295,16 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   // Whether the viewed camera is the project's active one (also when there is neither).
   bool IsViewingRenderCamera() const;
   // The node looked through by choice 9 or 10, else null.
-  nxBase* GetLookedThroughNode() const { return lookedThrough; }
+  nxBase* GetLookedThroughNode() const;
+  // The project's active camera; null without a project.
+  nxBase* GetActiveCamera() const;
+  // Looks through the active camera without changing the choice; null view without one.
+  void UseActiveCameraView();
+  // The node a choice would look through: 0 the active camera, 1 to 7 and 9 the slots, 10 the
+  // viewed node; null for other values.
+  nxBase* GetNodeForCameraChoice(int choice) const;
+  // Auto exposure is accepted and has no effect.
+  void ToggleAutoExposure() {}
   apViewObject* GetViewObject() const { return viewObject; }
 
   // Pick and orbit modes. The pointer probe is set while the location under the pointer is
@@ -429,8 +440,11 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   // The engine's current image from the raster origin (-1, -1); nothing before it has one.
   void DrawRayTracedImage();
   bool ReadRenderNodeCrop(int width, int height, nxView& view);
-  // Stops following the node looked through, when it goes.
-  void HandleLookedThroughDestroyed();
+  // A followed node about to go: the free camera takes over when it still owned the view.
+  void HandleViewedNodeDestroyed(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
+  void FollowViewNode(nxBase* node);
+  // The choice's two announcements: the view changed, then the node with the choice.
+  void AnnounceViewChoice();
   void LookThrough(nxBase* node, uint32_t choice);
   void HandleEditedPopulationDestroyed(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
   // The start and finish editing messages end this canvas's editing of the population named.
@@ -522,7 +536,8 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
 
   uint32_t cameraChoice = 0;
   apViewObject* viewObject = nullptr;  // not owned
-  nxBase* lookedThrough = nullptr;     // not owned
+  // Nodes whose going this canvas hears; the routes stay after the choice moves on.
+  std::set<nxBase*> followedViewNodes;
   double nearClip = 1.0;
   unsigned int redraws = 0;
   Orvane::OVTooltip tooltip;
