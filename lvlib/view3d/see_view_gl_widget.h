@@ -565,8 +565,8 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   // The grabbed handle: a crop handle code while the crop region is dragged, 0 for none.
   int GetCurrentHandle() const { return currentHandle; }
   void SetCurrentHandle(int code) { currentHandle = code; }
-  bool IsExposureSliderShown() const { return exposureSliderShown; }
-  void SetExposureSliderShown(bool shown) { exposureSliderShown = shown; }
+  // The slider's scale is open; false without a slider.
+  bool IsExposureSliderShown() const;
   // Made on first use, given this canvas.
   apSeeViewTRSPanel& GetTransformPanel() {
     if (!transformPanel) {
@@ -588,7 +588,6 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   std::unique_ptr<apSeeViewTRSPanel> transformPanel;
   std::shared_ptr<LV2NavOrientationWidget> orientationWidget;
   int currentHandle = 0;
-  bool exposureSliderShown = false;
 
   // --- Pointer, wheel and keys; picking, handle drags and the location read-out
  public:
