@@ -24,11 +24,6 @@ nxBase* apSeeViewGLWidget::GetNodeForCameraChoice(int choice) const {
   return nullptr;
 }
 
-nxBase* apSeeViewGLWidget::GetLookedThroughNode() const {
-  if (cameraChoice != kLookThroughCamera && cameraChoice != kLookThroughViewObject) return nullptr;
-  return GetNodeForCameraChoice(static_cast<int>(cameraChoice));
-}
-
 void apSeeViewGLWidget::UseActiveCameraView() {
   // In node previews the render view stays the second camera's (RenderViewObject).
   viewObject = dynamic_cast<apViewObject*>(GetActiveCamera());
@@ -52,11 +47,13 @@ void apSeeViewGLWidget::SetCameraChoice(uint32_t choice) {
   if (choice >= 1 && choice <= 7) {
     // Preview navigation never moves the render camera: its view goes to the free camera.
     if (IsViewingRenderCamera()) DetachFromRenderCamera();
+    lookedThrough = nullptr;
     viewObject = dynamic_cast<apViewObject*>(cameraSlots[choice - 1]);
     cameraChoice = choice;
   } else if (choice == 0) {
     if (nxBase* active = GetActiveCamera()) {
       UseActiveCameraView();
+      lookedThrough = nullptr;
       cameraChoice = 0;
       FollowViewNode(active);
     } else {
@@ -79,6 +76,7 @@ void apSeeViewGLWidget::DetachFromRenderCamera() {
   if (!IsViewingRenderCamera()) return;
   auto* freeCamera = dynamic_cast<apCameraNode*>(cameraSlots[0]);
   if (freeCamera && viewObject) viewObject->CopyViewToCamera(freeCamera, useViewExposure != 0);
+  lookedThrough = nullptr;
   cameraChoice = 1;
   viewObject = freeCamera;
   uint32_t announced = cameraChoice;
@@ -95,6 +93,7 @@ void apSeeViewGLWidget::LookThrough(nxBase* node, uint32_t choice) {
   if (!view) return;
   if (IsViewingRenderCamera()) DetachFromRenderCamera();
   if (choice == kLookThroughCamera) cameraSlots[kProjectCameraSlot] = node;
+  lookedThrough = node;
   viewObject = view;
   cameraChoice = choice;
   FollowViewNode(node);
@@ -107,6 +106,7 @@ void apSeeViewGLWidget::HandleViewedNodeDestroyed(Orvane::OVMessenger*,
   if (!node) return;
   followedViewNodes.erase(node);
   if (cameraSlots[kProjectCameraSlot] == node) cameraSlots[kProjectCameraSlot] = nullptr;
+  if (lookedThrough == node) lookedThrough = nullptr;
   // A node followed earlier only matters while it still owns the view.
   if (!viewObject || viewObject->Owner() != node) return;
   viewObject = nullptr;

@@ -295,7 +295,7 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   // Whether the viewed camera is the project's active one (also when there is neither).
   bool IsViewingRenderCamera() const;
   // The node looked through by choice 9 or 10, else null.
-  nxBase* GetLookedThroughNode() const;
+  nxBase* GetLookedThroughNode() const { return lookedThrough; }
   // The project's active camera; null without a project.
   nxBase* GetActiveCamera() const;
   // Looks through the active camera without changing the choice; null view without one.
@@ -536,6 +536,7 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
 
   uint32_t cameraChoice = 0;
   apViewObject* viewObject = nullptr;  // not owned
+  nxBase* lookedThrough = nullptr;     // not owned
   // Nodes whose going this canvas hears; the routes stay after the choice moves on.
   std::set<nxBase*> followedViewNodes;
   double nearClip = 1.0;
