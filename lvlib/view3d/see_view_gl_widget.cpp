@@ -1,6 +1,8 @@
 // The preview canvas's camera choice, what it looks through and its tooltip.
 #include "lvlib/view3d/see_view_gl_widget.h"
 
+#include <algorithm>
+
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/project.h"
 #include "lvlib/builtinnodes/camera_node.h"
@@ -37,7 +39,9 @@ void apSeeViewGLWidget::AnnounceViewChoice() {
 void apSeeViewGLWidget::FollowViewNode(nxBase* node) {
   if (!node) return;
   // Someone else's StopListeningTo may have dropped the route; then the entry is stale.
-  if (!followedViewNodes.insert(node).second && IsTalkingWith(node)) return;
+  auto known = std::find(followedViewNodes.begin(), followedViewNodes.end(), node);
+  if (known != followedViewNodes.end() && IsTalkingWith(node)) return;
+  if (known == followedViewNodes.end()) followedViewNodes.push_back(node);
   ListenTo(node, kNxNodeAboutToBeDestroyedMessage,
            Orvane::OVMessageRouter<apSeeViewGLWidget>(
                this, &apSeeViewGLWidget::HandleViewedNodeDestroyed));
@@ -104,7 +108,8 @@ void apSeeViewGLWidget::HandleViewedNodeDestroyed(Orvane::OVMessenger*,
                                                   Orvane::OVMessage& message) {
   auto* node = static_cast<nxBase*>(message.GetData());
   if (!node) return;
-  followedViewNodes.erase(node);
+  followedViewNodes.erase(std::remove(followedViewNodes.begin(), followedViewNodes.end(), node),
+                          followedViewNodes.end());
   if (cameraSlots[kProjectCameraSlot] == node) cameraSlots[kProjectCameraSlot] = nullptr;
   if (lookedThrough == node) lookedThrough = nullptr;
   // A node followed earlier only matters while it still owns the view.

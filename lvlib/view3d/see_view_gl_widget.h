@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -538,7 +537,7 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   apViewObject* viewObject = nullptr;  // not owned
   nxBase* lookedThrough = nullptr;     // not owned
   // Nodes whose going this canvas hears; the routes stay after the choice moves on.
-  std::set<nxBase*> followedViewNodes;
+  std::vector<nxBase*> followedViewNodes;
   double nearClip = 1.0;
   unsigned int redraws = 0;
   Orvane::OVTooltip tooltip;

@@ -501,6 +501,14 @@ TEST_F(CanvasChoiceTest, AFollowedNodeOnlyClearsAViewItStillOwns) {
   nxDestroyObject(other);
   EXPECT_EQ(canvas.GetCameraChoice(), 2u);
   EXPECT_EQ(Viewed(), canvas.GetCameraSlot(1));
+
+  // Followed again after someone else dropped every route to it.
+  nxBase* again = AddCamera("Again", false);
+  canvas.LookThroughCamera(again);
+  canvas.StopListeningTo(again);
+  canvas.LookThroughCamera(again);
+  nxDestroyObject(again);
+  EXPECT_EQ(canvas.GetCameraChoice(), 1u);
 }
 
 TEST_F(CanvasChoiceTest, TheRenderCameraChoiceWithoutOneWarnsAndKeepsTheChoice) {
