@@ -134,6 +134,8 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   nxBase* GetCameraSlot(int i) const {
     return i >= 0 && i < kCameraSlots ? cameraSlots[i] : nullptr;
   }
+  // The owned camera node previews render from.
+  nxBase* GetSecondCamera() const { return secondCamera; }
   // A second set-up tears the first down. Without a preview node the whole project.
   void SetUpForProject(apProject* project, apApplicationWindow* mainWindow, nxBase* previewNode);
   // Stops and joins every thread before anything they read goes.

@@ -383,4 +383,37 @@ TEST_F(CanvasPointerTest, TheResetReleaseUnpausesThePaneFirst) {
   EXPECT_EQ(Count(log, kPreviewUnpauseMessage), 1);
 }
 
+// A canvas whose passes do nothing, so that a test can take a restart request back.
+class QuietCanvas : public apSeeViewGLWidget {
+ public:
+  using apSeeViewGLWidget::apSeeViewGLWidget;
+  ~QuietCanvas() override { TearDown(); }
+  void StartRender(bool, bool) override {}
+  bool AdvanceRender() override { return false; }
+};
+
+TEST_F(CanvasPointerTest, ADragRestartsThePassOnlyWhenTheShownViewIsTheRenderedOne) {
+  // A node preview renders from its second camera, not from the free camera it shows.
+  nxBase* subject = project->CreateChild("camera");
+  Orvane::OVRect bounds;
+  Orvane::OVRectSetWidthHeight(bounds, 0, 0, 500, 500);
+  canvas = std::make_unique<QuietCanvas>(bounds, nullptr, window.get());
+  canvas->SetBoundsWidthHeight(0, 0, 500, 500);
+  canvas->SetUpForProject(project, window.get(), subject);
+  canvas->FitRenderArea(500, 500);
+  canvas->SetCameraChoice(1);
+  camera = canvas->GetCameraSlot(0);
+  camera->SetParam("position", nxVector(0, 0, -100), nxWhoSystem, true);
+  canvas->RenderMore();  // takes the set-up's restart
+  ASSERT_FALSE(canvas->IsRestartRequested());
+  Drag(2, 0, 10, 0);
+  EXPECT_FALSE(canvas->IsRestartRequested());
+  // Looking through the second camera itself, a drag moves what the pass renders from.
+  canvas->LookThroughViewObject(canvas->GetSecondCamera());
+  camera = canvas->GetSecondCamera();
+  camera->SetParam("position", nxVector(0, 0, -100), nxWhoSystem, true);
+  Drag(2, 0, 10, 0);
+  EXPECT_TRUE(canvas->IsRestartRequested());
+}
+
 }  // namespace
