@@ -429,9 +429,9 @@ TEST_F(SwitchCamTest, TheCameraLookedThroughIsRecordedAsItsEntry) {
   ASSERT_EQ(canvas.GetCameraChoice(), 9u);
   pane->RecordCameraSwitchUndo();
   ASSERT_EQ(manager->GetNumUndoObjects(), 1u);
-  button->SetMenuValueByID(200, 0);
+  button->SetMenuValueByID(202, 0);
   pane->ApplyCameraMenuChoice();
-  ASSERT_EQ(canvas.GetCameraChoice(), 0u);
+  ASSERT_EQ(canvas.GetCameraChoice(), 2u);
   manager->Undo();
   EXPECT_EQ(button->GetMenuValueID(), 501u);
   EXPECT_EQ(canvas.GetCameraChoice(), 9u);

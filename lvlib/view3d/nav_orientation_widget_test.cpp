@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lvlib/app/ap_main.h"
+#include "lvlib/app/ogl_exposure_slider.h"
 #include "lvlib/preview/recorded_gl_for_tests.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
@@ -33,6 +34,16 @@ class Turned : public nxBase {
 class OrientationWidgets : public lvundotest::UndoWorld {
  protected:
   OrientationWidgets() { canvas.SetBoundsWidthHeight(0, 0, 300, 200); }
+  // The full preview's slider: its round button near the bottom opens or closes the scale.
+  void ClickSliderButton() {
+    if (!canvas.GetExposureSlider()) canvas.SetUpForProject(project, window.get(), nullptr);
+    ASSERT_NE(canvas.GetExposureSlider(), nullptr);
+    Orvane::OVMouseEvent event;
+    event.button = event.allButtons = 1;
+    event.localPosition = Orvane::OVPoint(10, 188);
+    canvas.GetExposureSlider()->HandleMouseDown(event);
+    canvas.GetExposureSlider()->HandleMouseUp(event);
+  }
   apSeeViewGLWidget canvas{*window};
   Turned camera;
   apViewObject view{&camera};
@@ -74,10 +85,13 @@ TEST_F(OrientationWidgets, CompassMarksEnabledSunsAroundTheRose) {
   EXPECT_NEAR(d.markers[2].x, 26.0, 1e-9);
   EXPECT_NEAR(d.markers[2].y, 194.0, 1e-9);
 
-  // The exposure slider shifts the rose.
-  canvas.SetExposureSliderShown(true);
+  // The exposure slider's open scale shifts the rose; closed it does not.
+  ClickSliderButton();
+  ASSERT_TRUE(canvas.IsExposureSliderShown());
   EXPECT_FLOAT_EQ(compass.ComputeDrawing(&view).centreX, 46.0f);
-  canvas.SetExposureSliderShown(false);
+  ClickSliderButton();
+  ASSERT_FALSE(canvas.IsExposureSliderShown());
+  EXPECT_FLOAT_EQ(compass.ComputeDrawing(&view).centreX, 26.0f);
 
   // Drawing issues one yellow point per marker.
   apTestGL::Recorder recorder;
@@ -96,7 +110,8 @@ TEST_F(OrientationWidgets, AxesTurnWithTheCameraInTheTopLeftCorner) {
   EXPECT_EQ(d.rotateZ, 30.0);
   EXPECT_EQ(d.rotateX, -10.0);
   EXPECT_EQ(d.rotateY, 20.0);
-  canvas.SetExposureSliderShown(true);
+  EXPECT_FALSE(canvas.IsExposureSliderShown());  // no slider yet
+  ClickSliderButton();
   EXPECT_EQ(axes.ComputeDrawing(&view).viewportX, 30);
 }
 

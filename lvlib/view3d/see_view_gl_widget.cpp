@@ -1,6 +1,8 @@
 // The preview canvas's camera choice, what it looks through and its tooltip.
 #include "lvlib/view3d/see_view_gl_widget.h"
 
+#include <algorithm>
+
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/project.h"
 #include "lvlib/builtinnodes/camera_node.h"
@@ -11,31 +13,63 @@
 #include "nxlib/nodes/node_messages.h"
 #include "nxlib/nodes/report.h"
 
+nxBase* apSeeViewGLWidget::GetActiveCamera() const {
+  apProject* current = project ? project : LV2UndoObject::GetProject();
+  return current ? current->PActiveCameraNode() : nullptr;
+}
+
+nxBase* apSeeViewGLWidget::GetNodeForCameraChoice(int choice) const {
+  if (choice == 0) return GetActiveCamera();
+  if (choice >= 1 && choice <= 7) return cameraSlots[choice - 1];
+  if (choice == static_cast<int>(kLookThroughCamera)) return cameraSlots[kProjectCameraSlot];
+  if (choice == static_cast<int>(kLookThroughViewObject)) return GetViewedNode();
+  return nullptr;
+}
+
+void apSeeViewGLWidget::UseActiveCameraView() {
+  // In node previews the render view stays the second camera's (RenderViewObject).
+  viewObject = dynamic_cast<apViewObject*>(GetActiveCamera());
+}
+
+void apSeeViewGLWidget::AnnounceViewChoice() {
+  SendAMessage(kPreviewViewChangedMessage, nullptr);
+  SendAMessage(kPreviewViewNodeChangedMessage, &cameraChoice);
+}
+
+void apSeeViewGLWidget::FollowViewNode(nxBase* node) {
+  if (!node) return;
+  // Someone else's StopListeningTo may have dropped the route; then the entry is stale.
+  auto known = std::find(followedViewNodes.begin(), followedViewNodes.end(), node);
+  if (known != followedViewNodes.end() && IsTalkingWith(node)) return;
+  if (known == followedViewNodes.end()) followedViewNodes.push_back(node);
+  ListenTo(node, kNxNodeAboutToBeDestroyedMessage,
+           Orvane::OVMessageRouter<apSeeViewGLWidget>(
+               this, &apSeeViewGLWidget::HandleViewedNodeDestroyed));
+}
+
 void apSeeViewGLWidget::SetCameraChoice(uint32_t choice) {
   if (choice >= 1 && choice <= 7) {
     // Preview navigation never moves the render camera: its view goes to the free camera.
     if (IsViewingRenderCamera()) DetachFromRenderCamera();
-    if (lookedThrough) StopListeningTo(lookedThrough);
     lookedThrough = nullptr;
     viewObject = dynamic_cast<apViewObject*>(cameraSlots[choice - 1]);
     cameraChoice = choice;
   } else if (choice == 0) {
-    if (lookedThrough) StopListeningTo(lookedThrough);
-    lookedThrough = nullptr;
-    viewObject = nullptr;
-    cameraChoice = choice;
-    apProject* current = project ? project : LV2UndoObject::GetProject();
-    nxBase* active = current ? current->PActiveCameraNode() : nullptr;
-    if (!active) nxWarning(kNoActiveCameraWarning);
-    viewObject = dynamic_cast<apViewObject*>(active);
+    if (nxBase* active = GetActiveCamera()) {
+      UseActiveCameraView();
+      lookedThrough = nullptr;
+      cameraChoice = 0;
+      FollowViewNode(active);
+    } else {
+      viewObject = nullptr;
+      nxWarning(kNoActiveCameraWarning);
+    }
   }
-  uint32_t announced = cameraChoice;
-  SendAMessage(kPreviewCameraChangedMessage, &announced);
+  AnnounceViewChoice();
 }
 
 bool apSeeViewGLWidget::IsViewingRenderCamera() const {
-  apProject* current = project ? project : LV2UndoObject::GetProject();
-  nxBase* active = current ? current->PActiveCameraNode() : nullptr;
+  nxBase* active = GetActiveCamera();
   nxBase* viewed = GetViewedNode();
   // Neither a viewed camera nor an active one counts as viewing it too.
   if (!dynamic_cast<apCameraNode*>(viewed)) viewed = nullptr;
@@ -46,14 +80,12 @@ void apSeeViewGLWidget::DetachFromRenderCamera() {
   if (!IsViewingRenderCamera()) return;
   auto* freeCamera = dynamic_cast<apCameraNode*>(cameraSlots[0]);
   if (freeCamera && viewObject) viewObject->CopyViewToCamera(freeCamera, useViewExposure != 0);
-  if (lookedThrough) StopListeningTo(lookedThrough);
   lookedThrough = nullptr;
   cameraChoice = 1;
   viewObject = freeCamera;
   uint32_t announced = cameraChoice;
   SendAMessage(kPreviewCameraChangedMessage, &announced);
-  SendAMessage(kPreviewViewChangedMessage, nullptr);
-  SendAMessage(kPreviewViewNodeChangedMessage, &cameraChoice);
+  AnnounceViewChoice();
 }
 
 void apSeeViewGLWidget::LookThroughCamera(nxBase* camera) { LookThrough(camera, 9); }
@@ -63,24 +95,27 @@ void apSeeViewGLWidget::LookThroughViewObject(nxBase* node) { LookThrough(node, 
 void apSeeViewGLWidget::LookThrough(nxBase* node, uint32_t choice) {
   auto* view = dynamic_cast<apViewObject*>(node);
   if (!view) return;
-  if (node != GetViewedNode() && IsViewingRenderCamera()) DetachFromRenderCamera();
-  if (lookedThrough) StopListeningTo(lookedThrough);
+  if (IsViewingRenderCamera()) DetachFromRenderCamera();
+  if (choice == kLookThroughCamera) cameraSlots[kProjectCameraSlot] = node;
   lookedThrough = node;
   viewObject = view;
   cameraChoice = choice;
-  ListenTo(node, kNxNodeDestroyedMessage,
-           Orvane::OVMessageRouter<apSeeViewGLWidget>(
-               this, &apSeeViewGLWidget::HandleLookedThroughDestroyed));
-  uint32_t announced = cameraChoice;
-  SendAMessage(kPreviewCameraChangedMessage, &announced);
+  FollowViewNode(node);
+  AnnounceViewChoice();
 }
 
-void apSeeViewGLWidget::HandleLookedThroughDestroyed() {
-  lookedThrough = nullptr;
+void apSeeViewGLWidget::HandleViewedNodeDestroyed(Orvane::OVMessenger*,
+                                                  Orvane::OVMessage& message) {
+  auto* node = static_cast<nxBase*>(message.GetData());
+  if (!node) return;
+  followedViewNodes.erase(std::remove(followedViewNodes.begin(), followedViewNodes.end(), node),
+                          followedViewNodes.end());
+  if (cameraSlots[kProjectCameraSlot] == node) cameraSlots[kProjectCameraSlot] = nullptr;
+  if (lookedThrough == node) lookedThrough = nullptr;
+  // A node followed earlier only matters while it still owns the view.
+  if (!viewObject || viewObject->Owner() != node) return;
   viewObject = nullptr;
-  // The free camera takes over where the followed node was looked through.
-  if (cameraChoice == kLookThroughCamera || cameraChoice == kLookThroughViewObject)
-    SetCameraChoice(1);
+  SetCameraChoice(1);
 }
 
 float apSeeViewGLWidget::GetLightExposure() const {

@@ -130,9 +130,12 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   static int& NextContextId();
   // The owned free camera (slot 0), axis cameras (1 to 6) and the borrowed project camera (7).
   static constexpr int kCameraSlots = 16;
+  static constexpr int kProjectCameraSlot = 7;
   nxBase* GetCameraSlot(int i) const {
     return i >= 0 && i < kCameraSlots ? cameraSlots[i] : nullptr;
   }
+  // The owned camera node previews render from.
+  nxBase* GetSecondCamera() const { return secondCamera; }
   // A second set-up tears the first down. Without a preview node the whole project.
   void SetUpForProject(apProject* project, apApplicationWindow* mainWindow, nxBase* previewNode);
   // Stops and joins every thread before anything they read goes.
@@ -294,6 +297,15 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   bool IsViewingRenderCamera() const;
   // The node looked through by choice 9 or 10, else null.
   nxBase* GetLookedThroughNode() const { return lookedThrough; }
+  // The project's active camera; null without a project.
+  nxBase* GetActiveCamera() const;
+  // Looks through the active camera without changing the choice; null view without one.
+  void UseActiveCameraView();
+  // The node a choice would look through: 0 the active camera, 1 to 7 and 9 the slots, 10 the
+  // viewed node; null for other values.
+  nxBase* GetNodeForCameraChoice(int choice) const;
+  // Auto exposure is accepted and has no effect.
+  void ToggleAutoExposure() {}
   apViewObject* GetViewObject() const { return viewObject; }
 
   // Pick and orbit modes. The pointer probe is set while the location under the pointer is
@@ -429,8 +441,11 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   // The engine's current image from the raster origin (-1, -1); nothing before it has one.
   void DrawRayTracedImage();
   bool ReadRenderNodeCrop(int width, int height, nxView& view);
-  // Stops following the node looked through, when it goes.
-  void HandleLookedThroughDestroyed();
+  // A followed node about to go: the free camera takes over when it still owned the view.
+  void HandleViewedNodeDestroyed(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
+  void FollowViewNode(nxBase* node);
+  // The choice's two announcements: the view changed, then the node with the choice.
+  void AnnounceViewChoice();
   void LookThrough(nxBase* node, uint32_t choice);
   void HandleEditedPopulationDestroyed(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
   // The start and finish editing messages end this canvas's editing of the population named.
@@ -523,6 +538,8 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   uint32_t cameraChoice = 0;
   apViewObject* viewObject = nullptr;  // not owned
   nxBase* lookedThrough = nullptr;     // not owned
+  // Nodes whose going this canvas hears; the routes stay after the choice moves on.
+  std::vector<nxBase*> followedViewNodes;
   double nearClip = 1.0;
   unsigned int redraws = 0;
   Orvane::OVTooltip tooltip;
@@ -550,8 +567,8 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   // The grabbed handle: a crop handle code while the crop region is dragged, 0 for none.
   int GetCurrentHandle() const { return currentHandle; }
   void SetCurrentHandle(int code) { currentHandle = code; }
-  bool IsExposureSliderShown() const { return exposureSliderShown; }
-  void SetExposureSliderShown(bool shown) { exposureSliderShown = shown; }
+  // The slider's scale is open; false without a slider.
+  bool IsExposureSliderShown() const;
   // Made on first use, given this canvas.
   apSeeViewTRSPanel& GetTransformPanel() {
     if (!transformPanel) {
@@ -573,7 +590,6 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   std::unique_ptr<apSeeViewTRSPanel> transformPanel;
   std::shared_ptr<LV2NavOrientationWidget> orientationWidget;
   int currentHandle = 0;
-  bool exposureSliderShown = false;
 
   // --- Pointer, wheel and keys; picking, handle drags and the location read-out
  public:

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lvlib/app/ap_main.h"
+#include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/undo/undo_test_world.h"
@@ -415,6 +417,178 @@ TEST_F(CanvasCameraTest, TheNavigationFrameScalesWithDistanceAndLens) {
   canvas.SetCameraChoice(2);
   EXPECT_EQ(canvas.GetNavigationFrame(position, rotation, scale), Viewed());
   EXPECT_FLOAT_EQ(scale, 1000.0f);
+}
+
+// What the canvas tells its listeners: ids in order, and the choice each 10048 points at.
+class ChoiceLog : public Orvane::OVMessenger {
+ public:
+  explicit ChoiceLog(apSeeViewGLWidget& canvas) : canvas_(canvas) { ListenTo(&canvas); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    const uint32_t id = message.GetMessageID();
+    if (id != kPreviewCameraChangedMessage && id != kPreviewViewChangedMessage &&
+        id != kPreviewViewNodeChangedMessage)
+      return;
+    ids.push_back(id);
+    if (id == kPreviewViewNodeChangedMessage) {
+      const auto* choice = static_cast<const uint32_t*>(message.GetData());
+      choices.push_back(choice ? *choice : 99u);
+      pointsAtTheCanvas = pointsAtTheCanvas && choice && *choice == canvas_.GetCameraChoice();
+    }
+  }
+  std::vector<uint32_t> Take() {
+    std::vector<uint32_t> out;
+    out.swap(ids);
+    return out;
+  }
+  std::vector<uint32_t> ids;
+  std::vector<uint32_t> choices;
+  bool pointsAtTheCanvas = true;
+
+ private:
+  apSeeViewGLWidget& canvas_;
+};
+
+class CanvasChoiceTest : public CanvasCameraTest {
+ protected:
+  // A project camera named name, made the render camera when asked.
+  nxBase* AddCamera(const char* name, bool active) {
+    nxBase* camera = project->CreateChild("camera");
+    camera->SetName(name);
+    camera->SetParam("position", nxVector(100, 200, 300), nxWhoSystem, true);
+    if (active) AddRenderNode(name);
+    return camera;
+  }
+  void Choose(uint32_t choice) {
+    testing::internal::CaptureStdout();
+    canvas.SetCameraChoice(choice);
+    warned = testing::internal::GetCapturedStdout().find("There is no active camera!") !=
+             std::string::npos;
+  }
+  bool warned = false;
+};
+
+TEST_F(CanvasChoiceTest, DeletingTheRenderCameraLookedThroughMovesToThePerspectiveView) {
+  nxBase* render = AddCamera("Cam", true);
+  Choose(0);
+  ASSERT_EQ(canvas.GetCameraChoice(), 0u);
+  ASSERT_EQ(Viewed(), render);
+  // The ordinary Delete destroys the node; the canvas must not keep looking through it.
+  project->UserDeleteSingleNode(render, true, true, false, true);
+  EXPECT_EQ(canvas.GetCameraChoice(), 1u);
+  EXPECT_EQ(Viewed(), canvas.GetCameraSlot(0));
+  EXPECT_EQ(canvas.GetViewObject(), dynamic_cast<apViewObject*>(canvas.GetCameraSlot(0)));
+  canvas.SetupViewFromViewObject(canvas.GetViewObject(), 2.0);  // reads the live view
+}
+
+TEST_F(CanvasChoiceTest, AFollowedNodeOnlyClearsAViewItStillOwns) {
+  nxBase* camera = AddCamera("Cam", false);
+  nxBase* other = AddCamera("Other", false);
+  // Choice 9's camera goes: the perspective view takes over and slot 7 forgets it.
+  canvas.LookThroughCamera(camera);
+  ASSERT_EQ(canvas.GetCameraChoice(), 9u);
+  EXPECT_EQ(canvas.GetCameraSlot(7), camera);
+  EXPECT_EQ(canvas.GetLookedThroughNode(), camera);
+  nxDestroyObject(camera);
+  EXPECT_EQ(canvas.GetCameraChoice(), 1u);
+  EXPECT_EQ(canvas.GetCameraSlot(7), nullptr);
+  EXPECT_EQ(canvas.GetLookedThroughNode(), nullptr);
+
+  // A node looked through earlier and no longer viewed changes nothing when it goes.
+  canvas.LookThroughViewObject(other);
+  ASSERT_EQ(canvas.GetCameraChoice(), 10u);
+  EXPECT_EQ(canvas.GetLookedThroughNode(), other);
+  Choose(2);
+  nxDestroyObject(other);
+  EXPECT_EQ(canvas.GetCameraChoice(), 2u);
+  EXPECT_EQ(Viewed(), canvas.GetCameraSlot(1));
+
+  // Followed again after someone else dropped every route to it.
+  nxBase* again = AddCamera("Again", false);
+  canvas.LookThroughCamera(again);
+  canvas.StopListeningTo(again);
+  canvas.LookThroughCamera(again);
+  nxDestroyObject(again);
+  EXPECT_EQ(canvas.GetCameraChoice(), 1u);
+}
+
+TEST_F(CanvasChoiceTest, TheRenderCameraChoiceWithoutOneWarnsAndKeepsTheChoice) {
+  Choose(2);
+  Choose(0);
+  EXPECT_TRUE(warned);
+  EXPECT_EQ(canvas.GetViewObject(), nullptr);
+  EXPECT_EQ(canvas.GetCameraChoice(), 2u);
+  EXPECT_EQ(canvas.GetActiveCamera(), nullptr);
+
+  nxBase* render = AddCamera("Cam", true);
+  Choose(0);
+  EXPECT_FALSE(warned);
+  EXPECT_EQ(canvas.GetCameraChoice(), 0u);
+  EXPECT_EQ(canvas.GetActiveCamera(), render);
+  EXPECT_EQ(Viewed(), render);
+}
+
+TEST_F(CanvasChoiceTest, EveryChoiceAnnouncesTheViewThenTheChoice) {
+  nxBase* camera = AddCamera("Cam", false);
+  ChoiceLog log(canvas);
+  const std::vector<uint32_t> kAnnounce = {kPreviewViewChangedMessage,
+                                           kPreviewViewNodeChangedMessage};
+  Choose(2);
+  EXPECT_EQ(log.Take(), kAnnounce);
+  Choose(42);  // not a choice: nothing changes, it is still announced
+  EXPECT_EQ(canvas.GetCameraChoice(), 2u);
+  EXPECT_EQ(log.Take(), kAnnounce);
+  canvas.LookThroughCamera(camera);
+  EXPECT_EQ(log.Take(), kAnnounce);
+  canvas.LookThroughViewObject(camera);
+  EXPECT_EQ(log.Take(), kAnnounce);
+  EXPECT_EQ(log.choices, (std::vector<uint32_t>{2, 2, 9, 10}));
+  EXPECT_TRUE(log.pointsAtTheCanvas);
+
+  // Off the render camera the detach announces the free camera first.
+  AddRenderNode("Cam");
+  Choose(0);
+  log.Take();
+  log.choices.clear();
+  Choose(3);
+  EXPECT_EQ(log.Take(),
+            (std::vector<uint32_t>{kPreviewCameraChangedMessage, kPreviewViewChangedMessage,
+                                   kPreviewViewNodeChangedMessage, kPreviewViewChangedMessage,
+                                   kPreviewViewNodeChangedMessage}));
+  EXPECT_EQ(log.choices, (std::vector<uint32_t>{1, 3}));
+}
+
+TEST_F(CanvasChoiceTest, LookingThroughTheRenderCameraItselfDetachesFirst) {
+  nxBase* render = AddCamera("Cam", true);
+  Choose(1);
+  canvas.GetCameraSlot(0)->SetParam("position", nxVector(1, 2, 3), nxWhoSystem, true);
+  Choose(0);
+  canvas.LookThroughCamera(render);
+  EXPECT_EQ(canvas.GetCameraChoice(), 9u);
+  EXPECT_EQ(Viewed(), render);
+  // The free camera took the render camera's view on the way.
+  EXPECT_EQ(Vec(canvas.GetCameraSlot(0), "position"), nxVector(100, 200, 300));
+}
+
+TEST_F(CanvasChoiceTest, EachChoiceNamesTheNodeItLooksThrough) {
+  nxBase* render = AddCamera("Cam", true);
+  nxBase* other = AddCamera("Other", false);
+  EXPECT_EQ(canvas.GetNodeForCameraChoice(0), render);
+  for (int choice = 1; choice <= 7; ++choice)
+    EXPECT_EQ(canvas.GetNodeForCameraChoice(choice), canvas.GetCameraSlot(choice - 1)) << choice;
+  EXPECT_EQ(canvas.GetNodeForCameraChoice(8), nullptr);
+  EXPECT_EQ(canvas.GetNodeForCameraChoice(9), nullptr);
+  EXPECT_EQ(canvas.GetNodeForCameraChoice(11), nullptr);
+  EXPECT_EQ(canvas.GetNodeForCameraChoice(-1), nullptr);
+  canvas.LookThroughCamera(other);
+  EXPECT_EQ(canvas.GetNodeForCameraChoice(9), other);
+  EXPECT_EQ(canvas.GetNodeForCameraChoice(10), other);
+
+  // The active camera's view without a change of choice.
+  canvas.UseActiveCameraView();
+  EXPECT_EQ(Viewed(), render);
+  EXPECT_EQ(canvas.GetCameraChoice(), 9u);
+  canvas.ToggleAutoExposure();  // accepted, no effect
+  EXPECT_EQ(Viewed(), render);
 }
 
 }  // namespace

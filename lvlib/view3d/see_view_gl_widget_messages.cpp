@@ -4,6 +4,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/app_utilities.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/ogl_exposure_slider.h"
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/dialogs.h"
@@ -213,6 +214,12 @@ void apSeeViewGLWidget::CreateOrientationWidget() {
     orientationWidget = std::make_shared<LV2OGLNavCompass>(this);
   else if (compassMode == 2)
     orientationWidget = std::make_shared<LV2OGLNavAxes>(this);
+  else
+    orientationWidget.reset();
+}
+
+bool apSeeViewGLWidget::IsExposureSliderShown() const {
+  return exposureSlider && exposureSlider->IsExpanded();
 }
 
 void apSeeViewGLWidget::AdvanceCompassDisplayMode() {

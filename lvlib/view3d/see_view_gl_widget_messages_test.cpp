@@ -11,6 +11,8 @@
 #include "lvlib/app/ap_main.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/ogl_exposure_slider.h"
+#include "lvlib/app/param_view_manager.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_test_util.h"
 #include "lvlib/prefs/preferences_manager.h"
@@ -18,6 +20,7 @@
 #include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
+#include "lvlib/view3d/see_view_trs_panel.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/node_messages.h"
 #include "nxlib/scene/shader.h"
@@ -383,6 +386,79 @@ TEST_F(CanvasMessages, TheMeasuringToolEndsMeasuringOnlyInItsOwnPane) {
   LV2SendMessageToCore(nullptr, kMeasureRemovedMessage, &pane);
   EXPECT_FALSE(inPane->IsMeasuring());
   EXPECT_EQ(notices.count, 1);
+}
+
+TEST_F(CanvasMessages, ADoubleClickOpensTheSelectedObjectsParametersUnlessTakenOrAltOption) {
+  apSeeViewGLWidget view{*window};  // sized, unlike the fixture's
+  view.SetBoundsWidthHeight(0, 0, 300, 200);
+  view.SetUpForProject(project, window.get(), nullptr);
+  ASSERT_NE(view.GetExposureSlider(), nullptr);
+  LV2ParamViewManager* views = LV2ParamViewManager::Instance();
+  nxBase* node = AddSelectable();
+  view.SelectObjectExclusively(node);
+  auto at = [](int x, int y, uint32_t modifiers) {
+    Orvane::OVMouseEvent event;
+    event.localPosition = Orvane::OVPoint(x, y);
+    event.modifiers = modifiers;
+    return event;
+  };
+  auto doubleClick = [&](int x, int y, uint32_t modifiers) {
+    Orvane::OVMouseEvent move = at(x, y, modifiers);
+    move.kind = Orvane::OVMouseEvent::kMoved;
+    view.MouseMoved(move);
+    Orvane::OVMouseEvent click = at(x, y, modifiers);
+    click.kind = Orvane::OVMouseEvent::kButtonDown;
+    click.button = click.allButtons = 1;
+    view.MouseDoubleClicked(click);
+  };
+  ASSERT_EQ(view.GetHeight(), 200);
+  ASSERT_TRUE(view.GetExposureSlider()->IsOverSlider(Orvane::OVPoint(10, 188)));
+  // The slider's show button takes the click.
+  doubleClick(10, 188, 0);
+  EXPECT_EQ(views->GetParamView(node), nullptr);
+  // With altOption held (as at the last move) nothing opens.
+  doubleClick(150, 100, 2);
+  EXPECT_EQ(views->GetParamView(node), nullptr);
+  doubleClick(150, 100, 0);
+  EXPECT_NE(views->GetParamView(node), nullptr);
+  views->CloseAll();
+
+  // Nothing selected: nothing opens.
+  view.DeselectSelectedObject();
+  doubleClick(150, 100, 0);
+  EXPECT_TRUE(views->GetFloatingEntries().empty());
+}
+
+TEST_F(CanvasMessages, AnUnknownCompassStyleLeavesNoOrientationWidget) {
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  const int32_t saved = prefs.navPanel_defaultCompassStyle;
+  prefs.navPanel_defaultCompassStyle = 1;
+  canvas.ApplyOrientationWidgetPreferences();
+  ASSERT_NE(canvas.GetOrientationWidget(), nullptr);
+  for (int32_t style : {0, 3}) {
+    prefs.navPanel_defaultCompassStyle = style;
+    canvas.ApplyOrientationWidgetPreferences();
+    EXPECT_EQ(canvas.GetOrientationWidget(), nullptr) << style;
+  }
+  prefs.navPanel_defaultCompassStyle = saved;
+}
+
+// Tells the hub's redraw requests apart from its other traffic.
+class HubRedraws : public Orvane::OVMessenger {
+ public:
+  HubRedraws() { ListenTo(LV2Core::Instance()); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == kPreviewRedrawMessage) ++count;
+  }
+  int count = 0;
+};
+
+TEST_F(CanvasMessages, ASelectionChangeAsksThePreviewsToRedraw) {
+  HubRedraws hub;
+  canvas.SelectObjectExclusively(AddSelectable());
+  EXPECT_EQ(hub.count, 1);
+  canvas.SelectObjectExclusively(nullptr);  // deselects all
+  EXPECT_EQ(hub.count, 2);
 }
 
 }  // namespace

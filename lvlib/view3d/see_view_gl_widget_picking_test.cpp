@@ -10,6 +10,7 @@
 #include "lvlib/app/ap_main.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/bindings/input_binding_manager.h"
+#include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/preview/paint_manager.h"
 #include "lvlib/preview/painted_shader.h"
 #include "lvlib/undo/undo_test_world.h"
@@ -148,18 +149,18 @@ class CanvasPickingTest : public lvundotest::UndoWorld {
 
   // A 500 x 500 preview (of the project, or of a plain node) through the free camera.
   void MakeCanvas(const nxVector& position, const nxVector& rotation, nxBase* node = nullptr,
-                  Orvane::OVControl* pane = nullptr) {
+                  Orvane::OVControl* pane = nullptr, int w = 500, int h = 500) {
     Orvane::OVRect bounds;
-    Orvane::OVRectSetWidthHeight(bounds, 0, 0, 500, 500);
+    Orvane::OVRectSetWidthHeight(bounds, 0, 0, w, h);
     canvas = std::make_unique<PickCanvas>(bounds, pane, window.get());
-    canvas->SetBoundsWidthHeight(0, 0, 500, 500);
+    canvas->SetBoundsWidthHeight(0, 0, w, h);
     canvas->SetUpForProject(project, window.get(), node);
     canvas->SetCameraChoice(1);
     camera = canvas->GetCameraSlot(0);
     ASSERT_NE(camera, nullptr);
     camera->SetParam("position", position, nxWhoSystem, true);
     camera->SetParam("rotation", rotation, nxWhoSystem, true);
-    canvas->FitRenderArea(500, 500);
+    canvas->FitRenderArea(w, h);
     manager->ClearUndoRedo();
     log.ListenTo(canvas.get());
   }
@@ -593,6 +594,63 @@ TEST_F(CanvasPickingTest, TheReadOutWithoutAViewHasOnlyItsLabels) {
   EXPECT_EQ(Last().headingPitchBank, "Vphb: -90.00\xBC, 0.00\xBC, 0.00\xBC");
   EXPECT_EQ(Last().x, "x:");
   EXPECT_EQ(Last().distance, "dist. from cam: ");
+}
+
+TEST_F(CanvasPickingTest, ThePointersVerticalOffsetIsAFractionOfTheWidth) {
+  // A 600 x 300 render image fills a 600 x 300 canvas.
+  nxBase* render = project->CreateChild("render");
+  render->SetParam("image_width", 600, nxWhoSystem, true);
+  render->SetParam("image_height", 300, nxWhoSystem, true);
+  window->SetActiveRenderNode(render);
+  MakeCanvas(kFront, kAlongZ, nullptr, nullptr, 600, 300);
+  const Orvane::OVRect area = canvas->GetRenderAreaRect();
+  ASSERT_EQ(area.right - area.left, 600);
+  ASSERT_EQ(area.bottom - area.top, 300);
+  // 50 pixels above the centre row, on the centre column; 60 degrees wide.
+  MoveTo(300, 300 - 1 - 150 - 50);
+  const nxVector d = canvas->GetPointerRay().direction;
+  const double focal = 0.5 / std::tan(30.0 * 0.017453292519943278);
+  EXPECT_NEAR(d.x, 0.0, 1e-12);
+  EXPECT_NEAR(d.y / d.z, (50.0 / 600.0) / focal, 1e-9);
+}
+
+TEST_F(CanvasPickingTest, AHoveredObjectsTooltipNamesItAndItsTypeAroundThePointer) {
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  const bool saved = prefs.general_showSpecialTooltips;
+  prefs.general_showSpecialTooltips = true;
+  MakeCanvas(kFront, kAlongZ);
+  HandleNode* node = AddHandleNode(nxVector(0, 0, 0));
+  node->SetName("Rock");
+  MoveTo(kCentreX, kCentreY);
+  ASSERT_EQ(canvas->GetHoveredObject(), node);
+  EXPECT_EQ(canvas->GetTooltip().GetText(),
+            "Name: Rock\nType: " + std::string(node->RegisteredClassDisplayName().Str()));
+  const Orvane::OVRect& rect = canvas->GetTooltip().GetHotRect();
+  EXPECT_EQ(rect.left, kCentreX - 10);
+  EXPECT_EQ(rect.top, kCentreY - 10);
+  EXPECT_EQ(rect.right - rect.left, 20);
+  EXPECT_EQ(rect.bottom - rect.top, 20);
+  prefs.general_showSpecialTooltips = saved;
+}
+
+TEST_F(CanvasPickingTest, TheBrushRadiusIsAShareOfTheViewWidthAtThePoint) {
+  MakeCanvas(kFront, kAlongZ);
+  PaintedShader shader;
+  shader.viewRelativeSize = 0.1;
+  canvas->SetupViewFromViewObject(canvas->GetViewObject(), 1.0);
+  // 100 away with a 60-degree lens: half of 0.1 of 100 x 60 degrees in radians.
+  const double kDeg = 0.017453292519943278;
+  EXPECT_NEAR(canvas->GetBrushWorldRadius(&shader, nxVector(0, 0, 0)), 0.5 * 0.1 * 100 * 60 * kDeg,
+              1e-9);
+  EXPECT_NEAR(canvas->GetBrushWorldRadius(&shader, nxVector(0, 0, 100)),
+              0.5 * 0.1 * 200 * 60 * kDeg, 1e-9);
+  // Orthographic: the ortho width at aspect 1, whatever the distance.
+  camera->SetParam("orthographic", static_cast<unsigned char>(1), nxWhoSystem, true);
+  camera->SetParam("ortho_width", 200.0, nxWhoSystem, true);
+  canvas->SetupViewFromViewObject(canvas->GetViewObject(), 1.0);
+  shader.viewRelativeSize = 0.2;
+  EXPECT_NEAR(canvas->GetBrushWorldRadius(&shader, nxVector(0, 0, 0)), 0.5 * 0.2 * 200, 1e-9);
+  EXPECT_EQ(canvas->GetBrushWorldRadius(nullptr, nxVector(0, 0, 0)), 0.0);
 }
 
 }  // namespace

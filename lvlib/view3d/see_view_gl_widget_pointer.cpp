@@ -268,7 +268,7 @@ void apSeeViewGLWidget::DragNavigate(float dx, float dy) {
   SendAMessage(kPreviewCameraChangedMessage, &announced);
   if (!rayTraceMode) Redraw();
   // The full preview renders from the view it shows; node previews from their own camera.
-  if (IsProjectView()) restartRequested = 1;
+  if (viewObject == RenderViewObject()) restartRequested = 1;
   UpdateLocationReadout(1, nullptr, nullptr);
 }
 
@@ -486,9 +486,7 @@ void apSeeViewGLWidget::MouseDoubleClicked(Orvane::OVMouseEvent& event) {
     panel.ShowForSelection(GetSelectedObject(), objectDisplayMode, IsProjectView());
     taken = panel.HandleMouseDown(event);
   }
-  if (!taken && !altOption) {
-    // The selected object's parameter view opens here.
-  }
+  if (!taken && !altOption) OpenSelectedParamView();
   SetCurrentAction(BoundAction(event));
 }
 

@@ -9,6 +9,7 @@
 #include "lvlib/app/ap_main.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/ogl_exposure_slider.h"
+#include "lvlib/app/planet_test_util.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
@@ -51,6 +52,7 @@ class CanvasPointerTest : public lvundotest::UndoWorld {
   static void SetUpTestSuite() {
     UndoWorld::SetUpTestSuite();
     lvundotest::RegisterBuiltInClassesOnce();
+    planettest::RegisterStandIns();
   }
 
   CanvasPointerTest() {
@@ -326,6 +328,92 @@ TEST_F(CanvasPointerTest, TabIsTakenWhileAPreviewOrPaintBindingUsesIt) {
     bindings.RemoveBinding(domain, 0, 1, Orvane::OVKeyCode(0x10003));
     EXPECT_FALSE(canvas->GetAcceptsTabs());
   }
+}
+
+TEST_F(CanvasPointerTest, ADragSlowsDownNearAPlanet) {
+  // k = 0.002 and G = 1 / focal factor of a 60-degree lens on 500 x 500.
+  const double G = std::tan(30.0 * 0.017453292519943278) / 0.5;
+  struct Case {
+    double height, reach;  // the height above the planet and the distance a drag scales with
+  };
+  // The focus point is 10,100 away; twice the height caps it, softened below 1000 (below the
+  // surface by its size).
+  const Case kCases[] = {
+      {100.0, 1000.0 * std::sqrt(0.2)}, {600.0, 1200.0}, {-300.0, 1000.0 * std::sqrt(0.6)}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.height);
+    MakeCanvas(500, 500);
+    planettest::StandInPlanet* planet =
+        planettest::Make<planettest::StandInPlanet>(*project, "planet", "World");
+    planet->SetParam("centre", nxVector(0, -10000, -100), nullptr, false);
+    planet->SetParam("radius", 10000.0 - c.height, nullptr, false);
+    canvas->SetFocusPoint(nxVector(0, 0, 10000));
+    Drag(4, 0, 10, 0);  // translate right 10 pixels
+    EXPECT_NEAR(Param("position").x, -10 * 0.002 * c.reach * G, 1e-9);
+    canvas.reset();
+    nxDestroyObject(planet);
+  }
+}
+
+TEST_F(CanvasPointerTest, AFreeOrbitAwayFromTheCentreAlsoRollsTheView) {
+  MakeCanvas(500, 500);
+  canvas->SetFreeOrbit(true);
+  // Half way up from the centre (r = 0.5), dragged 100 pixels right.
+  OVMouseEvent down = Pointer(OVMouseEvent::kButtonDown, 250, 125, 2);
+  canvas->MouseDown(down);
+  OVMouseEvent move = Pointer(OVMouseEvent::kMoved, 350, 125, 2);
+  canvas->MouseMoved(move);
+  const nxVector position = Param("position");
+  EXPECT_NEAR(position.x, -20.0, 1e-9);
+  // The up vector asked for leans right by dx k min(1, r) = 0.1, then stands square to the
+  // new forward direction.
+  const nxVector forward = (nxVector(0, 0, 0) - position).Normalized();
+  nxVector up = nxVector(0.1, 1, 0);
+  up = (up - forward * up.Dot(forward)).Normalized();
+  auto* view = dynamic_cast<apViewObject*>(camera);
+  EXPECT_NEAR((view->ForwardVector() - forward).Length(), 0.0, 1e-9);
+  EXPECT_NEAR((view->UpVector() - up).Length(), 0.0, 1e-9);
+}
+
+TEST_F(CanvasPointerTest, TheResetReleaseUnpausesThePaneFirst) {
+  MakeCanvas(500, 500);
+  bindings.SetBinding(kLV2PreviewDomain, 2, 4, Orvane::OVKeyCode(), Action(47), false);
+  OVMouseEvent up = Pointer(OVMouseEvent::kButtonUp, 250, 250, 2, 4);
+  canvas->MouseUp(up);
+  EXPECT_EQ(Count(log, kPreviewUnpauseMessage), 1);
+}
+
+// A canvas whose passes do nothing, so that a test can take a restart request back.
+class QuietCanvas : public apSeeViewGLWidget {
+ public:
+  using apSeeViewGLWidget::apSeeViewGLWidget;
+  ~QuietCanvas() override { TearDown(); }
+  void StartRender(bool, bool) override {}
+  bool AdvanceRender() override { return false; }
+};
+
+TEST_F(CanvasPointerTest, ADragRestartsThePassOnlyWhenTheShownViewIsTheRenderedOne) {
+  // A node preview renders from its second camera, not from the free camera it shows.
+  nxBase* subject = project->CreateChild("camera");
+  Orvane::OVRect bounds;
+  Orvane::OVRectSetWidthHeight(bounds, 0, 0, 500, 500);
+  canvas = std::make_unique<QuietCanvas>(bounds, nullptr, window.get());
+  canvas->SetBoundsWidthHeight(0, 0, 500, 500);
+  canvas->SetUpForProject(project, window.get(), subject);
+  canvas->FitRenderArea(500, 500);
+  canvas->SetCameraChoice(1);
+  camera = canvas->GetCameraSlot(0);
+  camera->SetParam("position", nxVector(0, 0, -100), nxWhoSystem, true);
+  canvas->RenderMore();  // takes the set-up's restart
+  ASSERT_FALSE(canvas->IsRestartRequested());
+  Drag(2, 0, 10, 0);
+  EXPECT_FALSE(canvas->IsRestartRequested());
+  // Looking through the second camera itself, a drag moves what the pass renders from.
+  canvas->LookThroughViewObject(canvas->GetSecondCamera());
+  camera = canvas->GetSecondCamera();
+  camera->SetParam("position", nxVector(0, 0, -100), nxWhoSystem, true);
+  Drag(2, 0, 10, 0);
+  EXPECT_TRUE(canvas->IsRestartRequested());
 }
 
 }  // namespace
