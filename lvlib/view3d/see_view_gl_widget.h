@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -416,6 +417,9 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   // Appends a micro to the building buffer; false (and the pass marked for abort) when full.
   apSeeViewMicro* AddBuildingMicro();
   void MarkGenerationRunning() { generationRunning = 1; }
+  // Held while the main thread touches the building buffer or microsCarryPaint: the render's
+  // workers append micros under the render's lock. Holds nothing without a render.
+  std::unique_lock<std::recursive_mutex> LockBuildingMicros() const;
 
  private:
   enum class Wave { kSurface, kAtmosphere };

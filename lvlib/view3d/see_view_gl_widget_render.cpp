@@ -611,6 +611,11 @@ bool apSeeViewGLWidget::RenderMore() {
   return true;
 }
 
+std::unique_lock<std::recursive_mutex> apSeeViewGLWidget::LockBuildingMicros() const {
+  if (!realTimeRender) return {};
+  return std::unique_lock<std::recursive_mutex>(realTimeRender->Lock());
+}
+
 apSeeViewMicro* apSeeViewGLWidget::AddBuildingMicro() {
   if (buildingMicros.size() + 1 > microLimit) {
     abortRequested = 1;
@@ -820,6 +825,7 @@ void apSeeViewGLWidget::ClearMicroPaintIfEmpty() {
   if (!paint || !pane || !paint->IsPaintingIn(pane)) return;
   auto* shader = dynamic_cast<PaintedShader*>(paint->FindPaintSession(pane));
   if (!shader) return;
+  const std::unique_lock<std::recursive_mutex> lock = LockBuildingMicros();
   if (!shader->Tree().IsEmpty()) {
     microsCarryPaint = 1;
     return;
