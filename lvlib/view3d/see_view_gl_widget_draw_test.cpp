@@ -13,6 +13,8 @@
 #include "lvlib/app/ap_main.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "lvlib/population/populator4.h"
+#include "lvlib/population/populator4_test_util.h"
 #include "lvlib/preview/gl_renderer_manager.h"
 #include "lvlib/preview/gl_renderers.h"
 #include "lvlib/preview/recorded_gl_for_tests.h"
@@ -25,6 +27,8 @@
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/raytrace/rayport_engine.h"
 #include "nxlib/render/view.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/testing/message_log.h"
 
 namespace {
 
@@ -166,6 +170,99 @@ TEST_F(CanvasDrawing, TheFrameTimeChangesOnlyEveryFifthFrame) {
   --apRenderPreparationCount;
   EXPECT_EQ(canvas.GetFrameCount(), 11u);
   EXPECT_EQ(apSeeViewGLWidget::FrameTimeText(90), "90 ms");
+}
+
+TEST_F(CanvasDrawing, TheContextTestsDepthWithLessOrEqual) {
+  static std::vector<uint32_t> functions;
+  functions.clear();
+  Orvane::OVGetOpenGLCalls().depthFunc = [](uint32_t f) { functions.push_back(f); };
+  CurrentCanvas other;
+  other.Initialise();
+  EXPECT_EQ(functions, std::vector<uint32_t>{0x0203});  // GL_LEQUAL
+}
+
+TEST_F(CanvasDrawing, ASetUpStartsItsFrameTimesAndCameraChoiceAfresh) {
+  nxBase* cam = project->CreateChild("camera");
+  cam->SetName("Cam");
+  nxBase* render = project->CreateChild("render");
+  render->SetParam("camera", nxString("Cam"), nxWhoSystem);
+  window->SetActiveRenderNode(render);
+  ASSERT_EQ(project->PActiveCameraNode(), cam);
+  canvas.FitRenderArea(400, 300);
+  canvas.CreatePresetCameras();
+  canvas.SetCameraChoice(2);  // "Top view"
+  ASSERT_NE(canvas.GetViewedNode(), nullptr);
+  ASSERT_NE(canvas.GetViewedNode(), cam);
+  canvas.durations = {10, 20, 30};
+  canvas.ToggleFrameTimeDisplay();
+  canvas.Redraw();
+  canvas.Redraw();
+  ASSERT_TRUE(canvas.GetShowFrameTime());
+  ASSERT_GT(canvas.GetFrameCount(), 0u);
+  ASSERT_GT(canvas.GetAverageFrameTime(), 0);
+  canvas.SetHighDetail(true);
+  Populator4* trees = poptest::MakePopulation(project, "Trees");
+  canvas.SetEditedPopulation(trees);
+  ASSERT_TRUE(trees->IsEditing());
+  Orvane::recording::MessageLog heard;
+  heard.ListenTo(&canvas);
+
+  canvas.ResetPreview(false);
+  EXPECT_EQ(canvas.GetCameraChoice(), 0u);
+  EXPECT_EQ(canvas.GetViewedNode(), cam);
+  EXPECT_FALSE(canvas.GetShowFrameTime());
+  EXPECT_EQ(canvas.GetFrameCount(), 0u);
+  EXPECT_EQ(canvas.GetAverageFrameTime(), 0);
+  EXPECT_FALSE(canvas.GetHighDetail());
+  EXPECT_FALSE(canvas.IsEditingPopulation());
+  EXPECT_EQ(canvas.GetEditedPopulation(), nullptr);
+  EXPECT_FALSE(trees->IsEditing());
+  // The set-up announces its camera once; the reset then sends its three.
+  std::vector<uint32_t> cameraMessages;
+  for (uint32_t id : heard.ids)
+    if (id == kPreviewCameraChangedMessage || id == kPreviewViewChangedMessage ||
+        id == kPreviewViewNodeChangedMessage)
+      cameraMessages.push_back(id);
+  EXPECT_EQ(std::count(cameraMessages.begin(), cameraMessages.end(), kPreviewCameraChangedMessage),
+            3);  // choice 0, the set-up, the reset
+  ASSERT_GE(cameraMessages.size(), 3u);
+  EXPECT_EQ(std::vector<uint32_t>(cameraMessages.end() - 3, cameraMessages.end()),
+            (std::vector<uint32_t>{kPreviewCameraChangedMessage, kPreviewViewChangedMessage,
+                                   kPreviewViewNodeChangedMessage}));
+}
+
+TEST_F(CanvasDrawing, AResetGivesTheFocusBackOnlyToACanvasThatHadIt) {
+  for (bool focussed : {false, true}) {
+    SCOPED_TRACE(focussed);
+    CurrentCanvas pane(*window);
+    pane.SetUpForProject(project, window.get(), nullptr);
+    if (focussed) pane.SetKeyboardFocus();
+    Orvane::recording::MessageLog heard;
+    heard.ListenTo(&pane);
+    pane.ResetPreview(false);
+    EXPECT_EQ(std::count(heard.ids.begin(), heard.ids.end(),
+                         static_cast<uint32_t>(Orvane::kOVFocusGainedMessage)),
+              focussed ? 1 : 0);
+    pane.TearDown();
+  }
+}
+
+TEST_F(CanvasDrawing, TearingDownDeletesTheNamesQueuedForItsContext) {
+  canvas.InstallHubRouters();
+  const auto context = static_cast<uint32_t>(canvas.GetContextId());
+  apGLReleaseRecord lists{{5, 6}, context};
+  apGLReleaseRecord textures{{7}, context};
+  LV2SendMessageToCore(nullptr, kPreviewRendererRemovedMessage, &lists);
+  LV2SendMessageToCore(nullptr, kPreviewTexturedRendererRemovedMessage, &textures);
+  ASSERT_FALSE(canvas.GetGLDeletionQueue().DisplayLists().empty());
+  apTestGL::Calls().clear();
+  canvas.TearDown();
+  EXPECT_TRUE(canvas.GetGLDeletionQueue().DisplayLists().empty());
+  EXPECT_TRUE(canvas.GetGLDeletionQueue().Textures().empty());
+  std::vector<std::string> deletions;
+  for (const std::string& call : apTestGL::Calls())
+    if (call.rfind("delete", 0) == 0) deletions.push_back(call);
+  EXPECT_EQ(deletions.size(), 3u);
 }
 
 TEST_F(CanvasDrawing, ReleasedNamesOfAnotherContextLeaveTheQueueAlone) {
