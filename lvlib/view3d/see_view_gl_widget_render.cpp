@@ -247,8 +247,10 @@ void apSeeViewGLWidget::StartRender(bool freshBuffers, bool realTime) {
       return;
     }
   }
-  apViewObject* view = viewObject;
-  if (!view) return;
+  // The pass renders from the render view: in node previews the second camera, not the one
+  // the user navigates.
+  apViewObject* view = RenderViewObject();
+  if (!viewObject || !view) return;
 
   renderImageWidth = areaWidth;
   renderImageHeight = areaHeight;

@@ -437,7 +437,8 @@ TEST_F(SeeViewCanvas, ShaderPreviewPassUsesThePatchAndThePreviewThreadLimit) {
   // Lambert treatment at scale 1.
   for (bool shades : {true, false}) {
     PreviewShader shader(shades);
-    apSeeViewGLWidget canvas;
+    // With its cameras: a node preview renders from the second one.
+    apSeeViewGLWidget canvas(bounds, nullptr, &window);
     canvas.SetUpForProject(&project, &window, &shader);
     ASSERT_EQ(canvas.GetPreviewMode(), apSeeViewGLWidget::kModeShader);
     canvas.LookThroughCamera(&camera);
@@ -494,7 +495,7 @@ TEST_F(SeeViewCanvas, PassesHandTheRenderNodesRayAndLayerSettingsToTheRenderStat
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    apSeeViewGLWidget canvas;
+    apSeeViewGLWidget canvas(bounds, nullptr, &window);
     canvas.SetUpForProject(&project, &window, c.node);
     canvas.LookThroughCamera(&camera);
     canvas.StartRender(true, c.realTime);
@@ -730,6 +731,35 @@ TEST_F(SeeViewCanvas, ANodePreviewLooksAtItsSubjectThroughTheFreeCamera) {
   EXPECT_NEAR(direction.y, s20, 1e-12);
   EXPECT_NEAR(direction.z, -c20 * std::sqrt(0.5), 1e-12);
   canvas.reset();
+}
+
+TEST_F(SeeViewCanvas, ANodePreviewRendersFromFarAboveItsSubjectWhateverTheUserNavigates) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  apProject project;
+  project.InitProject(&window);
+  ImageNode renderNode;
+  project.SetActiveRenderNode(&renderNode);
+  apCommandLine.previewThreads = 0;
+  Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, 300, 200);
+  apSeeViewGLWidget canvas(bounds, nullptr, &window);
+  PatchShader shader;  // a 1000 patch at the origin
+  canvas.SetUpForProject(&project, &window, &shader);
+  ASSERT_EQ(canvas.GetCameraChoice(), 1u);
+  nxBase* freeCamera = canvas.GetViewedNode();
+  ASSERT_NE(freeCamera, nullptr);
+  freeCamera->SetParam("position", nxVector(3, 4, 5), nxWhoSystem, true);
+  canvas.StartRender(true, true);
+  ASSERT_TRUE(canvas.IsGenerationRunning());
+  // The pass's view is the second camera's, placed 600 patch sizes up with a 0.1 degree lens.
+  EXPECT_EQ(canvas.GetViewPosition(), nxVector(0, 600000, 0));
+  EXPECT_EQ(canvas.GetViewRotation(), nxVector(-90, 0, 0));
+  EXPECT_NEAR(canvas.GetFieldOfView(), 0.1, 1e-12);
+  nxVector position;
+  freeCamera->GetParam("position", position, nxWhoSystem);
+  EXPECT_EQ(position, nxVector(3, 4, 5));
+  canvas.TearDown();
+  project.SetActiveRenderNode(nullptr);
 }
 
 TEST_F(SeeViewCanvas, TheViewStateClampsTheFieldOfView) {
