@@ -417,6 +417,8 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   // Appends a micro to the building buffer; false (and the pass marked for abort) when full.
   apSeeViewMicro* AddBuildingMicro();
   void MarkGenerationRunning() { generationRunning = 1; }
+  // What the pointer last hovered, drawn over the project in yellow.
+  void SetHoveredObject(nxBase* node) { hoveredObject = node; }
   // Held while the main thread touches the building buffer or microsCarryPaint: the render's
   // workers append micros under the render's lock. Holds nothing without a render.
   std::unique_lock<std::recursive_mutex> LockBuildingMicros() const;

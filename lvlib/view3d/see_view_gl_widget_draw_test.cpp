@@ -82,6 +82,7 @@ class CurrentCanvas : public apSeeViewGLWidget {
   explicit CurrentCanvas(Orvane::OVWindow& window) : apSeeViewGLWidget(window) {}
   bool MakeCurrent() override { return current; }
   using apSeeViewGLWidget::DrawNodes;
+  using apSeeViewGLWidget::SetHoveredObject;
   bool current = true;
   std::vector<double> durations;
 
@@ -170,6 +171,26 @@ TEST_F(CanvasDrawing, TheFrameTimeChangesOnlyEveryFifthFrame) {
   --apRenderPreparationCount;
   EXPECT_EQ(canvas.GetFrameCount(), 11u);
   EXPECT_EQ(apSeeViewGLWidget::FrameTimeText(90), "90 ms");
+}
+
+TEST_F(CanvasDrawing, TheHoveredObjectIsDrawnInYellowShapesFirstThenItsBox) {
+  nxBase* rock = project->CreateChild(kRockClass);
+  rock->SetName("Rock");
+  nxView view;
+  apGLStateFlags lighting;
+  canvas.SetObjectDisplayMode(kObjectsBoundingBox);
+  canvas.SetHoveredObject(rock);
+  Log().clear();
+  Colours().clear();
+  canvas.DrawNodes(view, lighting);
+  // Left out of the project's drawing; shapes and box in the depth-tested pass, symbol and
+  // handle over everything.
+  EXPECT_EQ(Log(),
+            (std::vector<std::string>{"Rock wireframe", "Rock box", "Rock symbol", "Rock handle"}));
+  // Yellow is set for the shapes, again for the box, and for symbol and handle together.
+  const std::vector<float> yellow{1.0f, 1.0f, 0.0f, 1.0f};
+  EXPECT_EQ(std::count(Colours().begin(), Colours().end(), yellow), 3);
+  canvas.SetHoveredObject(nullptr);
 }
 
 TEST_F(CanvasDrawing, TheContextTestsDepthWithLessOrEqual) {
