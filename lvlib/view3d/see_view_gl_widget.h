@@ -204,6 +204,8 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   static int SubdivCacheMb(int cores, int threadLimit);
   // The detail a restart begins at.
   static double RestartDetail(bool projectMode, bool highDetail, int cores);
+  // The threads of one shade wave: three quarters of the cores, rounded up, at least one.
+  static int ShadeThreadCount(int cores);
   int GetRenderImageWidth() const { return renderImageWidth; }
   int GetRenderImageHeight() const { return renderImageHeight; }
   int GetThreadLimit() const { return threadLimit; }

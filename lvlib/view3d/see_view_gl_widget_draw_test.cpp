@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "lvlib/app/ap_main.h"
@@ -191,6 +193,18 @@ TEST_F(CanvasDrawing, TheHoveredObjectIsDrawnInYellowShapesFirstThenItsBox) {
   const std::vector<float> yellow{1.0f, 1.0f, 0.0f, 1.0f};
   EXPECT_EQ(std::count(Colours().begin(), Colours().end(), yellow), 3);
   canvas.SetHoveredObject(nullptr);
+}
+
+TEST_F(CanvasDrawing, EachModeClearsToItsOwnBackground) {
+  using Colour = std::array<float, 4>;
+  const std::pair<int, Colour> kBackgrounds[] = {
+      {apSeeViewGLWidget::kModeObject, {0.77f, 0.85f, 1.0f, 0.0f}},
+      {apSeeViewGLWidget::kModeProject, {0.37f, 0.37f, 0.37f, 0.0f}},
+      {apSeeViewGLWidget::kModeHeightfield, {0.325f, 0.325f, 0.325f, 0.0f}},
+      {apSeeViewGLWidget::kModeShader, {0.325f, 0.325f, 0.325f, 0.0f}},
+  };
+  for (const auto& [mode, colour] : kBackgrounds)
+    EXPECT_EQ(apSeeViewGLWidget::ClearColour(mode), colour) << mode;
 }
 
 TEST_F(CanvasDrawing, TheContextTestsDepthWithLessOrEqual) {

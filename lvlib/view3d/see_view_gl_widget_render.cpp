@@ -129,6 +129,8 @@ int apSeeViewGLWidget::SubdivCacheMb(int cores, int limit) {
   return 100 * std::max(1, std::min(cores, limit));
 }
 
+int apSeeViewGLWidget::ShadeThreadCount(int cores) { return std::max(1, (3 * cores + 3) / 4); }
+
 double apSeeViewGLWidget::RestartDetail(bool projectMode, bool highDetail, int cores) {
   double start = projectMode ? 5.0 : 10.0;
   if (highDetail) {
@@ -658,11 +660,16 @@ void apSeeViewGLWidget::HandleMicro(nxShadingInterface& shading, const nxRenderT
   micro->surfaceColour = c;
   micro->shownColour = c;
   for (float(&paint)[4] : micro->vertexPaint) paint[0] = paint[1] = paint[2] = paint[3] = 0.0f;
-  // While this canvas paints, each corner carries the strokes under it.
-  if (PaintedShader* shader = StrokedPaintSession()) {
-    microsCarryPaint = 1;
-    ReadCornerPaint(*micro, *shader, static_cast<uint32_t>(shading.Thread()));
-  }
+  // While this canvas paints, each corner carries the strokes under it. The main thread may be
+  // changing the strokes: only the shader's guarded read is used here, never its tree.
+  LV2PaintManager* painting = LV2PaintManager::Instance();
+  apSeeView* pane = GetPane();
+  if (painting && pane && painting->IsPaintingIn(pane))
+    if (auto* shader = dynamic_cast<PaintedShader*>(painting->FindPaintSession(pane))) {
+      ReadCornerPaint(*micro, *shader, static_cast<uint32_t>(shading.Thread()));
+      for (const float(&paint)[4] : micro->vertexPaint)
+        if (paint[3] > 0.0f) microsCarryPaint = 1;
+    }
   micro->visible = 1;
 }
 
@@ -742,7 +749,7 @@ void apSeeViewGLWidget::StartShadeThreads(Wave wave, nxRenderState* state, size_
                                           size_t count) {
   JoinShadeThreads();
   const int cores = nxNumCoresToUse();
-  const int n = std::max(1, (3 * cores + 3) / 4);
+  const int n = ShadeThreadCount(cores);
   shadeStates.clear();
   shadeStates.resize(static_cast<size_t>(n));
   if (state) {

@@ -23,6 +23,7 @@
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/raytrace/path_trace.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
 #include "nxlib/scene/material.h"
@@ -286,6 +287,26 @@ TEST_F(SeeViewCanvas, PassesDoubleUpToTheMaximumThenFinish) {
   }
 }
 
+TEST_F(SeeViewCanvas, AShadeWaveRunsOnThreeQuartersOfTheCoresRoundedUp) {
+  const int kThreads[][2] = {{0, 1}, {1, 1}, {2, 2}, {4, 3}, {8, 6}, {16, 12}};
+  for (const auto& t : kThreads)
+    EXPECT_EQ(apSeeViewGLWidget::ShadeThreadCount(t[0]), t[1]) << t[0] << " cores";
+}
+
+TEST_F(SeeViewCanvas, AGeneratingPassShowsItsDetail) {
+  for (bool high : {false, true}) {
+    DrivenCanvas canvas;
+    canvas.SetUpForProject(nullptr, nullptr, nullptr);
+    canvas.SetHighDetail(high);
+    canvas.holdShading = true;         // the pass stays in its first wave
+    ASSERT_TRUE(canvas.RenderMore());  // starts the pass
+    canvas.RenderMore();
+    EXPECT_EQ(canvas.GetStatusText(), high ? "Generating... detail 10" : "Generating... detail 5");
+    canvas.holdShading = false;
+    canvas.TearDown();
+  }
+}
+
 TEST_F(SeeViewCanvas, TheAtmosphereWaveShadesOverTheSurface) {
   DrivenCanvas canvas;
   canvas.SetUpForProject(nullptr, nullptr, nullptr);
@@ -487,17 +508,22 @@ TEST_F(SeeViewCanvas, PassesHandTheRenderNodesRayAndLayerSettingsToTheRenderStat
     unsigned char reverse;
     double multiplier;
     unsigned char surfaces;
+    bool lighting;  // the toggle
+    unsigned char lightingDisabled;
+    double rayDetail;  // the canvas's detail / 100
   };
   const Case kCases[] = {
-      {"project, real time", nullptr, true, 0.75, 1, 2.5, 0},
-      {"project, ray traced", nullptr, false, 0.75, 1, 2.5, 0},
-      {"shader patch", &shader, true, 0.0, 0, 1.0, 1},
+      {"project, real time", nullptr, true, 0.75, 1, 2.5, 0, true, 0, 0.125},
+      {"project, real time, unlit", nullptr, true, 0.75, 1, 2.5, 0, false, 1, 0.125},
+      {"project, ray traced", nullptr, false, 0.75, 1, 2.5, 0, true, 1, 0.125},
+      {"shader patch", &shader, true, 0.0, 0, 1.0, 1, false, 1, 0.25},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     apSeeViewGLWidget canvas(bounds, nullptr, &window);
     canvas.SetUpForProject(&project, &window, c.node);
     canvas.LookThroughCamera(&camera);
+    canvas.SetRenderToggles(true, false, c.lighting, false);
     canvas.StartRender(true, c.realTime);
     const nxRender* render = c.realTime ? canvas.GetRealTimeRender() : canvas.GetRayTraceRender();
     ASSERT_NE(render, nullptr);
@@ -508,8 +534,12 @@ TEST_F(SeeViewCanvas, PassesHandTheRenderNodesRayAndLayerSettingsToTheRenderStat
     EXPECT_EQ(state->reversePrimaryRays, c.reverse);
     EXPECT_EQ(state->reversePrimaryRaysMultiplier, c.multiplier);
     EXPECT_EQ(state->surfacesOnPrimaryRays, c.surfaces);
+    EXPECT_EQ(state->lightingDisabled, c.lightingDisabled);
+    EXPECT_EQ(state->rayDetail, c.rayDetail);
     if (!c.realTime) {
       EXPECT_EQ(state->shadowsEnabled, 0);  // read in ray-trace passes, the layer's is off
+      // Two bounces beyond the path tracer's own depth.
+      EXPECT_EQ(state->maxRayDepth, nxPathTrace::Settings().maxRayDepth + 2);
     }
     canvas.TearDown();
   }
