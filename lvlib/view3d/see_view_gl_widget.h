@@ -274,6 +274,15 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
 
   // --- Ray-trace mode
   void ToggleRayTraceMode();
+  // What the ray-trace step hands the engine besides the render, the views and the filter.
+  struct RayTraceArguments {
+    int threads = 1;
+    nxFCol exposure;
+    float frame = 0.0f;
+    bool shaders = false, atmosphere = false, lighting = false, pathTracing = false,
+         dragging = false;
+  };
+  RayTraceArguments ContinueRenderArguments() const;
   bool IsRayTraceMode() const { return rayTraceMode != 0; }
   void SuspendRayTrace();
   void UnsuspendRayTrace();

@@ -526,11 +526,42 @@ TEST_F(CanvasDrawing, MicrosTakeTheViewedCamerasExposureOnlyInTheFullPreview) {
   canvas.LookThroughCamera(camera);
   EXPECT_FLOAT_EQ(canvas.MicroExposure(), 2.0f);
 
+  // A spotlight has no exposure of its own: it is seen with the render camera's.
+  nxBase* render = project->CreateChild("camera");
+  render->SetName("Cam");
+  render->SetParam("light_exposure", 3.0, nxWhoSystem, true);
+  nxBase* renderNode = project->CreateChild("render");
+  renderNode->SetParam("camera", nxString("Cam"), nxWhoSystem);
+  window->SetActiveRenderNode(renderNode);
+  ASSERT_EQ(project->PActiveCameraNode(), render);
+  nxBase* spot = project->CreateChild("spotlight");
+  ASSERT_NE(spot, nullptr);
+  canvas.LookThroughViewObject(spot);
+  EXPECT_FLOAT_EQ(canvas.MicroExposure(), 3.0f);
+
   nxBase plain;
   CurrentCanvas nodePreview;
   nodePreview.SetUpForProject(project, window.get(), &plain);
   nodePreview.LookThroughCamera(camera);
   EXPECT_FLOAT_EQ(nodePreview.MicroExposure(), 1.0f);
+}
+
+TEST_F(CanvasDrawing, TheFocusPlaneIsAQuarterOpaqueOrangeAtTheSubjectDistance) {
+  ReadyForFrames();
+  canvas.ToggleDepthOfFieldHelper();
+  ASSERT_TRUE(canvas.GetDepthOfFieldHelper());
+  // No subject distance (-1): no plane.
+  camera->SetParam("subject_distance", -1.0, nxWhoSystem, true);
+  Colours().clear();
+  canvas.DrawDofHelper();
+  EXPECT_TRUE(Colours().empty());
+  // Without a preference colour, (255, 128, 0) at a quarter.
+  camera->SetParam("subject_distance", 25.0, nxWhoSystem, true);
+  Colours().clear();
+  canvas.DrawDofHelper();
+  ASSERT_EQ(Colours().size(), 1u);
+  EXPECT_EQ(Colours()[0], (std::vector<float>{1.0f, 128.0f / 255.0f, 0.0f, 0.25f}));
+  EXPECT_STREQ(apSeeViewGLWidget::kDofHelperColourName, "previewDOFHelperColour");
 }
 
 TEST_F(CanvasDrawing, TheMainPreviewsFrameRunsTheRayTraceStepInRayTraceMode) {

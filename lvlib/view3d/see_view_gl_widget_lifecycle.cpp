@@ -382,6 +382,21 @@ bool apSeeViewGLWidget::ReadRenderNodeCrop(int width, int height, nxView& view) 
   return true;
 }
 
+apSeeViewGLWidget::RayTraceArguments apSeeViewGLWidget::ContinueRenderArguments() const {
+  RayTraceArguments a;
+  a.threads = std::max(1, (nxNumCoresToUse() + 1) / 2);
+  const float e = GetLightExposure();
+  a.exposure = nxFCol(e, e, e);
+  a.frame = static_cast<float>(project ? project->CurrentFrame() : 0.0);
+  a.shaders = shadersOn != 0;
+  a.atmosphere = atmosphereOn != 0;
+  // Path tracing lights the image even with the lighting toggle off.
+  a.lighting = lightingOn != 0 || pathTracingOn != 0;
+  a.pathTracing = pathTracingOn != 0;
+  a.dragging = handleDragging != 0;
+  return a;
+}
+
 void apSeeViewGLWidget::RayTraceStep() {
   if (!viewObject || !rayportEngine || areaWidth < 1 || areaHeight < 1) return;
   nxView* own = viewObject->View();
@@ -401,13 +416,10 @@ void apSeeViewGLWidget::RayTraceStep() {
       rayportEngine->RequestRestartRender();
     }
     if (rayTraceRender && displayFilter) {
-      const float e = GetLightExposure();
-      const int cores = nxNumCoresToUse();
-      rayportEngine->ContinueRender(
-          std::max(1, (cores + 1) / 2), *rayTraceRender, cube, nxFCol(e, e, e),
-          static_cast<float>(project ? project->CurrentFrame() : 0.0), shadersOn != 0,
-          atmosphereOn != 0, lightingOn != 0 || pathTracingOn != 0, pathTracingOn != 0,
-          handleDragging != 0, displayFilter);
+      const RayTraceArguments a = ContinueRenderArguments();
+      rayportEngine->ContinueRender(a.threads, *rayTraceRender, cube, a.exposure, a.frame,
+                                    a.shaders, a.atmosphere, a.lighting, a.pathTracing, a.dragging,
+                                    displayFilter);
     }
     if (rayportEngine->AreThreadsStillRunning())
       SetStatusText((nxString(kRayTracingText) + rayportEngine->GetProgressInfo()).Str());

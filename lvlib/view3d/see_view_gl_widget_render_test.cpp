@@ -445,6 +445,41 @@ class PreviewShader : public nxShader {
 
 }  // namespace
 
+TEST_F(SeeViewCanvas, TheRayTraceStepHandsTheEngineTheToggles) {
+  apCameraNode camera;
+  camera.SetParam("light_exposure", 2.5, nxWhoSystem, true);
+  apSeeViewGLWidget canvas;
+  canvas.SetUpForProject(nullptr, nullptr, nullptr);
+  canvas.LookThroughCamera(&camera);
+  struct Case {
+    int cores;
+    bool shaders, atmosphere, lighting, pathTracing;
+    int threads;
+    bool lightingArgument;
+  };
+  const Case kCases[] = {
+      {8, true, false, false, true, 4, true},   // path tracing lights the image
+      {7, false, true, true, false, 4, true},   // half the cores, rounded up
+      {1, true, true, false, false, 1, false},  // at least one thread
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.cores);
+    nxSetFinalOverrideNumCores(true, c.cores);
+    canvas.SetRenderToggles(c.shaders, c.atmosphere, c.lighting, c.pathTracing);
+    const apSeeViewGLWidget::RayTraceArguments a = canvas.ContinueRenderArguments();
+    EXPECT_EQ(a.threads, c.threads);
+    EXPECT_EQ(a.exposure.r, 2.5f);
+    EXPECT_EQ(a.exposure.g, 2.5f);
+    EXPECT_EQ(a.exposure.b, 2.5f);
+    EXPECT_EQ(a.shaders, c.shaders);
+    EXPECT_EQ(a.atmosphere, c.atmosphere);
+    EXPECT_EQ(a.lighting, c.lightingArgument);
+    EXPECT_EQ(a.pathTracing, c.pathTracing);
+    EXPECT_FALSE(a.dragging);
+  }
+  canvas.TearDown();
+}
+
 TEST_F(SeeViewCanvas, ShaderPreviewPassUsesThePatchAndThePreviewThreadLimit) {
   Orvane::OVRect bounds;
   apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
