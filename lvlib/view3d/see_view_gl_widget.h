@@ -206,6 +206,10 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   static double RestartDetail(bool projectMode, bool highDetail, int cores);
   // The threads of one shade wave: three quarters of the cores, rounded up, at least one.
   static int ShadeThreadCount(int cores);
+  // A holdout surface (the lesser of its group's allowed visibility and its scene's rasteriser
+  // mode is 1) shades black; a micro is drawn when a channel of its opacity reaches 0.5.
+  static bool IsHoldout(int allowedVisibility, int rasteriserMode);
+  static bool IsOpaqueEnough(const nxFCol& opacity);
   int GetRenderImageWidth() const { return renderImageWidth; }
   int GetRenderImageHeight() const { return renderImageHeight; }
   int GetThreadLimit() const { return threadLimit; }

@@ -131,6 +131,14 @@ int apSeeViewGLWidget::SubdivCacheMb(int cores, int limit) {
 
 int apSeeViewGLWidget::ShadeThreadCount(int cores) { return std::max(1, (3 * cores + 3) / 4); }
 
+bool apSeeViewGLWidget::IsHoldout(int allowedVisibility, int rasteriserMode) {
+  return std::min(allowedVisibility, rasteriserMode) == 1;
+}
+
+bool apSeeViewGLWidget::IsOpaqueEnough(const nxFCol& o) {
+  return std::max({std::fabs(o.r), std::fabs(o.g), std::fabs(o.b)}) >= 0.5f;
+}
+
 double apSeeViewGLWidget::RestartDetail(bool projectMode, bool highDetail, int cores) {
   double start = projectMode ? 5.0 : 10.0;
   if (highDetail) {
@@ -681,17 +689,14 @@ void apSeeViewGLWidget::ShadeMicroSurface(nxRenderState* state, apSeeViewMicro& 
   }
   if (const nxGeomGroup* group = micro.triangle.group) {
     const std::shared_ptr<nxScene> owner = group->scene;
-    const int mode = std::min(static_cast<int>(group->AllowedVisibilityMode()),
-                              owner ? static_cast<int>(owner->VisibilityModeInRasteriser()) : 0);
-    if (mode == 1) {
+    if (IsHoldout(static_cast<int>(group->AllowedVisibilityMode()),
+                  owner ? static_cast<int>(owner->VisibilityModeInRasteriser()) : 0)) {
       micro.shownColour = micro.surfaceColour = nxFCol(0, 0, 0);
       return;
     }
   }
   micro.triangle.SetupStateAndShade(*state, true, nullptr);
-  const nxFCol& o = state->Oo_surf;
-  const float largest = std::max({std::fabs(o.r), std::fabs(o.g), std::fabs(o.b)});
-  if (largest >= 0.5f && state->bsdf) {
+  if (IsOpaqueEnough(state->Oo_surf) && state->bsdf) {
     state->OutputSurfaceEmissionAndStandardLighting(*state->bsdf);
     micro.visible = 1;
     const nxFCol sum = state->Cemit_surf + state->directDiff + state->directSpec +

@@ -26,6 +26,8 @@
 #include "nxlib/raytrace/path_trace.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
+#include "nxlib/render/render_gi_settings.h"
+#include "nxlib/render/render_subdiv_settings.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/scene_maker.h"
@@ -293,6 +295,28 @@ TEST_F(SeeViewCanvas, AShadeWaveRunsOnThreeQuartersOfTheCoresRoundedUp) {
     EXPECT_EQ(apSeeViewGLWidget::ShadeThreadCount(t[0]), t[1]) << t[0] << " cores";
 }
 
+TEST_F(SeeViewCanvas, HoldoutsShadeBlackAndMicrosUnderHalfOpaqueAreNotDrawn) {
+  struct Holdout {
+    int allowed, rasteriser;
+    bool holdout;
+  };
+  const Holdout kHoldouts[] = {{1, 2, true},  {2, 1, true},  {1, 1, true},
+                               {2, 2, false}, {0, 1, false}, {2, 0, false}};
+  for (const Holdout& h : kHoldouts)
+    EXPECT_EQ(apSeeViewGLWidget::IsHoldout(h.allowed, h.rasteriser), h.holdout)
+        << h.allowed << " " << h.rasteriser;
+  struct Opacity {
+    nxFCol o;
+    bool drawn;
+  };
+  const Opacity kOpacities[] = {{nxFCol(0.49f, 0.49f, 0.49f), false},
+                                {nxFCol(0.5f, 0.0f, 0.0f), true},
+                                {nxFCol(0.0f, 0.0f, 0.5f), true},
+                                {nxFCol(0.0f, -0.7f, 0.0f), true}};
+  for (const Opacity& o : kOpacities)
+    EXPECT_EQ(apSeeViewGLWidget::IsOpaqueEnough(o.o), o.drawn) << o.o.r << " " << o.o.b;
+}
+
 TEST_F(SeeViewCanvas, AGeneratingPassShowsItsDetail) {
   for (bool high : {false, true}) {
     DrivenCanvas canvas;
@@ -525,6 +549,8 @@ TEST_F(SeeViewCanvas, PassesHandTheRenderNodesRayAndLayerSettingsToTheRenderStat
   renderNode->SetParam("detail_blending", 0.75, nxWhoSystem, true);
   renderNode->SetParam("do_reverse_primary_rays", static_cast<unsigned char>(1), nxWhoSystem, true);
   renderNode->SetParam("reverse_primary_rays_multiplier", 2.5, nxWhoSystem, true);
+  renderNode->SetParam("GI_sample_quality", 5.0, nxWhoSystem, true);
+  renderNode->SetParam("GI_blur_radius", 6.0, nxWhoSystem, true);
   // A layer that hides surfaces and casts no shadows.
   nxBase* layer = renderNode->CreateChild("render_layer");
   ASSERT_NE(layer, nullptr);
@@ -571,6 +597,34 @@ TEST_F(SeeViewCanvas, PassesHandTheRenderNodesRayAndLayerSettingsToTheRenderStat
     EXPECT_EQ(state->surfacesOnPrimaryRays, c.surfaces);
     EXPECT_EQ(state->lightingDisabled, c.lightingDisabled);
     EXPECT_EQ(state->rayDetail, c.rayDetail);
+    // GI: fixed values, and in a lit real-time pass the detail's cache and the node's quality
+    // (at most 3) and blur.
+    const nxRenderGISettings* gi = render->GISettings();
+    ASSERT_NE(gi, nullptr);
+    double giDouble = -1;
+    int giInt = -1;
+    const bool lit = c.realTime && c.lighting;
+    ASSERT_TRUE(gi->GetParam("GI_cache_detail", giDouble, nxWhoSystem));
+    EXPECT_DOUBLE_EQ(giDouble, lit ? 100.0 * c.rayDetail / 6.0 + 1.0 : 0.0);
+    ASSERT_TRUE(gi->GetParam("voxel_scatter_quality", giDouble, nxWhoSystem));
+    EXPECT_EQ(giDouble, 75.0);
+    ASSERT_TRUE(gi->GetParam("cloud_GI_max_ray_depth", giInt, nxWhoSystem));
+    EXPECT_EQ(giInt, 2);
+    if (lit) {
+      ASSERT_TRUE(gi->GetParam("GI_sample_quality", giDouble, nxWhoSystem));
+      EXPECT_EQ(giDouble, 3.0);
+      ASSERT_TRUE(gi->GetParam("GI_blur_radius", giDouble, nxWhoSystem));
+      EXPECT_EQ(giDouble, 6.0);
+    }
+    const nxRenderSubdivSettings* subdiv = render->SubdivSettings();
+    ASSERT_NE(subdiv, nullptr);
+    unsigned char flag = 9;
+    ASSERT_TRUE(subdiv->GetParam("microvertex_jittering", flag, nxWhoSystem));
+    EXPECT_EQ(flag, 0);
+    ASSERT_TRUE(subdiv->GetParam("detail_jittering", flag, nxWhoSystem));
+    EXPECT_EQ(flag, 1);
+    ASSERT_TRUE(subdiv->GetParam("preallocate_subdiv_cache", flag, nxWhoSystem));
+    EXPECT_EQ(flag, 0);
     if (!c.realTime) {
       EXPECT_EQ(state->shadowsEnabled, 0);  // read in ray-trace passes, the layer's is off
       // Two bounces beyond the path tracer's own depth.
