@@ -21,8 +21,10 @@
 #include "lvlib/preview/recorded_gl_for_tests.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/foundation/cores.h"
+#include "nxlib/image/man_rgb.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/raytrace/light.h"
 #include "nxlib/raytrace/path_trace.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
@@ -629,6 +631,77 @@ TEST_F(SeeViewCanvas, PassesHandTheRenderNodesRayAndLayerSettingsToTheRenderStat
       EXPECT_EQ(state->shadowsEnabled, 0);  // read in ray-trace passes, the layer's is off
       // Two bounces beyond the path tracer's own depth.
       EXPECT_EQ(state->maxRayDepth, nxPathTrace::Settings().maxRayDepth + 2);
+    }
+    canvas.TearDown();
+  }
+  project.SetActiveRenderNode(nullptr);
+}
+
+TEST_F(SeeViewCanvas, TheSceneGetsThePreviewsOwnLightsAndItsOverrideShader) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  apProject project;
+  project.InitProject(&window);
+  ImageNode renderNode;
+  project.SetActiveRenderNode(&renderNode);
+  PreviewShader shader(true);
+  struct Light {
+    nxFCol colour;
+    nxVector direction;
+    bool environment;
+  };
+  const Light kKey{nxFCol(0.9f, 0.75f, 0.6f),
+                   nxVector(-0.6123724356957941, 0.5, 0.6123724356957941), false};
+  const Light kFill{nxFCol(0.675f, 0.75f, 0.825f), nxVector(0, 1, 0), true};
+  const Light kGrey{nxFCol(0.8f, 0.8f, 0.8f), nxVector(0, 1, 0), true};
+  struct Case {
+    const char* what;
+    nxBase* node;
+    bool shaders, atmosphere, lighting, forRayTrace;
+    std::vector<Light> lights;
+    bool overridden;
+    double luminosity;
+  };
+  const Case kCases[] = {
+      {"shader preview", &shader, true, false, false, false, {kKey, kFill}, false, 0},
+      {"project, unlit", nullptr, true, false, false, false, {kGrey}, false, 0},
+      {"project, lit", nullptr, true, false, true, false, {}, false, 0},
+      {"project, no shaders, unlit", nullptr, false, false, false, false, {kGrey}, true, 0.5},
+      {"project, no shaders, atmosphere", nullptr, false, true, false, false, {kGrey}, true, 0.0},
+      {"project, no shaders, ray traced", nullptr, false, false, false, true, {}, false, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    apSeeViewGLWidget canvas;
+    canvas.SetUpForProject(&project, &window, c.node);
+    canvas.SetRenderToggles(c.shaders, c.atmosphere, c.lighting, false);
+    auto scene = std::make_shared<nxScene>();
+    scene->Init();
+    canvas.SetupScene(scene, c.forRayTrace);
+    ASSERT_EQ(scene->NumLights(), c.lights.size());
+    for (uint32_t i = 1; i <= scene->NumLights(); ++i) {
+      const nxLight& got = *scene->GetPLight(i);
+      const Light& want = c.lights[i - 1];
+      EXPECT_EQ(got.surfaceColour.r, want.colour.r) << i;
+      EXPECT_EQ(got.surfaceColour.g, want.colour.g) << i;
+      EXPECT_EQ(got.surfaceColour.b, want.colour.b) << i;
+      EXPECT_EQ(got.atmosphereColour.g, want.colour.g) << i;
+      EXPECT_EQ(got.direction, want.direction) << i;
+      EXPECT_EQ(got.isEnviroLight, want.environment) << i;
+      EXPECT_TRUE(got.isDirectional) << i;
+    }
+    if (c.overridden) {
+      // The lighting network's classes live in the core nodes, not in this binary: without
+      // them the scene keeps its own shaders.
+      EXPECT_EQ(scene->GetOverrideSurfaceShader(), canvas.GetInternalShader());
+      if (nxShader* internal = canvas.GetInternalShader()) {
+        nxManRgb luminosity;
+        ASSERT_TRUE(internal->GetParam("luminosity", luminosity, nxWhoSystem));
+        EXPECT_DOUBLE_EQ(luminosity.r, c.luminosity);
+        EXPECT_DOUBLE_EQ(luminosity.b, c.luminosity);
+      }
+    } else {
+      EXPECT_EQ(scene->GetOverrideSurfaceShader(), nullptr);
     }
     canvas.TearDown();
   }
