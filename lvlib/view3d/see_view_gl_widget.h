@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -206,6 +207,12 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   static int SubdivCacheMb(int cores, int threadLimit);
   // The detail a restart begins at.
   static double RestartDetail(bool projectMode, bool highDetail, int cores);
+  // The threads of one shade wave: three quarters of the cores, rounded up, at least one.
+  static int ShadeThreadCount(int cores);
+  // A holdout surface (the lesser of its group's allowed visibility and its scene's rasteriser
+  // mode is 1) shades black; a micro is drawn when a channel of its opacity reaches 0.5.
+  static bool IsHoldout(int allowedVisibility, int rasteriserMode);
+  static bool IsOpaqueEnough(const nxFCol& opacity);
   int GetRenderImageWidth() const { return renderImageWidth; }
   int GetRenderImageHeight() const { return renderImageHeight; }
   int GetThreadLimit() const { return threadLimit; }
@@ -274,6 +281,15 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
 
   // --- Ray-trace mode
   void ToggleRayTraceMode();
+  // What the ray-trace step hands the engine besides the render, the views and the filter.
+  struct RayTraceArguments {
+    int threads = 1;
+    nxFCol exposure;
+    float frame = 0.0f;
+    bool shaders = false, atmosphere = false, lighting = false, pathTracing = false,
+         dragging = false;
+  };
+  RayTraceArguments ContinueRenderArguments() const;
   bool IsRayTraceMode() const { return rayTraceMode != 0; }
   void SuspendRayTrace();
   void UnsuspendRayTrace();
@@ -428,6 +444,11 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   // Appends a micro to the building buffer; false (and the pass marked for abort) when full.
   apSeeViewMicro* AddBuildingMicro();
   void MarkGenerationRunning() { generationRunning = 1; }
+  // What the pointer last hovered, drawn over the project in yellow.
+  void SetHoveredObject(nxBase* node) { hoveredObject = node; }
+  // Held while the main thread touches the building buffer or microsCarryPaint: the render's
+  // workers append micros under the render's lock. Holds nothing without a render.
+  std::unique_lock<std::recursive_mutex> LockBuildingMicros() const;
 
  private:
   enum class Wave { kSurface, kAtmosphere };

@@ -360,9 +360,13 @@ void apSeeViewGLWidget::DrawNodes(const nxView& view, const apGLStateFlags& ligh
   gl.enable(Orvane::kOVGLDepthTest);
   apDrawProjectNodePreviews(true, true, false, false, project, hovered, objectDisplayMode, full,
                             camerasOnly, view, context, lighting);
-  if (hovered)
-    apDrawNodePreviewInColour(true, true, false, false, hovered, yellow, objectDisplayMode, full,
+  if (hovered) {
+    // Shapes, then the box, each with the colour set afresh.
+    apDrawNodePreviewInColour(true, false, false, false, hovered, yellow, objectDisplayMode, full,
                               view, context, lighting);
+    apDrawNodePreviewInColour(false, true, false, false, hovered, yellow, objectDisplayMode, full,
+                              view, context, lighting);
+  }
   DrawDofHelper();
   gl.disable(Orvane::kOVGLDepthTest);
   apDrawProjectNodePreviews(false, false, true, true, project, hovered, objectDisplayMode, full,

@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "lvlib/app/ap_main.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "lvlib/population/populator4.h"
+#include "lvlib/population/populator4_test_util.h"
 #include "lvlib/preview/gl_renderer_manager.h"
 #include "lvlib/preview/gl_renderers.h"
 #include "lvlib/preview/recorded_gl_for_tests.h"
@@ -25,6 +29,8 @@
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/raytrace/rayport_engine.h"
 #include "nxlib/render/view.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/testing/message_log.h"
 
 namespace {
 
@@ -78,6 +84,7 @@ class CurrentCanvas : public apSeeViewGLWidget {
   explicit CurrentCanvas(Orvane::OVWindow& window) : apSeeViewGLWidget(window) {}
   bool MakeCurrent() override { return current; }
   using apSeeViewGLWidget::DrawNodes;
+  using apSeeViewGLWidget::SetHoveredObject;
   bool current = true;
   std::vector<double> durations;
 
@@ -166,6 +173,131 @@ TEST_F(CanvasDrawing, TheFrameTimeChangesOnlyEveryFifthFrame) {
   --apRenderPreparationCount;
   EXPECT_EQ(canvas.GetFrameCount(), 11u);
   EXPECT_EQ(apSeeViewGLWidget::FrameTimeText(90), "90 ms");
+}
+
+TEST_F(CanvasDrawing, TheHoveredObjectIsDrawnInYellowShapesFirstThenItsBox) {
+  nxBase* rock = project->CreateChild(kRockClass);
+  rock->SetName("Rock");
+  nxView view;
+  apGLStateFlags lighting;
+  canvas.SetObjectDisplayMode(kObjectsBoundingBox);
+  canvas.SetHoveredObject(rock);
+  Log().clear();
+  Colours().clear();
+  canvas.DrawNodes(view, lighting);
+  // Left out of the project's drawing; shapes and box in the depth-tested pass, symbol and
+  // handle over everything.
+  EXPECT_EQ(Log(),
+            (std::vector<std::string>{"Rock wireframe", "Rock box", "Rock symbol", "Rock handle"}));
+  // Yellow is set for the shapes, again for the box, and for symbol and handle together.
+  const std::vector<float> yellow{1.0f, 1.0f, 0.0f, 1.0f};
+  EXPECT_EQ(std::count(Colours().begin(), Colours().end(), yellow), 3);
+  canvas.SetHoveredObject(nullptr);
+}
+
+TEST_F(CanvasDrawing, EachModeClearsToItsOwnBackground) {
+  using Colour = std::array<float, 4>;
+  const std::pair<int, Colour> kBackgrounds[] = {
+      {apSeeViewGLWidget::kModeObject, {0.77f, 0.85f, 1.0f, 0.0f}},
+      {apSeeViewGLWidget::kModeProject, {0.37f, 0.37f, 0.37f, 0.0f}},
+      {apSeeViewGLWidget::kModeHeightfield, {0.325f, 0.325f, 0.325f, 0.0f}},
+      {apSeeViewGLWidget::kModeShader, {0.325f, 0.325f, 0.325f, 0.0f}},
+  };
+  for (const auto& [mode, colour] : kBackgrounds)
+    EXPECT_EQ(apSeeViewGLWidget::ClearColour(mode), colour) << mode;
+}
+
+TEST_F(CanvasDrawing, TheContextTestsDepthWithLessOrEqual) {
+  static std::vector<uint32_t> functions;
+  functions.clear();
+  Orvane::OVGetOpenGLCalls().depthFunc = [](uint32_t f) { functions.push_back(f); };
+  CurrentCanvas other;
+  other.Initialise();
+  EXPECT_EQ(functions, std::vector<uint32_t>{0x0203});  // GL_LEQUAL
+}
+
+TEST_F(CanvasDrawing, ASetUpStartsItsFrameTimesAndCameraChoiceAfresh) {
+  nxBase* cam = project->CreateChild("camera");
+  cam->SetName("Cam");
+  nxBase* render = project->CreateChild("render");
+  render->SetParam("camera", nxString("Cam"), nxWhoSystem);
+  window->SetActiveRenderNode(render);
+  ASSERT_EQ(project->PActiveCameraNode(), cam);
+  canvas.FitRenderArea(400, 300);
+  canvas.CreatePresetCameras();
+  canvas.SetCameraChoice(2);  // "Top view"
+  ASSERT_NE(canvas.GetViewedNode(), nullptr);
+  ASSERT_NE(canvas.GetViewedNode(), cam);
+  canvas.durations = {10, 20, 30};
+  canvas.ToggleFrameTimeDisplay();
+  canvas.Redraw();
+  canvas.Redraw();
+  ASSERT_TRUE(canvas.GetShowFrameTime());
+  ASSERT_GT(canvas.GetFrameCount(), 0u);
+  ASSERT_GT(canvas.GetAverageFrameTime(), 0);
+  canvas.SetHighDetail(true);
+  Populator4* trees = poptest::MakePopulation(project, "Trees");
+  canvas.SetEditedPopulation(trees);
+  ASSERT_TRUE(trees->IsEditing());
+  Orvane::recording::MessageLog heard;
+  heard.ListenTo(&canvas);
+
+  canvas.ResetPreview(false);
+  EXPECT_EQ(canvas.GetCameraChoice(), 0u);
+  EXPECT_EQ(canvas.GetViewedNode(), cam);
+  EXPECT_FALSE(canvas.GetShowFrameTime());
+  EXPECT_EQ(canvas.GetFrameCount(), 0u);
+  EXPECT_EQ(canvas.GetAverageFrameTime(), 0);
+  EXPECT_FALSE(canvas.GetHighDetail());
+  EXPECT_FALSE(canvas.IsEditingPopulation());
+  EXPECT_EQ(canvas.GetEditedPopulation(), nullptr);
+  EXPECT_FALSE(trees->IsEditing());
+  // The set-up announces its camera once; the reset then sends its three.
+  std::vector<uint32_t> cameraMessages;
+  for (uint32_t id : heard.ids)
+    if (id == kPreviewCameraChangedMessage || id == kPreviewViewChangedMessage ||
+        id == kPreviewViewNodeChangedMessage)
+      cameraMessages.push_back(id);
+  EXPECT_EQ(std::count(cameraMessages.begin(), cameraMessages.end(), kPreviewCameraChangedMessage),
+            3);  // choice 0, the set-up, the reset
+  ASSERT_GE(cameraMessages.size(), 3u);
+  EXPECT_EQ(std::vector<uint32_t>(cameraMessages.end() - 3, cameraMessages.end()),
+            (std::vector<uint32_t>{kPreviewCameraChangedMessage, kPreviewViewChangedMessage,
+                                   kPreviewViewNodeChangedMessage}));
+}
+
+TEST_F(CanvasDrawing, AResetGivesTheFocusBackOnlyToACanvasThatHadIt) {
+  for (bool focussed : {false, true}) {
+    SCOPED_TRACE(focussed);
+    CurrentCanvas pane(*window);
+    pane.SetUpForProject(project, window.get(), nullptr);
+    if (focussed) pane.SetKeyboardFocus();
+    Orvane::recording::MessageLog heard;
+    heard.ListenTo(&pane);
+    pane.ResetPreview(false);
+    EXPECT_EQ(std::count(heard.ids.begin(), heard.ids.end(),
+                         static_cast<uint32_t>(Orvane::kOVFocusGainedMessage)),
+              focussed ? 1 : 0);
+    pane.TearDown();
+  }
+}
+
+TEST_F(CanvasDrawing, TearingDownDeletesTheNamesQueuedForItsContext) {
+  canvas.InstallHubRouters();
+  const auto context = static_cast<uint32_t>(canvas.GetContextId());
+  apGLReleaseRecord lists{{5, 6}, context};
+  apGLReleaseRecord textures{{7}, context};
+  LV2SendMessageToCore(nullptr, kPreviewRendererRemovedMessage, &lists);
+  LV2SendMessageToCore(nullptr, kPreviewTexturedRendererRemovedMessage, &textures);
+  ASSERT_FALSE(canvas.GetGLDeletionQueue().DisplayLists().empty());
+  apTestGL::Calls().clear();
+  canvas.TearDown();
+  EXPECT_TRUE(canvas.GetGLDeletionQueue().DisplayLists().empty());
+  EXPECT_TRUE(canvas.GetGLDeletionQueue().Textures().empty());
+  std::vector<std::string> deletions;
+  for (const std::string& call : apTestGL::Calls())
+    if (call.rfind("delete", 0) == 0) deletions.push_back(call);
+  EXPECT_EQ(deletions.size(), 3u);
 }
 
 TEST_F(CanvasDrawing, ReleasedNamesOfAnotherContextLeaveTheQueueAlone) {
@@ -394,11 +526,42 @@ TEST_F(CanvasDrawing, MicrosTakeTheViewedCamerasExposureOnlyInTheFullPreview) {
   canvas.LookThroughCamera(camera);
   EXPECT_FLOAT_EQ(canvas.MicroExposure(), 2.0f);
 
+  // A spotlight has no exposure of its own: it is seen with the render camera's.
+  nxBase* render = project->CreateChild("camera");
+  render->SetName("Cam");
+  render->SetParam("light_exposure", 3.0, nxWhoSystem, true);
+  nxBase* renderNode = project->CreateChild("render");
+  renderNode->SetParam("camera", nxString("Cam"), nxWhoSystem);
+  window->SetActiveRenderNode(renderNode);
+  ASSERT_EQ(project->PActiveCameraNode(), render);
+  nxBase* spot = project->CreateChild("spotlight");
+  ASSERT_NE(spot, nullptr);
+  canvas.LookThroughViewObject(spot);
+  EXPECT_FLOAT_EQ(canvas.MicroExposure(), 3.0f);
+
   nxBase plain;
   CurrentCanvas nodePreview;
   nodePreview.SetUpForProject(project, window.get(), &plain);
   nodePreview.LookThroughCamera(camera);
   EXPECT_FLOAT_EQ(nodePreview.MicroExposure(), 1.0f);
+}
+
+TEST_F(CanvasDrawing, TheFocusPlaneIsAQuarterOpaqueOrangeAtTheSubjectDistance) {
+  ReadyForFrames();
+  canvas.ToggleDepthOfFieldHelper();
+  ASSERT_TRUE(canvas.GetDepthOfFieldHelper());
+  // No subject distance (-1): no plane.
+  camera->SetParam("subject_distance", -1.0, nxWhoSystem, true);
+  Colours().clear();
+  canvas.DrawDofHelper();
+  EXPECT_TRUE(Colours().empty());
+  // Without a preference colour, (255, 128, 0) at a quarter.
+  camera->SetParam("subject_distance", 25.0, nxWhoSystem, true);
+  Colours().clear();
+  canvas.DrawDofHelper();
+  ASSERT_EQ(Colours().size(), 1u);
+  EXPECT_EQ(Colours()[0], (std::vector<float>{1.0f, 128.0f / 255.0f, 0.0f, 0.25f}));
+  EXPECT_STREQ(apSeeViewGLWidget::kDofHelperColourName, "previewDOFHelperColour");
 }
 
 TEST_F(CanvasDrawing, TheMainPreviewsFrameRunsTheRayTraceStepInRayTraceMode) {

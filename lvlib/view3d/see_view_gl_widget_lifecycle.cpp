@@ -9,6 +9,7 @@
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/dialogs.h"
+#include "lvlib/population/populator4.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/view3d/node_param_reads.h"
 #include "lvlib/view3d/see_view.h"
@@ -117,6 +118,9 @@ void apSeeViewGLWidget::Initialise() {
   const Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
   gl.clearColor(0.33f, 0.33f, 0.33f, 0.0f);
   gl.enable(Orvane::kOVGLDepthTest);
+  // Less-or-equal: overlays drawn again at a surface's depth (pick triangle, boxes) still show.
+  constexpr uint32_t kDepthLessOrEqual = 0x0203;
+  gl.depthFunc(kDepthLessOrEqual);
 }
 
 void apSeeViewGLWidget::SetUpForProject(apProject* newProject, apApplicationWindow* window,
@@ -136,15 +140,21 @@ void apSeeViewGLWidget::SetUpForProject(apProject* newProject, apApplicationWind
   } else {
     previewMode = kModeNone;
   }
-  if (previewMode == kModeProject && !viewObject && project)
-    viewObject = dynamic_cast<apViewObject*>(project->PActiveCameraNode());
+  // A set-up starts from the render camera (below), never from the last set-up's view.
+  if (lookedThrough) StopListeningTo(lookedThrough);
+  lookedThrough = nullptr;
+  viewObject = nullptr;
+  cameraChoice = 0;
   // The subject of a node preview, found by the classification.
   previewedItem = previewMode == kModeHeightfield ? heightfieldItem
                   : previewMode == kModeShader    ? shaderItem
                   : previewMode == kModeObject    ? sceneMakerItem
                                                   : nullptr;
   focusPoint = nxVector(0, 0, 0);
-  if (previewedItem) FrameSubject();
+  if (previewedItem)
+    FrameSubject();
+  else if (project)
+    SetCameraChoice(0);
 
   shownMicros.clear();
   buildingMicros.clear();
@@ -173,6 +183,17 @@ void apSeeViewGLWidget::SetUpForProject(apProject* newProject, apApplicationWind
   previewPatchSize = 1000.0;
   focusDistance = 10.0;
   hoveredObject = nullptr;
+  highDetail = 0;
+  if (editedPopulation) {
+    StopListeningTo(editedPopulation);
+    editedPopulation->SetEditing(false);
+  }
+  editingPopulation = false;
+  editedPopulation = nullptr;
+  frameCount = 0;
+  frameTimes = apPreviewFrameTimes();
+  showFrameTime = false;
+  showPickTriangle = false;
   havePointerRay = false;
   lookAtMode = focusPointMode = measuring = freeOrbit = false;
   handleDragging = 0;
@@ -180,6 +201,8 @@ void apSeeViewGLWidget::SetUpForProject(apProject* newProject, apApplicationWind
   isSetUp = 1;
   // A previewed shader's own changes restart the preview.
   if (node) ListenTo(node);
+  uint32_t announced = cameraChoice;
+  SendAMessage(kPreviewCameraChangedMessage, &announced);
   // The overlays, in this order, each made afresh for the new set-up.
   UpdateNavigationPanel();
   ApplyOrientationWidgetPreferences();
@@ -216,6 +239,7 @@ void apSeeViewGLWidget::ResetPreview(bool ask) {
   nxBase* keptNode = previewNode;
   // The pane's size buttons reset the view after choosing a size: the size survives the reset.
   const double keptPatchSize = previewPatchSize;
+  const bool hadFocus = AreYouFocussed();
   TearDown();
   Hide();
   SetUpForProject(keptProject, keptWindow, keptNode);
@@ -226,6 +250,7 @@ void apSeeViewGLWidget::ResetPreview(bool ask) {
   SendAMessage(kPreviewCameraChangedMessage, &cameraChoice);
   SendAMessage(kPreviewViewChangedMessage, &cameraChoice);
   SendAMessage(kPreviewViewNodeChangedMessage, &cameraChoice);
+  if (hadFocus) SetKeyboardFocus();
 }
 
 void apSeeViewGLWidget::TearDown() {
@@ -238,8 +263,12 @@ void apSeeViewGLWidget::TearDown() {
   }
   rayportEngine.reset();
   rayTraceMode = 0;
-  if (mainWindow && MakeCurrent())
-    mainWindow->RemoveGLRenderersForContext(static_cast<unsigned int>(contextId), nullptr);
+  if (MakeCurrent()) {
+    if (mainWindow)
+      mainWindow->RemoveGLRenderersForContext(static_cast<unsigned int>(contextId), nullptr);
+    // Names queued for this context go while it is still current.
+    DeleteQueuedGLObjects();
+  }
   StopListeningTo(previewNode);
   FreeShownMicros();
   FreeBuildingMicros();
@@ -353,6 +382,21 @@ bool apSeeViewGLWidget::ReadRenderNodeCrop(int width, int height, nxView& view) 
   return true;
 }
 
+apSeeViewGLWidget::RayTraceArguments apSeeViewGLWidget::ContinueRenderArguments() const {
+  RayTraceArguments a;
+  a.threads = std::max(1, (nxNumCoresToUse() + 1) / 2);
+  const float e = GetLightExposure();
+  a.exposure = nxFCol(e, e, e);
+  a.frame = static_cast<float>(project ? project->CurrentFrame() : 0.0);
+  a.shaders = shadersOn != 0;
+  a.atmosphere = atmosphereOn != 0;
+  // Path tracing lights the image even with the lighting toggle off.
+  a.lighting = lightingOn != 0 || pathTracingOn != 0;
+  a.pathTracing = pathTracingOn != 0;
+  a.dragging = handleDragging != 0;
+  return a;
+}
+
 void apSeeViewGLWidget::RayTraceStep() {
   if (!viewObject || !rayportEngine || areaWidth < 1 || areaHeight < 1) return;
   nxView* own = viewObject->View();
@@ -372,13 +416,10 @@ void apSeeViewGLWidget::RayTraceStep() {
       rayportEngine->RequestRestartRender();
     }
     if (rayTraceRender && displayFilter) {
-      const float e = GetLightExposure();
-      const int cores = nxNumCoresToUse();
-      rayportEngine->ContinueRender(
-          std::max(1, (cores + 1) / 2), *rayTraceRender, cube, nxFCol(e, e, e),
-          static_cast<float>(project ? project->CurrentFrame() : 0.0), shadersOn != 0,
-          atmosphereOn != 0, lightingOn != 0 || pathTracingOn != 0, pathTracingOn != 0,
-          handleDragging != 0, displayFilter);
+      const RayTraceArguments a = ContinueRenderArguments();
+      rayportEngine->ContinueRender(a.threads, *rayTraceRender, cube, a.exposure, a.frame,
+                                    a.shaders, a.atmosphere, a.lighting, a.pathTracing, a.dragging,
+                                    displayFilter);
     }
     if (rayportEngine->AreThreadsStillRunning())
       SetStatusText((nxString(kRayTracingText) + rayportEngine->GetProgressInfo()).Str());

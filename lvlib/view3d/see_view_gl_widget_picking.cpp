@@ -558,12 +558,17 @@ double apSeeViewGLWidget::GetBrushWorldRadius(PaintedShader* shader, const nxVec
 void apSeeViewGLWidget::ApplyBrushToPreview(PaintedShader* shader, const nxVector& point,
                                             double radius) {
   if (!shader) return;
-  for (std::vector<apSeeViewMicro*>* micros : {&shownMicros, &buildingMicros})
-    for (apSeeViewMicro* micro : *micros) {
-      if (!micro || !micro->visible) continue;
-      for (int k = 0; k < 3; ++k)
-        shader->BlendBrushIntoColour(micro->vertexPaint[k], micro->positions[k], point, radius);
-    }
+  auto blend = [&](apSeeViewMicro& micro) {
+    for (int k = 0; k < 3; ++k)
+      shader->BlendBrushIntoColour(micro.vertexPaint[k], micro.positions[k], point, radius);
+  };
+  for (apSeeViewMicro* micro : shownMicros)
+    if (micro && micro->visible) blend(*micro);
+  // The workers may be appending to the building buffer, and a shade wave deciding which of its
+  // micros are visible: all of them take the stroke, under the lock the workers append under.
+  const std::unique_lock<std::recursive_mutex> lock = LockBuildingMicros();
+  for (apSeeViewMicro* micro : buildingMicros)
+    if (micro) blend(*micro);
 }
 
 PaintedShader* apSeeViewGLWidget::StrokedPaintSession() {

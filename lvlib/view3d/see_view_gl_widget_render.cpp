@@ -129,6 +129,16 @@ int apSeeViewGLWidget::SubdivCacheMb(int cores, int limit) {
   return 100 * std::max(1, std::min(cores, limit));
 }
 
+int apSeeViewGLWidget::ShadeThreadCount(int cores) { return std::max(1, (3 * cores + 3) / 4); }
+
+bool apSeeViewGLWidget::IsHoldout(int allowedVisibility, int rasteriserMode) {
+  return std::min(allowedVisibility, rasteriserMode) == 1;
+}
+
+bool apSeeViewGLWidget::IsOpaqueEnough(const nxFCol& o) {
+  return std::max({std::fabs(o.r), std::fabs(o.g), std::fabs(o.b)}) >= 0.5f;
+}
+
 double apSeeViewGLWidget::RestartDetail(bool projectMode, bool highDetail, int cores) {
   double start = projectMode ? 5.0 : 10.0;
   if (highDetail) {
@@ -247,8 +257,10 @@ void apSeeViewGLWidget::StartRender(bool freshBuffers, bool realTime) {
       return;
     }
   }
-  apViewObject* view = viewObject;
-  if (!view) return;
+  // The pass renders from the render view: in node previews the second camera, not the one
+  // the user navigates.
+  apViewObject* view = RenderViewObject();
+  if (!viewObject || !view) return;
 
   renderImageWidth = areaWidth;
   renderImageHeight = areaHeight;
@@ -611,6 +623,11 @@ bool apSeeViewGLWidget::RenderMore() {
   return true;
 }
 
+std::unique_lock<std::recursive_mutex> apSeeViewGLWidget::LockBuildingMicros() const {
+  if (!realTimeRender) return {};
+  return std::unique_lock<std::recursive_mutex>(realTimeRender->Lock());
+}
+
 apSeeViewMicro* apSeeViewGLWidget::AddBuildingMicro() {
   if (buildingMicros.size() + 1 > microLimit) {
     abortRequested = 1;
@@ -651,11 +668,16 @@ void apSeeViewGLWidget::HandleMicro(nxShadingInterface& shading, const nxRenderT
   micro->surfaceColour = c;
   micro->shownColour = c;
   for (float(&paint)[4] : micro->vertexPaint) paint[0] = paint[1] = paint[2] = paint[3] = 0.0f;
-  // While this canvas paints, each corner carries the strokes under it.
-  if (PaintedShader* shader = StrokedPaintSession()) {
-    microsCarryPaint = 1;
-    ReadCornerPaint(*micro, *shader, static_cast<uint32_t>(shading.Thread()));
-  }
+  // While this canvas paints, each corner carries the strokes under it. The main thread may be
+  // changing the strokes: only the shader's guarded read is used here, never its tree.
+  LV2PaintManager* painting = LV2PaintManager::Instance();
+  apSeeView* pane = GetPane();
+  if (painting && pane && painting->IsPaintingIn(pane))
+    if (auto* shader = dynamic_cast<PaintedShader*>(painting->FindPaintSession(pane))) {
+      ReadCornerPaint(*micro, *shader, static_cast<uint32_t>(shading.Thread()));
+      for (const float(&paint)[4] : micro->vertexPaint)
+        if (paint[3] > 0.0f) microsCarryPaint = 1;
+    }
   micro->visible = 1;
 }
 
@@ -667,17 +689,14 @@ void apSeeViewGLWidget::ShadeMicroSurface(nxRenderState* state, apSeeViewMicro& 
   }
   if (const nxGeomGroup* group = micro.triangle.group) {
     const std::shared_ptr<nxScene> owner = group->scene;
-    const int mode = std::min(static_cast<int>(group->AllowedVisibilityMode()),
-                              owner ? static_cast<int>(owner->VisibilityModeInRasteriser()) : 0);
-    if (mode == 1) {
+    if (IsHoldout(static_cast<int>(group->AllowedVisibilityMode()),
+                  owner ? static_cast<int>(owner->VisibilityModeInRasteriser()) : 0)) {
       micro.shownColour = micro.surfaceColour = nxFCol(0, 0, 0);
       return;
     }
   }
   micro.triangle.SetupStateAndShade(*state, true, nullptr);
-  const nxFCol& o = state->Oo_surf;
-  const float largest = std::max({std::fabs(o.r), std::fabs(o.g), std::fabs(o.b)});
-  if (largest >= 0.5f && state->bsdf) {
+  if (IsOpaqueEnough(state->Oo_surf) && state->bsdf) {
     state->OutputSurfaceEmissionAndStandardLighting(*state->bsdf);
     micro.visible = 1;
     const nxFCol sum = state->Cemit_surf + state->directDiff + state->directSpec +
@@ -735,7 +754,7 @@ void apSeeViewGLWidget::StartShadeThreads(Wave wave, nxRenderState* state, size_
                                           size_t count) {
   JoinShadeThreads();
   const int cores = nxNumCoresToUse();
-  const int n = std::max(1, (3 * cores + 3) / 4);
+  const int n = ShadeThreadCount(cores);
   shadeStates.clear();
   shadeStates.resize(static_cast<size_t>(n));
   if (state) {
@@ -820,6 +839,7 @@ void apSeeViewGLWidget::ClearMicroPaintIfEmpty() {
   if (!paint || !pane || !paint->IsPaintingIn(pane)) return;
   auto* shader = dynamic_cast<PaintedShader*>(paint->FindPaintSession(pane));
   if (!shader) return;
+  const std::unique_lock<std::recursive_mutex> lock = LockBuildingMicros();
   if (!shader->Tree().IsEmpty()) {
     microsCarryPaint = 1;
     return;

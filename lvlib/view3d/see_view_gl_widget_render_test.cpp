@@ -21,10 +21,15 @@
 #include "lvlib/preview/recorded_gl_for_tests.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/foundation/cores.h"
+#include "nxlib/image/man_rgb.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/raytrace/light.h"
+#include "nxlib/raytrace/path_trace.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
+#include "nxlib/render/render_gi_settings.h"
+#include "nxlib/render/render_subdiv_settings.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/scene_maker.h"
@@ -286,6 +291,48 @@ TEST_F(SeeViewCanvas, PassesDoubleUpToTheMaximumThenFinish) {
   }
 }
 
+TEST_F(SeeViewCanvas, AShadeWaveRunsOnThreeQuartersOfTheCoresRoundedUp) {
+  const int kThreads[][2] = {{0, 1}, {1, 1}, {2, 2}, {4, 3}, {8, 6}, {16, 12}};
+  for (const auto& t : kThreads)
+    EXPECT_EQ(apSeeViewGLWidget::ShadeThreadCount(t[0]), t[1]) << t[0] << " cores";
+}
+
+TEST_F(SeeViewCanvas, HoldoutsShadeBlackAndMicrosUnderHalfOpaqueAreNotDrawn) {
+  struct Holdout {
+    int allowed, rasteriser;
+    bool holdout;
+  };
+  const Holdout kHoldouts[] = {{1, 2, true},  {2, 1, true},  {1, 1, true},
+                               {2, 2, false}, {0, 1, false}, {2, 0, false}};
+  for (const Holdout& h : kHoldouts)
+    EXPECT_EQ(apSeeViewGLWidget::IsHoldout(h.allowed, h.rasteriser), h.holdout)
+        << h.allowed << " " << h.rasteriser;
+  struct Opacity {
+    nxFCol o;
+    bool drawn;
+  };
+  const Opacity kOpacities[] = {{nxFCol(0.49f, 0.49f, 0.49f), false},
+                                {nxFCol(0.5f, 0.0f, 0.0f), true},
+                                {nxFCol(0.0f, 0.0f, 0.5f), true},
+                                {nxFCol(0.0f, -0.7f, 0.0f), true}};
+  for (const Opacity& o : kOpacities)
+    EXPECT_EQ(apSeeViewGLWidget::IsOpaqueEnough(o.o), o.drawn) << o.o.r << " " << o.o.b;
+}
+
+TEST_F(SeeViewCanvas, AGeneratingPassShowsItsDetail) {
+  for (bool high : {false, true}) {
+    DrivenCanvas canvas;
+    canvas.SetUpForProject(nullptr, nullptr, nullptr);
+    canvas.SetHighDetail(high);
+    canvas.holdShading = true;         // the pass stays in its first wave
+    ASSERT_TRUE(canvas.RenderMore());  // starts the pass
+    canvas.RenderMore();
+    EXPECT_EQ(canvas.GetStatusText(), high ? "Generating... detail 10" : "Generating... detail 5");
+    canvas.holdShading = false;
+    canvas.TearDown();
+  }
+}
+
 TEST_F(SeeViewCanvas, TheAtmosphereWaveShadesOverTheSurface) {
   DrivenCanvas canvas;
   canvas.SetUpForProject(nullptr, nullptr, nullptr);
@@ -424,6 +471,41 @@ class PreviewShader : public nxShader {
 
 }  // namespace
 
+TEST_F(SeeViewCanvas, TheRayTraceStepHandsTheEngineTheToggles) {
+  apCameraNode camera;
+  camera.SetParam("light_exposure", 2.5, nxWhoSystem, true);
+  apSeeViewGLWidget canvas;
+  canvas.SetUpForProject(nullptr, nullptr, nullptr);
+  canvas.LookThroughCamera(&camera);
+  struct Case {
+    int cores;
+    bool shaders, atmosphere, lighting, pathTracing;
+    int threads;
+    bool lightingArgument;
+  };
+  const Case kCases[] = {
+      {8, true, false, false, true, 4, true},   // path tracing lights the image
+      {7, false, true, true, false, 4, true},   // half the cores, rounded up
+      {1, true, true, false, false, 1, false},  // at least one thread
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.cores);
+    nxSetFinalOverrideNumCores(true, c.cores);
+    canvas.SetRenderToggles(c.shaders, c.atmosphere, c.lighting, c.pathTracing);
+    const apSeeViewGLWidget::RayTraceArguments a = canvas.ContinueRenderArguments();
+    EXPECT_EQ(a.threads, c.threads);
+    EXPECT_EQ(a.exposure.r, 2.5f);
+    EXPECT_EQ(a.exposure.g, 2.5f);
+    EXPECT_EQ(a.exposure.b, 2.5f);
+    EXPECT_EQ(a.shaders, c.shaders);
+    EXPECT_EQ(a.atmosphere, c.atmosphere);
+    EXPECT_EQ(a.lighting, c.lightingArgument);
+    EXPECT_EQ(a.pathTracing, c.pathTracing);
+    EXPECT_FALSE(a.dragging);
+  }
+  canvas.TearDown();
+}
+
 TEST_F(SeeViewCanvas, ShaderPreviewPassUsesThePatchAndThePreviewThreadLimit) {
   Orvane::OVRect bounds;
   apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
@@ -437,7 +519,8 @@ TEST_F(SeeViewCanvas, ShaderPreviewPassUsesThePatchAndThePreviewThreadLimit) {
   // Lambert treatment at scale 1.
   for (bool shades : {true, false}) {
     PreviewShader shader(shades);
-    apSeeViewGLWidget canvas;
+    // With its cameras: a node preview renders from the second one.
+    apSeeViewGLWidget canvas(bounds, nullptr, &window);
     canvas.SetUpForProject(&project, &window, &shader);
     ASSERT_EQ(canvas.GetPreviewMode(), apSeeViewGLWidget::kModeShader);
     canvas.LookThroughCamera(&camera);
@@ -468,6 +551,8 @@ TEST_F(SeeViewCanvas, PassesHandTheRenderNodesRayAndLayerSettingsToTheRenderStat
   renderNode->SetParam("detail_blending", 0.75, nxWhoSystem, true);
   renderNode->SetParam("do_reverse_primary_rays", static_cast<unsigned char>(1), nxWhoSystem, true);
   renderNode->SetParam("reverse_primary_rays_multiplier", 2.5, nxWhoSystem, true);
+  renderNode->SetParam("GI_sample_quality", 5.0, nxWhoSystem, true);
+  renderNode->SetParam("GI_blur_radius", 6.0, nxWhoSystem, true);
   // A layer that hides surfaces and casts no shadows.
   nxBase* layer = renderNode->CreateChild("render_layer");
   ASSERT_NE(layer, nullptr);
@@ -486,17 +571,22 @@ TEST_F(SeeViewCanvas, PassesHandTheRenderNodesRayAndLayerSettingsToTheRenderStat
     unsigned char reverse;
     double multiplier;
     unsigned char surfaces;
+    bool lighting;  // the toggle
+    unsigned char lightingDisabled;
+    double rayDetail;  // the canvas's detail / 100
   };
   const Case kCases[] = {
-      {"project, real time", nullptr, true, 0.75, 1, 2.5, 0},
-      {"project, ray traced", nullptr, false, 0.75, 1, 2.5, 0},
-      {"shader patch", &shader, true, 0.0, 0, 1.0, 1},
+      {"project, real time", nullptr, true, 0.75, 1, 2.5, 0, true, 0, 0.125},
+      {"project, real time, unlit", nullptr, true, 0.75, 1, 2.5, 0, false, 1, 0.125},
+      {"project, ray traced", nullptr, false, 0.75, 1, 2.5, 0, true, 1, 0.125},
+      {"shader patch", &shader, true, 0.0, 0, 1.0, 1, false, 1, 0.25},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    apSeeViewGLWidget canvas;
+    apSeeViewGLWidget canvas(bounds, nullptr, &window);
     canvas.SetUpForProject(&project, &window, c.node);
     canvas.LookThroughCamera(&camera);
+    canvas.SetRenderToggles(true, false, c.lighting, false);
     canvas.StartRender(true, c.realTime);
     const nxRender* render = c.realTime ? canvas.GetRealTimeRender() : canvas.GetRayTraceRender();
     ASSERT_NE(render, nullptr);
@@ -507,8 +597,111 @@ TEST_F(SeeViewCanvas, PassesHandTheRenderNodesRayAndLayerSettingsToTheRenderStat
     EXPECT_EQ(state->reversePrimaryRays, c.reverse);
     EXPECT_EQ(state->reversePrimaryRaysMultiplier, c.multiplier);
     EXPECT_EQ(state->surfacesOnPrimaryRays, c.surfaces);
+    EXPECT_EQ(state->lightingDisabled, c.lightingDisabled);
+    EXPECT_EQ(state->rayDetail, c.rayDetail);
+    // GI: fixed values, and in a lit real-time pass the detail's cache and the node's quality
+    // (at most 3) and blur.
+    const nxRenderGISettings* gi = render->GISettings();
+    ASSERT_NE(gi, nullptr);
+    double giDouble = -1;
+    int giInt = -1;
+    const bool lit = c.realTime && c.lighting;
+    ASSERT_TRUE(gi->GetParam("GI_cache_detail", giDouble, nxWhoSystem));
+    EXPECT_DOUBLE_EQ(giDouble, lit ? 100.0 * c.rayDetail / 6.0 + 1.0 : 0.0);
+    ASSERT_TRUE(gi->GetParam("voxel_scatter_quality", giDouble, nxWhoSystem));
+    EXPECT_EQ(giDouble, 75.0);
+    ASSERT_TRUE(gi->GetParam("cloud_GI_max_ray_depth", giInt, nxWhoSystem));
+    EXPECT_EQ(giInt, 2);
+    if (lit) {
+      ASSERT_TRUE(gi->GetParam("GI_sample_quality", giDouble, nxWhoSystem));
+      EXPECT_EQ(giDouble, 3.0);
+      ASSERT_TRUE(gi->GetParam("GI_blur_radius", giDouble, nxWhoSystem));
+      EXPECT_EQ(giDouble, 6.0);
+    }
+    const nxRenderSubdivSettings* subdiv = render->SubdivSettings();
+    ASSERT_NE(subdiv, nullptr);
+    unsigned char flag = 9;
+    ASSERT_TRUE(subdiv->GetParam("microvertex_jittering", flag, nxWhoSystem));
+    EXPECT_EQ(flag, 0);
+    ASSERT_TRUE(subdiv->GetParam("detail_jittering", flag, nxWhoSystem));
+    EXPECT_EQ(flag, 1);
+    ASSERT_TRUE(subdiv->GetParam("preallocate_subdiv_cache", flag, nxWhoSystem));
+    EXPECT_EQ(flag, 0);
     if (!c.realTime) {
       EXPECT_EQ(state->shadowsEnabled, 0);  // read in ray-trace passes, the layer's is off
+      // Two bounces beyond the path tracer's own depth.
+      EXPECT_EQ(state->maxRayDepth, nxPathTrace::Settings().maxRayDepth + 2);
+    }
+    canvas.TearDown();
+  }
+  project.SetActiveRenderNode(nullptr);
+}
+
+TEST_F(SeeViewCanvas, TheSceneGetsThePreviewsOwnLightsAndItsOverrideShader) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  apProject project;
+  project.InitProject(&window);
+  ImageNode renderNode;
+  project.SetActiveRenderNode(&renderNode);
+  PreviewShader shader(true);
+  struct Light {
+    nxFCol colour;
+    nxVector direction;
+    bool environment;
+  };
+  const Light kKey{nxFCol(0.9f, 0.75f, 0.6f),
+                   nxVector(-0.6123724356957941, 0.5, 0.6123724356957941), false};
+  const Light kFill{nxFCol(0.675f, 0.75f, 0.825f), nxVector(0, 1, 0), true};
+  const Light kGrey{nxFCol(0.8f, 0.8f, 0.8f), nxVector(0, 1, 0), true};
+  struct Case {
+    const char* what;
+    nxBase* node;
+    bool shaders, atmosphere, lighting, forRayTrace;
+    std::vector<Light> lights;
+    bool overridden;
+    double luminosity;
+  };
+  const Case kCases[] = {
+      {"shader preview", &shader, true, false, false, false, {kKey, kFill}, false, 0},
+      {"project, unlit", nullptr, true, false, false, false, {kGrey}, false, 0},
+      {"project, lit", nullptr, true, false, true, false, {}, false, 0},
+      {"project, no shaders, unlit", nullptr, false, false, false, false, {kGrey}, true, 0.5},
+      {"project, no shaders, atmosphere", nullptr, false, true, false, false, {kGrey}, true, 0.0},
+      {"project, no shaders, ray traced", nullptr, false, false, false, true, {}, false, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    apSeeViewGLWidget canvas;
+    canvas.SetUpForProject(&project, &window, c.node);
+    canvas.SetRenderToggles(c.shaders, c.atmosphere, c.lighting, false);
+    auto scene = std::make_shared<nxScene>();
+    scene->Init();
+    canvas.SetupScene(scene, c.forRayTrace);
+    ASSERT_EQ(scene->NumLights(), c.lights.size());
+    for (uint32_t i = 1; i <= scene->NumLights(); ++i) {
+      const nxLight& got = *scene->GetPLight(i);
+      const Light& want = c.lights[i - 1];
+      EXPECT_EQ(got.surfaceColour.r, want.colour.r) << i;
+      EXPECT_EQ(got.surfaceColour.g, want.colour.g) << i;
+      EXPECT_EQ(got.surfaceColour.b, want.colour.b) << i;
+      EXPECT_EQ(got.atmosphereColour.g, want.colour.g) << i;
+      EXPECT_EQ(got.direction, want.direction) << i;
+      EXPECT_EQ(got.isEnviroLight, want.environment) << i;
+      EXPECT_TRUE(got.isDirectional) << i;
+    }
+    if (c.overridden) {
+      // The lighting network's classes live in the core nodes, not in this binary: without
+      // them the scene keeps its own shaders (another test may register a bare stand-in).
+      EXPECT_EQ(scene->GetOverrideSurfaceShader(), canvas.GetInternalShader());
+      nxManRgb luminosity(-1, -1, -1);
+      nxShader* internal = canvas.GetInternalShader();
+      if (internal && internal->GetParam("luminosity", luminosity, nxWhoSystem)) {
+        EXPECT_DOUBLE_EQ(luminosity.r, c.luminosity);
+        EXPECT_DOUBLE_EQ(luminosity.b, c.luminosity);
+      }
+    } else {
+      EXPECT_EQ(scene->GetOverrideSurfaceShader(), nullptr);
     }
     canvas.TearDown();
   }
@@ -730,6 +923,35 @@ TEST_F(SeeViewCanvas, ANodePreviewLooksAtItsSubjectThroughTheFreeCamera) {
   EXPECT_NEAR(direction.y, s20, 1e-12);
   EXPECT_NEAR(direction.z, -c20 * std::sqrt(0.5), 1e-12);
   canvas.reset();
+}
+
+TEST_F(SeeViewCanvas, ANodePreviewRendersFromFarAboveItsSubjectWhateverTheUserNavigates) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  apProject project;
+  project.InitProject(&window);
+  ImageNode renderNode;
+  project.SetActiveRenderNode(&renderNode);
+  apCommandLine.previewThreads = 0;
+  Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, 300, 200);
+  apSeeViewGLWidget canvas(bounds, nullptr, &window);
+  PatchShader shader;  // a 1000 patch at the origin
+  canvas.SetUpForProject(&project, &window, &shader);
+  ASSERT_EQ(canvas.GetCameraChoice(), 1u);
+  nxBase* freeCamera = canvas.GetViewedNode();
+  ASSERT_NE(freeCamera, nullptr);
+  freeCamera->SetParam("position", nxVector(3, 4, 5), nxWhoSystem, true);
+  canvas.StartRender(true, true);
+  ASSERT_TRUE(canvas.IsGenerationRunning());
+  // The pass's view is the second camera's, placed 600 patch sizes up with a 0.1 degree lens.
+  EXPECT_EQ(canvas.GetViewPosition(), nxVector(0, 600000, 0));
+  EXPECT_EQ(canvas.GetViewRotation(), nxVector(-90, 0, 0));
+  EXPECT_NEAR(canvas.GetFieldOfView(), 0.1, 1e-12);
+  nxVector position;
+  freeCamera->GetParam("position", position, nxWhoSystem);
+  EXPECT_EQ(position, nxVector(3, 4, 5));
+  canvas.TearDown();
+  project.SetActiveRenderNode(nullptr);
 }
 
 TEST_F(SeeViewCanvas, TheViewStateClampsTheFieldOfView) {

@@ -40,6 +40,16 @@ nxBase* apSeeViewGLWidget::GetViewedNode() const {
 }
 
 double apSeeViewGLWidget::SetupViewFromViewObject(apViewObject* view, double aspect) {
+  if (previewedItem && previewMode != kModeProject && secondCamera) {
+    // Node previews generate their micros from far above the subject, nearly parallel.
+    const nxBoundingBox box = GetPreviewPatchBox();
+    const nxVector c = box.Centre();
+    const nxVector extent = box.max - box.min;
+    const double s = std::max({extent.x, extent.y, extent.z});
+    secondCamera->SetParam("position", nxVector(c.x, c.y + 600.0 * s, c.z), nxWhoSystem, false);
+    secondCamera->SetParam("rotation", nxVector(-90, 0, 0), nxWhoSystem, false);
+    secondCamera->SetParam("horizontal_fov", 0.1, nxWhoSystem, false);
+  }
   nxBase* owner = view ? view->Owner() : nullptr;
   if (!view) {
     viewPosition = nxVector(0, 0, 0);
