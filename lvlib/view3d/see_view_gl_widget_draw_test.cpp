@@ -252,14 +252,15 @@ TEST_F(CanvasDrawing, ASetUpStartsItsFrameTimesAndCameraChoiceAfresh) {
   EXPECT_FALSE(canvas.IsEditingPopulation());
   EXPECT_EQ(canvas.GetEditedPopulation(), nullptr);
   EXPECT_FALSE(trees->IsEditing());
-  // The set-up announces its camera once; the reset then sends its three.
+  // The set-up announces its camera once; the reset then sends its three. Choosing the render
+  // camera itself sends only the view messages.
   std::vector<uint32_t> cameraMessages;
   for (uint32_t id : heard.ids)
     if (id == kPreviewCameraChangedMessage || id == kPreviewViewChangedMessage ||
         id == kPreviewViewNodeChangedMessage)
       cameraMessages.push_back(id);
   EXPECT_EQ(std::count(cameraMessages.begin(), cameraMessages.end(), kPreviewCameraChangedMessage),
-            3);  // choice 0, the set-up, the reset
+            2);  // the set-up, the reset
   ASSERT_GE(cameraMessages.size(), 3u);
   EXPECT_EQ(std::vector<uint32_t>(cameraMessages.end() - 3, cameraMessages.end()),
             (std::vector<uint32_t>{kPreviewCameraChangedMessage, kPreviewViewChangedMessage,
