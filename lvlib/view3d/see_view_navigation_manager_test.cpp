@@ -226,7 +226,8 @@ TEST_F(NavigationTest, AnOrthographicCameraZoomsAndResetsItsUsedExtent) {
       {0, kNavResetZoomMessage, 1000.0},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << c.action << (c.useWidth ? " on the width" : " on the height"));
+    SCOPED_TRACE(testing::Message()
+                 << c.action << (c.useWidth ? " on the width" : " on the height"));
     camera->SetParam("use_ortho_width", c.useWidth, nxWhoSystem, true);
     camera->SetParam("use_ortho_height", static_cast<unsigned char>(!c.useWidth), nxWhoSystem,
                      true);
