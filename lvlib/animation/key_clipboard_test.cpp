@@ -119,8 +119,8 @@ TEST_F(KeyClipboardTest, ACopyOfTwoKeysLeavesItsRecordsThenItsCount) {
   // The serial form lists the blocks in the order they were added.
   // Total size, block count and type codes, then each block's length, type and bytes.
   Bytes expected = Count(16 + (8 + 80) + (8 + 4));
-  for (const Bytes& part : {Count(2), Count(kRecords), Count(kCount),
-                            Count(8 + 80), Count(kRecords)})
+  for (const Bytes& part :
+       {Count(2), Count(kRecords), Count(kCount), Count(8 + 80), Count(kRecords)})
     expected.insert(expected.end(), part.begin(), part.end());
   expected.insert(expected.end(), records.begin(), records.end());
   for (const Bytes& part : {Count(8 + 4), Count(kCount), Count(2)})
@@ -154,34 +154,14 @@ TEST_F(KeyClipboardTest, AReadTakesOnlyAWholeCopy) {
       {"no keys, no records", {{kCount, Count(0)}}, true, 0, false},
       {"one key", {{kRecords, one}, {kCount, Count(1)}}, true, 1, true},
       {"three keys", {{kRecords, three}, {kCount, Count(3)}}, true, 3, true},
-      {"count of 3 bytes",
-       {{kRecords, three}, {kCount, {3, 0, 0}}},
-       false,
-       0,
-       true},
-      {"count of 5 bytes",
-       {{kRecords, three}, {kCount, {3, 0, 0, 0, 0}}},
-       false,
-       0,
-       true},
-      {"records a byte short",
-       {{kRecords, shortByOne}, {kCount, Count(3)}},
-       false,
-       0,
-       true},
-      {"records a byte long",
-       {{kRecords, longByOne}, {kCount, Count(3)}},
-       false,
-       0,
-       true},
+      {"count of 3 bytes", {{kRecords, three}, {kCount, {3, 0, 0}}}, false, 0, true},
+      {"count of 5 bytes", {{kRecords, three}, {kCount, {3, 0, 0, 0, 0}}}, false, 0, true},
+      {"records a byte short", {{kRecords, shortByOne}, {kCount, Count(3)}}, false, 0, true},
+      {"records a byte long", {{kRecords, longByOne}, {kCount, Count(3)}}, false, 0, true},
       {"no count", {{kRecords, three}}, false, 0, false},
       {"no records", {{kCount, Count(1)}}, false, 0, false},
       // n x 40 does not fit a block: refused without a look at the records.
-      {"count beyond any block",
-       {{kRecords, one}, {kCount, Count(0xFFFFFFFFu)}},
-       false,
-       0,
-       true},
+      {"count beyond any block", {{kRecords, one}, {kCount, Count(0xFFFFFFFFu)}}, false, 0, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
