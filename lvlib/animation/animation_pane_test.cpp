@@ -272,6 +272,35 @@ TEST_F(AnimationPaneTest, TheDefaultOpensANumberedWindowForEachRequest) {
   EXPECT_EQ(AnimationWindows().size(), 2u);
 }
 
+// A new window is made 640 x 300 at (100, 100) (top, left, bottom, right), titled "Animation";
+// with the main window on a display other than the first it moves there, centred across and a
+// quarter of the way down. The number in the title is the numberer's (tested with it).
+TEST_F(AnimationPaneTest, ANewWindowHasItsPlaceSizeAndTitleOnTheMainWindowsDisplay) {
+  platform.windowCallsLogged = true;
+  auto logged = [this](const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& line : platform.log)
+      if (line.rfind(prefix, 0) == 0) found.push_back(line);
+    return found;
+  };
+  platform.log.clear();
+  ASSERT_NE(Manager()->OpenAnimationWindow(), nullptr);
+  EXPECT_EQ(logged("CreateNative"),
+            std::vector<std::string>{"CreateNative 1 15 100,100,400,740 Animation"});
+  EXPECT_TRUE(logged("MoveTo").empty());
+
+  platform.displayId = 3;
+  platform.displaysHaveBounds = true;
+  platform.displayWorkingBounds = Orvane::OVRect{0, 2000, 1000, 3000};
+  platform.log.clear();
+  ASSERT_NE(Manager()->OpenAnimationWindow(), nullptr);
+  platform.displayId = 0;
+  platform.displaysHaveBounds = false;
+  platform.windowCallsLogged = false;
+  // The platform reports an empty outer rectangle: x = 2000 + 1000 / 2, y = 1000 / 4.
+  EXPECT_EQ(logged("MoveTo"), std::vector<std::string>{"MoveTo 2500,250"});
+}
+
 TEST_F(AnimationPaneTest, WhereTheUserWorkedLastFallsBackToTheMainWindowThenANewWindow) {
   Prefs().animation_animButtonShowsParamIn = 3;
   // No pane anywhere: a new window.
