@@ -243,6 +243,34 @@ TEST_F(AnimationControllerTest, TheIndexFollowsStateChangesOnlyAndSortsNamesNatu
                                                     {nine, {height, offset}}, {ten, {height}}}));
 }
 
+// The index keeps the order of the names its nodes had when it was built: a listed node renamed
+// past its neighbours leaves them findable, and the next rebuild sorts by the new name. Three
+// entries put the middle one at the tree's root, so reading live names would send the look-up
+// of the last one the wrong way.
+TEST_F(AnimationControllerTest, RenamingAListedNodeKeepsTheIndexOrdered) {
+  TypesNode* a = Named("Cloud 1");
+  TypesNode* b = Named("Cloud 2");
+  TypesNode* c = Named("Cloud 3");
+  apAnimatedParamIndex index;
+  index.Rebuild({{a, height}, {b, height}, {c, offset}});
+  b->SetName(nxString(prefix.c_str()) + "Zed");
+  ASSERT_NE(index.FindByName(a), nullptr);
+  ASSERT_NE(index.FindByName(c), nullptr);
+  EXPECT_EQ(*index.FindByName(c), std::set<int>{offset});
+  // The renamed node goes by its present name, which no entry has yet.
+  EXPECT_EQ(index.FindByName(b), nullptr);
+  std::vector<nxBase*> order;
+  for (const auto& [node, params] : index.GetEntries()) order.push_back(node);
+  EXPECT_EQ(order, (std::vector<nxBase*>{a, b, c}));
+
+  TypesNode* d = Named("Cloud 4");
+  index.Rebuild({{a, height}, {b, height}, {c, offset}, {d, height}});
+  order.clear();
+  for (const auto& [node, params] : index.GetEntries()) order.push_back(node);
+  EXPECT_EQ(order, (std::vector<nxBase*>{a, c, d, b}));
+  EXPECT_EQ(*index.FindByName(b), std::set<int>{height});
+}
+
 // Of two nodes with one name the index lists the one at the lower address. The roles are taken
 // from the addresses the twins got, and each case keys the offset on one of them, so both
 // outcomes are checked whatever order the heap gives.

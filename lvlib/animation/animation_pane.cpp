@@ -115,36 +115,63 @@ void apAnimationPane::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMes
     if (sender == dopeSheetButton_) return HandleDopeSheetClicked();
     if (sender == splitButton_) return action ? HandleSplitClicked() : void();
   }
-  if (sender == LV2Core::Instance() && id == kProjectInitialisedMessage) {
-    if (auto* next = static_cast<std::shared_ptr<apAnimationController>*>(message.GetData()))
-      controller_ = *next;
-    return;
-  }
-  if (sender == curveEditor_ || sender == dopeSheet_ || sender == timeline_) {
-    switch (id) {
-      case kCurveEditorRowsSelectedMessage:
-        if (sender == curveEditor_) timeline_->SetShownParameter(curveEditor_->GetSelectedCurve());
-        return;
-      case kDopeSheetRowsSelectedMessage:
-        if (sender == dopeSheet_) timeline_->SetShownParameter(dopeSheet_->GetSelectedItem());
-        return;
-      case kAnimationKeysEditedMessage:
-        if (liveUpdate_) LV2SendMessageToCore(this, kRestartPreviewsMessage, nullptr);
-        return;
-      case kCurveEditorFocusedMessage:
-      case kDopeSheetFocusedMessage:
-      case kTimelineFocusedMessage:
-        apAnimationPaneManager::Instance()->SetActivePane(this);
-        return;
-      case kTimelineLiveUpdateToggledMessage:
-        if (const auto* on = static_cast<const unsigned char*>(message.GetData()))
-          liveUpdate_ = *on != 0;
-        return;
-      default:
-        break;
-    }
+  if (sender == LV2Core::Instance() && id == kProjectInitialisedMessage)
+    return HandleProjectInitialised(message);
+  // Each message from the child the pane's table names for it; others pass on.
+  const bool fromCurveEditor = sender == curveEditor_;
+  const bool fromDopeSheet = sender == dopeSheet_;
+  const bool fromTimeline = sender == timeline_;
+  switch (id) {
+    case kCurveEditorRowsSelectedMessage:
+      if (fromCurveEditor) return HandleCurveEditorRowsSelected();
+      break;
+    case kDopeSheetRowsSelectedMessage:
+      if (fromDopeSheet) return HandleDopeSheetRowsSelected();
+      break;
+    case kAnimationKeysEditedMessage:
+      if (fromCurveEditor || fromDopeSheet) return HandleKeysEdited();
+      break;
+    case kCurveEditorFocusedMessage:
+      if (fromCurveEditor) return HandleEditorFocused();
+      break;
+    case kDopeSheetFocusedMessage:
+      if (fromDopeSheet) return HandleEditorFocused();
+      break;
+    case kTimelineFocusedMessage:
+      if (fromTimeline) return HandleEditorFocused();
+      break;
+    case kTimelineLiveUpdateToggledMessage:
+      if (fromTimeline) return HandleLiveUpdateChanged(message);
+      break;
+    default:
+      break;
   }
   Orvane::OVPane::ReceiveAMessage(sender, message);
+}
+
+void apAnimationPane::HandleProjectInitialised(Orvane::OVMessage& message) {
+  if (auto* next = static_cast<std::shared_ptr<apAnimationController>*>(message.GetData()))
+    controller_ = *next;
+}
+
+void apAnimationPane::HandleCurveEditorRowsSelected() {
+  timeline_->SetShownParameter(curveEditor_->GetSelectedCurve());
+}
+
+void apAnimationPane::HandleDopeSheetRowsSelected() {
+  timeline_->SetShownParameter(dopeSheet_->GetSelectedItem());
+}
+
+void apAnimationPane::HandleKeysEdited() {
+  if (liveUpdate_) LV2SendMessageToCore(this, kRestartPreviewsMessage, nullptr);
+}
+
+void apAnimationPane::HandleEditorFocused() {
+  apAnimationPaneManager::Instance()->SetActivePane(this);
+}
+
+void apAnimationPane::HandleLiveUpdateChanged(Orvane::OVMessage& message) {
+  if (const auto* on = static_cast<const unsigned char*>(message.GetData())) liveUpdate_ = *on != 0;
 }
 
 void apAnimationPane::ShowCurve(const apAnimCurveRef& curve) {

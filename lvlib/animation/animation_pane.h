@@ -64,6 +64,19 @@ class apAnimationPane : public Orvane::OVPane {
   void HandleDopeSheetClicked();
   void HandleSplitClicked();
 
+  // The children's and the core's messages, each from the sender the pane listens to it from.
+  // The new project's controller; a message without data changes nothing.
+  void HandleProjectInitialised(Orvane::OVMessage& message);
+  // The timeline shows the editor's selected row.
+  void HandleCurveEditorRowsSelected();
+  void HandleDopeSheetRowsSelected();
+  // Restarts the 3D previews when live update is on.
+  void HandleKeysEdited();
+  // Makes this the active animation pane.
+  void HandleEditorFocused();
+  // Stores the timeline toggle's byte; a message without data changes nothing.
+  void HandleLiveUpdateChanged(Orvane::OVMessage& message);
+
  private:
   void CreateToolButtons(int timelineHeight);
 

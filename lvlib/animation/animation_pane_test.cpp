@@ -129,6 +129,82 @@ TEST_F(AnimationPaneTest, MaximiseTwiceExpandsThenCollapsesAndHidingForgetsIt) {
   EXPECT_EQ(listener.ids.back(), kAnimationPaneToggleRequestMessage);
 }
 
+TEST_F(AnimationPaneTest, EachToolButtonHasItsImageAndTooltip) {
+  auto pane = MakePane(false);
+  struct Case {
+    Orvane::OVPanelButton* button;
+    const char* image;
+    const char* tooltip;
+  };
+  const Case kCases[] = {
+      {pane->GetCloseButton(), "close_button", "Close the Animation view."},
+      {pane->GetMaximiseButton(), "maximise_button", "Maximise or restore the Animation view."},
+      {pane->GetTimelineToggle(), "timelinetoggle", "Show or hide the Timeline"},
+      {pane->GetCurveEditorButton(), "curve_editor_button", "Show the Curve Editor"},
+      {pane->GetDopeSheetButton(), "dope_sheet_button", "Show the Dope Sheet"},
+      {pane->GetSplitButton(), "animation_split_button", "Split or unsplit the panes"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.image);
+    ASSERT_NE(c.button, nullptr);
+    EXPECT_EQ(c.button->GetImageResourceName(), c.image);
+    auto* imp = static_cast<Orvane::recording::RecordingPlatform::ControlImp*>(
+        c.button->GetImplementation());
+    EXPECT_EQ(imp->tooltip, c.tooltip);
+  }
+  // Maximised, the button shows the way back.
+  pane->HandleMaximiseClicked();
+  EXPECT_EQ(pane->GetMaximiseButton()->GetImageResourceName(), "minimise_button");
+  pane->HandleMaximiseClicked();
+  EXPECT_EQ(pane->GetMaximiseButton()->GetImageResourceName(), "maximise_button");
+}
+
+// The core's new project hands the pane its controller; a notice without one changes nothing.
+TEST_F(AnimationPaneTest, ANewProjectsControllerIsAdopted) {
+  auto pane = MakePane(false);
+  auto next = std::make_shared<apAnimationController>(project);
+  Orvane::OVMessage adopt(kProjectInitialisedMessage, &next);
+  pane->ReceiveAMessage(LV2Core::Instance(), adopt);
+  EXPECT_EQ(pane->GetController(), next);
+  Orvane::OVMessage none(kProjectInitialisedMessage, nullptr);
+  pane->ReceiveAMessage(LV2Core::Instance(), none);
+  EXPECT_EQ(pane->GetController(), next);
+}
+
+// Each notice counts only from the child that sends it.
+TEST_F(AnimationPaneTest, NoticesFromAnotherChildAreNotTaken) {
+  auto pane = MakePane(false);
+  Listener core;
+  core.ListenTo(LV2Core::Instance());
+  pane->GetTimeline()->SendAMessage(kAnimationKeysEditedMessage, nullptr);
+  EXPECT_EQ(core.Count(kRestartPreviewsMessage), 0u);
+  unsigned char off = 0;
+  pane->GetCurveEditor()->SendAMessage(kTimelineLiveUpdateToggledMessage, &off);
+  EXPECT_TRUE(pane->GetLiveUpdate());
+  pane->GetTimeline()->SendAMessage(kTimelineLiveUpdateToggledMessage, nullptr);
+  EXPECT_TRUE(pane->GetLiveUpdate());
+  struct Case {
+    Orvane::OVMessenger* sender;
+    uint32_t id;
+    bool taken;
+  };
+  const Case kCases[] = {
+      {pane->GetDopeSheet(), kCurveEditorFocusedMessage, false},
+      {pane->GetTimeline(), kDopeSheetFocusedMessage, false},
+      {pane->GetCurveEditor(), kTimelineFocusedMessage, false},
+      {pane->GetCurveEditor(), kCurveEditorFocusedMessage, true},
+      {pane->GetDopeSheet(), kDopeSheetFocusedMessage, true},
+      {pane->GetTimeline(), kTimelineFocusedMessage, true},
+  };
+  auto other = MakePane(false);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.id);
+    Manager()->SetActivePane(other.get());
+    c.sender->SendAMessage(c.id, nullptr);
+    EXPECT_EQ(Manager()->GetActivePane(), c.taken ? pane.get() : other.get());
+  }
+}
+
 TEST_F(AnimationPaneTest, SplitAndUnsplitReturnToTheEditorWhoseButtonIsOn) {
   auto pane = MakePane(false);
   pane->GetDopeSheetButton()->SetValue(1, 1);
@@ -194,6 +270,35 @@ TEST_F(AnimationPaneTest, TheDefaultOpensANumberedWindowForEachRequest) {
   Manager()->ShowAnimationPaneFor(apAnimCurveRef());
   EXPECT_EQ(platform.beeps, beeps + 1);
   EXPECT_EQ(AnimationWindows().size(), 2u);
+}
+
+// A new window is made 640 x 300 at (100, 100) (top, left, bottom, right), titled "Animation";
+// with the main window on a display other than the first it moves there, centred across and a
+// quarter of the way down. The number in the title is the numberer's (tested with it).
+TEST_F(AnimationPaneTest, ANewWindowHasItsPlaceSizeAndTitleOnTheMainWindowsDisplay) {
+  platform.windowCallsLogged = true;
+  auto logged = [this](const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& line : platform.log)
+      if (line.rfind(prefix, 0) == 0) found.push_back(line);
+    return found;
+  };
+  platform.log.clear();
+  ASSERT_NE(Manager()->OpenAnimationWindow(), nullptr);
+  EXPECT_EQ(logged("CreateNative"),
+            std::vector<std::string>{"CreateNative 1 15 100,100,400,740 Animation"});
+  EXPECT_TRUE(logged("MoveTo").empty());
+
+  platform.displayId = 3;
+  platform.displaysHaveBounds = true;
+  platform.displayWorkingBounds = Orvane::OVRect{0, 2000, 1000, 3000};
+  platform.log.clear();
+  ASSERT_NE(Manager()->OpenAnimationWindow(), nullptr);
+  platform.displayId = 0;
+  platform.displaysHaveBounds = false;
+  platform.windowCallsLogged = false;
+  // The platform reports an empty outer rectangle: x = 2000 + 1000 / 2, y = 1000 / 4.
+  EXPECT_EQ(logged("MoveTo"), std::vector<std::string>{"MoveTo 2500,250"});
 }
 
 TEST_F(AnimationPaneTest, WhereTheUserWorkedLastFallsBackToTheMainWindowThenANewWindow) {

@@ -18,6 +18,15 @@
 
 namespace {
 
+// A type code from its four characters, the first in the most significant byte: the codes other
+// builds write and read.
+constexpr uint32_t TypeCode(const char (&c)[5]) {
+  return static_cast<uint32_t>(c[0]) << 24 | static_cast<uint32_t>(c[1]) << 16 |
+         static_cast<uint32_t>(c[2]) << 8 | static_cast<uint32_t>(c[3]);
+}
+const uint32_t kRecords = TypeCode("KYS1");
+const uint32_t kCount = TypeCode("KYSC");
+
 using lvundotest::P;
 using lvundotest::TypesNode;
 using Bytes = std::vector<uint8_t>;
@@ -110,11 +119,11 @@ TEST_F(KeyClipboardTest, ACopyOfTwoKeysLeavesItsRecordsThenItsCount) {
   // The serial form lists the blocks in the order they were added.
   // Total size, block count and type codes, then each block's length, type and bytes.
   Bytes expected = Count(16 + (8 + 80) + (8 + 4));
-  for (const Bytes& part : {Count(2), Count(kApKeyRecordsType), Count(kApKeyCountType),
-                            Count(8 + 80), Count(kApKeyRecordsType)})
+  for (const Bytes& part :
+       {Count(2), Count(kRecords), Count(kCount), Count(8 + 80), Count(kRecords)})
     expected.insert(expected.end(), part.begin(), part.end());
   expected.insert(expected.end(), records.begin(), records.end());
-  for (const Bytes& part : {Count(8 + 4), Count(kApKeyCountType), Count(2)})
+  for (const Bytes& part : {Count(8 + 4), Count(kCount), Count(2)})
     expected.insert(expected.end(), part.begin(), part.end());
   Orvane::details::OVDragData held = platform.clipboard;
   uint64_t size = 0;
@@ -142,37 +151,17 @@ TEST_F(KeyClipboardTest, AReadTakesOnlyAWholeCopy) {
     bool canPaste;
   };
   const Case kCases[] = {
-      {"no keys, no records", {{kApKeyCountType, Count(0)}}, true, 0, false},
-      {"one key", {{kApKeyRecordsType, one}, {kApKeyCountType, Count(1)}}, true, 1, true},
-      {"three keys", {{kApKeyRecordsType, three}, {kApKeyCountType, Count(3)}}, true, 3, true},
-      {"count of 3 bytes",
-       {{kApKeyRecordsType, three}, {kApKeyCountType, {3, 0, 0}}},
-       false,
-       0,
-       true},
-      {"count of 5 bytes",
-       {{kApKeyRecordsType, three}, {kApKeyCountType, {3, 0, 0, 0, 0}}},
-       false,
-       0,
-       true},
-      {"records a byte short",
-       {{kApKeyRecordsType, shortByOne}, {kApKeyCountType, Count(3)}},
-       false,
-       0,
-       true},
-      {"records a byte long",
-       {{kApKeyRecordsType, longByOne}, {kApKeyCountType, Count(3)}},
-       false,
-       0,
-       true},
-      {"no count", {{kApKeyRecordsType, three}}, false, 0, false},
-      {"no records", {{kApKeyCountType, Count(1)}}, false, 0, false},
+      {"no keys, no records", {{kCount, Count(0)}}, true, 0, false},
+      {"one key", {{kRecords, one}, {kCount, Count(1)}}, true, 1, true},
+      {"three keys", {{kRecords, three}, {kCount, Count(3)}}, true, 3, true},
+      {"count of 3 bytes", {{kRecords, three}, {kCount, {3, 0, 0}}}, false, 0, true},
+      {"count of 5 bytes", {{kRecords, three}, {kCount, {3, 0, 0, 0, 0}}}, false, 0, true},
+      {"records a byte short", {{kRecords, shortByOne}, {kCount, Count(3)}}, false, 0, true},
+      {"records a byte long", {{kRecords, longByOne}, {kCount, Count(3)}}, false, 0, true},
+      {"no count", {{kRecords, three}}, false, 0, false},
+      {"no records", {{kCount, Count(1)}}, false, 0, false},
       // n x 40 does not fit a block: refused without a look at the records.
-      {"count beyond any block",
-       {{kApKeyRecordsType, one}, {kApKeyCountType, Count(0xFFFFFFFFu)}},
-       false,
-       0,
-       true},
+      {"count beyond any block", {{kRecords, one}, {kCount, Count(0xFFFFFFFFu)}}, false, 0, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -187,7 +176,7 @@ TEST_F(KeyClipboardTest, AReadTakesOnlyAWholeCopy) {
   }
 
   // The records' fields, in order, each key new.
-  Offer({{kApKeyRecordsType, three}, {kApKeyCountType, Count(3)}});
+  Offer({{kRecords, three}, {kCount, Count(3)}});
   std::vector<nxAnimKey*> keys;
   ASSERT_TRUE(apAnimationController::ReadKeysFromClipboard(keys));
   ASSERT_EQ(keys.size(), 3u);
@@ -320,7 +309,7 @@ TEST_F(KeyClipboardTest, RefusedPastesChangeNothingAndOnlyAnEmptyDuplicateBeeps)
 
   // A clipboard that does not hold a whole copy: no paste, no step.
   const Bytes one = Records({{1, 10, 0, 0, 0}});
-  Offer({{kApKeyRecordsType, Bytes(one.begin(), one.end() - 1)}, {kApKeyCountType, Count(1)}});
+  Offer({{kRecords, Bytes(one.begin(), one.end() - 1)}, {kCount, Count(1)}});
   double frame = 40.0;
   std::set<int> ids;
   EXPECT_FALSE(apAnimationController::PasteKeys(false, target, offset, 0, frame, ids));

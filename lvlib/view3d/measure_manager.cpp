@@ -82,8 +82,9 @@ void LV2MeasureManager::StopMeasuring(apSeeView* pane) {
 }
 
 void LV2MeasureManager::Forget(apSeeView* pane) {
-  // The window closes on this message and calls back here; the measurement must still be
-  // there for the window's read of its pane, and the second call then finds none.
+  // The window closes on this message and may call back here; the measurement must still be
+  // there for the window's read of its pane, so such a call sends the notice once more, which
+  // nothing minds.
   LV2SendMessageToCore(this, kMeasureRemovedMessage, pane);
   measurements_.erase(pane);
   windows_.erase(pane);

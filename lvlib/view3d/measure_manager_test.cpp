@@ -6,10 +6,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/shipped_descriptions.h"
+#include "lvlib/preview/recorded_gl_for_tests.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/measure_window.h"
 #include "lvlib/view3d/see_view.h"
@@ -157,6 +159,36 @@ TEST_F(Measuring, TheYLockKeepsTheLivePointVerticalAndTheLineGreen) {
   nxVector q(0, 1e-7, 0), tiny(0, 1e-7, 0);
   LV2MeasureManager::ApplyAxisLock(one, q, tiny);
   EXPECT_EQ(q, nxVector(0, 1e-7, 0));
+}
+
+// The line's colour names the locked axis; points are yellow, 6 pixels, the line 2 wide.
+TEST_F(Measuring, TheLineTakesTheLockedAxissColourAndIsDrawnTwoWide) {
+  nxVector a(0, 0, 0), b(3, 4, 0);
+  manager->AddPoint(&pane, a);
+  manager->AddPoint(&pane, b);
+  struct Case {
+    int lock;
+    float r, g, b;
+    const char* colour;
+  };
+  const Case kCases[] = {{0, 1, 1, 0, "color3f 1 1 0"},
+                         {1, 1, 0, 0, "color3f 1 0 0"},
+                         {2, 0, 1, 0, "color3f 0 1 0"},
+                         {3, 0, 0, 1, "color3f 0 0 1"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.lock);
+    manager->SetAxisLock(&pane, c.lock);
+    const LV2MeasureManager::Drawing d = manager->ComputeDrawing(&pane);
+    EXPECT_EQ(d.lineR, c.r);
+    EXPECT_EQ(d.lineG, c.g);
+    EXPECT_EQ(d.lineB, c.b);
+    apTestGL::Recorder recorder;
+    manager->Draw(&pane);
+    EXPECT_EQ(apTestGL::Recorder::Matching("pointSize 6").size(), 1u);
+    EXPECT_EQ(apTestGL::Recorder::Matching("lineWidth 2").size(), 1u);
+    const std::vector<std::string> colours = apTestGL::Recorder::Matching("color3f");
+    EXPECT_EQ(colours, (std::vector<std::string>{c.colour, "color3f 1 1 0"}));
+  }
 }
 
 TEST_F(Measuring, LockButtonsActAsARadioGroupThatMayBeAllOff) {

@@ -25,6 +25,21 @@ nxBase* AddSun(nxBase& root, double heading, bool enabled) {
   return sun;
 }
 
+// A sun of this test's own: "enable" always a readable flag, whatever class another test put
+// under the name "sunlight". It carries that name's class id, which is all the walk reads.
+class OwnSun : public nxBase {
+ public:
+  OwnSun(int classId, double h, bool on) {
+    Param(heading, "heading", 0.0);
+    Param(enable, "enable", static_cast<unsigned char>(1));
+    heading = h;
+    enable = on ? 1 : 0;
+    SetRegisteredClassId(classId);
+  }
+  double heading = 0.0;
+  unsigned char enable = 1;
+};
+
 class Turned : public nxBase {
  public:
   Turned() { Param(rotation, "rotation", nxVector(0, 0, 0)); }
@@ -97,6 +112,22 @@ TEST_F(OrientationWidgets, CompassMarksEnabledSunsAroundTheRose) {
   apTestGL::Recorder recorder;
   compass.Draw(&view);
   EXPECT_EQ(apTestGL::Recorder::Matching("color3f 1 1 0.2").size(), 3u);
+}
+
+// The walk lists the enabled suns in tree order and leaves a disabled one out.
+TEST_F(OrientationWidgets, TheSunWalkLeavesADisabledSunOut) {
+  nxBase* probe = AddSun(*project, 0.0, true);
+  const int sunClass = probe->RegisteredClassId();
+  nxDestroyObject(probe);
+  // Each the first child of the one before, which is the walk's order; the root owns them.
+  nxBase root;
+  nxBase* notASun = root.AddChild(new OwnSun(sunClass, 90.0, true))
+                        ->AddChild(new OwnSun(sunClass, 45.0, false))
+                        ->AddChild(new OwnSun(-1, 10.0, true));
+  notASun->AddChild(new OwnSun(sunClass, 270.0, true));
+  std::vector<double> headings{1.0};
+  LV2OGLNavCompass::CollectSunHeadingsFrom(&root, headings);
+  EXPECT_EQ(headings, (std::vector<double>{90.0, 270.0}));
 }
 
 TEST_F(OrientationWidgets, AxesTurnWithTheCameraInTheTopLeftCorner) {

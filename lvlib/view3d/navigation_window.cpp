@@ -121,6 +121,31 @@ Orvane::OVRect LV2NavPadButtonRect(const LV2NavPadButton& button) {
   return rect;
 }
 
+LV2NavPadRedraw LV2NavPadRedrawAfter(int id) {
+  LV2NavPadRedraw redraw;
+  switch (id) {
+    case kNavMoveRightMessage:
+      redraw.neighbour = kNavRotateRightMessage;
+      break;
+    case kNavMoveBackwardMessage:
+      redraw.neighbour = kNavZoomOutMessage;
+      break;
+    case kNavBankLeftMessage:
+      redraw.neighbour = kNavMoveForwardMessage;
+      break;
+    case kNavTiltDownMessage:
+      redraw.neighbour = kNavMoveLeftMessage;
+      break;
+    case kNavZoomOutMessage:
+    case kNavMoveDownMessage:
+      redraw.speedStrip = true;
+      break;
+    default:
+      break;
+  }
+  return redraw;
+}
+
 Orvane::OVRect LV2NavPadSpeedStripRect() {
   Orvane::OVRect rect;
   Orvane::OVRectSetXYWidthHeight(rect, 44, 183, 128, 16);
@@ -229,33 +254,19 @@ void LV2NavigationPanel::DrawButton(int id, bool pressed, bool flush) {
   const int i = IndexOfButton(id);
   if (!picture_ || i < 0) return;
   Orvane::OVBitmap image;
-  pictures_[kLV2NavPadButtons[i].picture].GetImage(pressed ? kPressedIndex : kReleasedIndex, image);
-  const Orvane::OVRect& rect = buttonRects_[i];
-  Orvane::OVRect imageRect;
-  Orvane::OVRectSetXYWidthHeight(imageRect, 0, 0, kLV2NavPadButtonSize, kLV2NavPadButtonSize);
-  picture_->FillRect(rect, Orvane::OVColour{0, 0, 0, 0});
-  picture_->BlitIn(cleanBackground_, rect, rect);
-  picture_->BlitIn(image, imageRect, rect);
-  // The pictures overlap: the neighbour under the cleared corner is drawn again, released.
-  switch (id) {
-    case kNavMoveRightMessage:
-      DrawButton(kNavRotateRightMessage, false, false);
-      break;
-    case kNavMoveBackwardMessage:
-      DrawButton(kNavZoomOutMessage, false, false);
-      break;
-    case kNavBankLeftMessage:
-      DrawButton(kNavMoveForwardMessage, false, false);
-      break;
-    case kNavTiltDownMessage:
-      DrawButton(kNavMoveLeftMessage, false, false);
-      break;
-    case kNavZoomOutMessage:
-    case kNavMoveDownMessage:
-      DrawSpeedIndicator(false);
-      break;
-    default:
-      break;
+  // A missing image leaves the button's part of the picture as it was.
+  if (pictures_[kLV2NavPadButtons[i].picture].GetImage(pressed ? kPressedIndex : kReleasedIndex,
+                                                       image)) {
+    const Orvane::OVRect& rect = buttonRects_[i];
+    Orvane::OVRect imageRect;
+    Orvane::OVRectSetXYWidthHeight(imageRect, 0, 0, kLV2NavPadButtonSize, kLV2NavPadButtonSize);
+    picture_->FillRect(rect, Orvane::OVColour{0, 0, 0, 0});
+    picture_->BlitIn(cleanBackground_, rect, rect);
+    picture_->BlitIn(image, imageRect, rect);
+    // The pictures overlap: what the cleared rectangle spoilt is drawn again.
+    const LV2NavPadRedraw redraw = LV2NavPadRedrawAfter(id);
+    if (redraw.neighbour != 0) DrawButton(redraw.neighbour, false, false);
+    if (redraw.speedStrip) DrawSpeedIndicator(false);
   }
   if (flush) Flush();
 }

@@ -55,6 +55,13 @@ Orvane::OVRect LV2NavPadSpeedStripRect();
 // "nav_panel_speed_" and the step 1 to 5 of a speed id; any other speed is step 1.
 std::string LV2NavPadSpeedImageName(uint32_t speed);
 bool LV2NavPadIsSpeed(int id);
+// What drawing a button spoils of its overlapping neighbours and so draws again: the button
+// drawn released (0 when none) and whether the speed strip is drawn again.
+struct LV2NavPadRedraw {
+  int neighbour = 0;
+  bool speedStrip = false;
+};
+LV2NavPadRedraw LV2NavPadRedrawAfter(int id);
 
 // The click-move disc, in pad pixels (y downwards).
 inline constexpr double kLV2NavPadDiscCentreX = 90.0;

@@ -127,6 +127,36 @@ TEST(NavigationPadTable, ButtonsAndTheSpeedStripSitWhereThePadDrawsThem) {
   EXPECT_EQ(LV2NavPadSpeedImageName(0), "nav_panel_speed_1");
 }
 
+// Four buttons overlap a neighbour, drawn again released; two overlap the speed strip.
+TEST(NavigationPadTable, ButtonsRedrawWhatTheyOverlap) {
+  for (const LV2NavPadButton& button : kLV2NavPadButtons) {
+    SCOPED_TRACE(button.id);
+    const LV2NavPadRedraw redraw = LV2NavPadRedrawAfter(button.id);
+    int neighbour = 0;
+    switch (button.id) {
+      case kNavMoveRightMessage:
+        neighbour = kNavRotateRightMessage;
+        break;
+      case kNavMoveBackwardMessage:
+        neighbour = kNavZoomOutMessage;
+        break;
+      case kNavBankLeftMessage:
+        neighbour = kNavMoveForwardMessage;
+        break;
+      case kNavTiltDownMessage:
+        neighbour = kNavMoveLeftMessage;
+        break;
+      default:
+        break;
+    }
+    EXPECT_EQ(redraw.neighbour, neighbour);
+    EXPECT_EQ(redraw.speedStrip,
+              button.id == kNavZoomOutMessage || button.id == kNavMoveDownMessage);
+  }
+  EXPECT_EQ(LV2NavPadRedrawAfter(0).neighbour, 0);
+  EXPECT_FALSE(LV2NavPadRedrawAfter(kNavSpeedFastestMessage).speedStrip);
+}
+
 TEST(NavigationPadTable, TheClickMoveVectorGrowsFromTheInnerCircleToFullLengthAt34Pixels) {
   struct Case {
     Orvane::OVPoint point;

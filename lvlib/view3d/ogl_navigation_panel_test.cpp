@@ -249,7 +249,7 @@ TEST_F(InCanvasPad, APressThatIsNotTheDefaultClickSendsNothingButIsThePads) {
 TEST_F(InCanvasPad, TooltipsNameTheRegionAndTheToggleSaysWhatItWillDo) {
   Prefs().general_showSpecialTooltips = true;
   EXPECT_TRUE(Move(Toggle()));
-  EXPECT_EQ(canvas.GetTooltip().GetText(), LV2OGLNavigationPanel::kShowText);
+  EXPECT_EQ(canvas.GetTooltip().GetText(), std::string("Click to show the navigation controls."));
   EXPECT_EQ(Edges(canvas.GetTooltip().GetHotRect()), (std::vector<int>{10, 958, 41, 989}));
   EXPECT_EQ(panel->GetLastTooltipId(), -1);
   // The flip hides the toggle's tooltip.
@@ -261,10 +261,10 @@ TEST_F(InCanvasPad, TooltipsNameTheRegionAndTheToggleSaysWhatItWillDo) {
   EXPECT_EQ(canvas.GetTooltip().GetText(), "Bank right");
   EXPECT_EQ(Edges(canvas.GetTooltip().GetHotRect()), (std::vector<int>{0, 820, 195, 1000}));
   Move(OnCanvas(-1));
-  EXPECT_EQ(canvas.GetTooltip().GetText(), LV2OGLNavigationPanel::kHideText);
+  EXPECT_EQ(canvas.GetTooltip().GetText(), std::string("Click to hide the navigation controls."));
   // A held button shows nothing new, but the region is remembered.
   Move(OnCanvas(kNavTiltUpMessage), 1);
-  EXPECT_EQ(canvas.GetTooltip().GetText(), LV2OGLNavigationPanel::kHideText);
+  EXPECT_EQ(canvas.GetTooltip().GetText(), std::string("Click to hide the navigation controls."));
   EXPECT_EQ(panel->GetLastTooltipId(), static_cast<int>(kNavTiltUpMessage));
   EXPECT_FALSE(Move({100, 300}));
   EXPECT_EQ(panel->GetLastTooltipId(), 0);

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/nodes/changer.h"
@@ -27,7 +29,12 @@ class CropNode : public nxBase {
     Param(top, "crop_top", 0.8);
     Param(bottom, "crop_bottom", 0.2);
   }
+  void OnParamChanged(int index, nxBase* changer) override {
+    written.push_back(ParamName(index).Str());
+    nxBase::OnParamChanged(index, changer);
+  }
   int width = 400, height = 200;
+  std::vector<std::string> written;
   double aspect = 1.0;
   unsigned char on = 1;
   double left = 0.25, right = 0.75, top = 0.8, bottom = 0.2;
@@ -167,6 +174,59 @@ TEST_F(CropRegionManip, DragsStopAtTheOppositeEdgeAndTheCanvasBorder) {
   canvas.SetCurrentHandle(0);
   manip().Drag(-50, 0);
   EXPECT_DOUBLE_EQ(node.left, 0.5);
+}
+
+// The region takes its colour from the interface colour the preferences name, at half alpha.
+TEST_F(CropRegionManip, TheColourComesFromThePreferences) {
+  LV2PreferencesManager preferences;
+  LV2PreferencesData& data = preferences.GetPreferences();
+  bool set = false;
+  for (unsigned i = 0; i < data.GetNumInterfaceColours(); ++i) {
+    LV2PrefsColourItem item;
+    ASSERT_TRUE(data.GetInterfaceColourEntry(i, item));
+    if (item.name != "previewCropRegionColour") continue;
+    item.colour = Orvane::OVColour{51, 102, 204, 255};
+    set = data.SetInterfaceColourEntry(i, item);
+  }
+  ASSERT_TRUE(set);
+  const apSeeViewCropRegionManip::Drawing d = manip().ComputeDrawing(&node, &preferences);
+  EXPECT_FLOAT_EQ(d.r, 0.2f);
+  EXPECT_FLOAT_EQ(d.g, 0.4f);
+  EXPECT_FLOAT_EQ(d.b, 0.8f);
+  EXPECT_FLOAT_EQ(d.a, 0.5f);
+}
+
+// A corner writes its vertical edge before its horizontal one; a drag that set something asks
+// the node preview to refresh, one without a handle does not.
+TEST_F(CropRegionManip, ACornerWritesItsVerticalEdgeFirstAndADragRefreshes) {
+  struct RestartLog : Orvane::OVMessenger {
+    RestartLog() { ListenTo(LV2Core::Instance()); }
+    void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+      if (message.GetMessageID() == kRestartPreviewsMessage) ++restarts;
+    }
+    int restarts = 0;
+  } log;
+  struct Case {
+    int handle;
+    std::vector<std::string> written;
+    int restarts;
+  };
+  const Case kCases[] = {
+      {'F', {"crop_top", "crop_left"}, 1},
+      {'G', {"crop_top", "crop_right"}, 1},
+      {'H', {"crop_bottom", "crop_left"}, 1},
+      {'I', {"crop_bottom", "crop_right"}, 1},
+      {0, {}, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.handle);
+    node.written.clear();
+    log.restarts = 0;
+    canvas.SetCurrentHandle(c.handle);
+    manip().Drag(4, 4);
+    EXPECT_EQ(node.written, c.written);
+    EXPECT_EQ(log.restarts, c.restarts);
+  }
 }
 
 }  // namespace

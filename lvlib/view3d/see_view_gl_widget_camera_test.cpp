@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lvlib/app/ap_main.h"
@@ -365,6 +366,63 @@ TEST_F(CanvasCameraTest, ExposureIsLimitedAndItsStepsMerge) {
   canvas.SetExposureStops(2.0f);
   canvas.IncreaseExposure();
   EXPECT_EQ(manager->GetNumUndoObjects(), atSpot);
+}
+
+// The exposure slider's messages by their ids: the increase arrow, the decrease arrow, the drag
+// carrying its stops; a drag without data and other ids change nothing.
+TEST_F(CanvasCameraTest, TheSliderMessagesStepOrSetTheExposure) {
+  nxBase* camera = Viewed();
+  canvas.SetExposureStops(0.0f);
+  float three = 3.0f;
+  struct Case {
+    uint32_t id;
+    float* data;
+    double expected;
+  };
+  const Case kCases[] = {{10106, nullptr, std::pow(2.0, 0.25)},
+                         {10107, nullptr, 1.0},
+                         {10108, &three, 8.0},
+                         {10108, nullptr, 8.0},
+                         {10105, &three, 8.0},
+                         {10109, &three, 8.0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.id);
+    lvundotest::gNow += 1000;
+    Orvane::OVMessage message(c.id, c.data);
+    canvas.HandleExposureSliderMessage(message);
+    EXPECT_NEAR(Num(camera, "light_exposure"), c.expected, 1e-12);
+  }
+}
+
+TEST_F(CanvasCameraTest, AskingToCloseStopsTrackingAndSendsTheCanvas) {
+  // The platform's tracker is inert here; this one tracks from start to stop.
+  struct TrackingImp : Orvane::details::OVMouseTrackerImp {
+    explicit TrackingImp(Orvane::OVMouseTracker* owner) : OVMouseTrackerImp(owner) {}
+    void StartTracking(Orvane::OVControl*) override { tracking = true; }
+    void StopTracking() override { tracking = false; }
+    bool AreYouTracking() override { return tracking; }
+    bool tracking = false;
+  };
+  canvas.GetMouseTracker().SetImplementation(new TrackingImp(&canvas.GetMouseTracker()));
+  struct Heard : Orvane::OVMessenger {
+    void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+      got.emplace_back(message.GetMessageID(), message.GetData());
+      tracking.push_back(tracker->AreYouTracking());
+    }
+    Orvane::OVMouseTracker* tracker = nullptr;
+    std::vector<std::pair<uint32_t, void*>> got;
+    std::vector<bool> tracking;
+  } heard;
+  heard.tracker = &canvas.GetMouseTracker();
+  heard.ListenTo(&canvas);
+  canvas.GetMouseTracker().StartTracking(&canvas);
+  ASSERT_TRUE(canvas.GetMouseTracker().AreYouTracking());
+  canvas.RequestClose();
+  EXPECT_FALSE(canvas.GetMouseTracker().AreYouTracking());
+  ASSERT_EQ(heard.got.size(), 1u);
+  EXPECT_EQ(heard.got[0].first, 10037u);
+  EXPECT_EQ(heard.got[0].second, &canvas);
+  EXPECT_FALSE(heard.tracking[0]);  // stopped before the request goes out
 }
 
 TEST_F(CanvasCameraTest, ADragGivesOneStepPerKindOfMovement) {

@@ -209,6 +209,57 @@ TEST_F(NavigationTest, ZoomAndItsResetActOnTheUsedLens) {
   EXPECT_EQ(Description(manager->GetNumUndoObjects() - 1), "Reset camera zoom");
 }
 
+// An orthographic camera zooms and resets the extent it uses, the other one left alone.
+TEST_F(NavigationTest, AnOrthographicCameraZoomsAndResetsItsUsedExtent) {
+  camera->SetParam("orthographic", static_cast<unsigned char>(1), nxWhoSystem, true);
+  struct Case {
+    unsigned char useWidth;
+    uint32_t action;
+    double expected;
+  };
+  const Case kCases[] = {
+      {1, kNavZoomInMessage, 100 * 0.9048374180359595},
+      {1, kNavZoomOutMessage, 100 * 1.1051709180756477},
+      {1, kNavResetZoomMessage, 1000.0},
+      {0, kNavZoomInMessage, 100 * 0.9048374180359595},
+      {0, kNavZoomOutMessage, 100 * 1.1051709180756477},
+      {0, kNavResetZoomMessage, 1000.0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.action << (c.useWidth ? " on the width" : " on the height"));
+    camera->SetParam("use_ortho_width", c.useWidth, nxWhoSystem, true);
+    camera->SetParam("use_ortho_height", static_cast<unsigned char>(!c.useWidth), nxWhoSystem,
+                     true);
+    camera->SetParam("ortho_width", 100.0, nxWhoSystem, true);
+    camera->SetParam("ortho_height", 100.0, nxWhoSystem, true);
+    Send(c.action, c.action == kNavResetZoomMessage ? 0u : uint32_t{kNavSpeedNormalMessage});
+    EXPECT_DOUBLE_EQ(Num(c.useWidth ? "ortho_width" : "ortho_height"), c.expected);
+    EXPECT_EQ(Num(c.useWidth ? "ortho_height" : "ortho_width"), 100.0);
+    Send(kNavStopMessage, 0);
+  }
+}
+
+// Orthographic steps scale with the width the view shows, whatever the focus distance.
+TEST_F(NavigationTest, OrthographicStepsScaleWithTheShownWidth) {
+  camera->SetParam("orthographic", static_cast<unsigned char>(1), nxWhoSystem, true);
+  camera->SetParam("use_ortho_width", static_cast<unsigned char>(1), nxWhoSystem, true);
+  camera->SetParam("ortho_width", 2000.0, nxWhoSystem, true);
+  nxVector position, rotation;
+  float scale = 0;
+  canvas.GetNavigationFrame(position, rotation, scale);
+  EXPECT_FLOAT_EQ(scale, 2000.0f);
+  Send(kNavMoveRightMessage);
+  ExpectNear(Vec("position"), nxVector(70, 20, 30), 1e-3);
+  Send(kNavStopMessage, 0);
+  // A view sized by its height shows a width of height x 1.
+  camera->SetParam("use_ortho_width", static_cast<unsigned char>(0), nxWhoSystem, true);
+  camera->SetParam("use_ortho_height", static_cast<unsigned char>(1), nxWhoSystem, true);
+  camera->SetParam("ortho_height", 500.0, nxWhoSystem, true);
+  canvas.GetNavigationFrame(position, rotation, scale);
+  EXPECT_FLOAT_EQ(scale, 500.0f);
+}
+
 TEST_F(NavigationTest, AHeldMoveRepeatsEvery50msAsOneUndoStep) {
   Place(nxVector(0, 0, -500), nxVector(0, 0, 0));
   canvas.SetFocusPoint(nxVector(0, 0, 0));

@@ -103,6 +103,11 @@ TEST(TRSPanelPlacement, FollowsTheHandleAndKeepsInsideTheCanvas) {
   // A handle at the top: y <= T + 12, no panel.
   float x = 0, y = 0;
   EXPECT_FALSE(apSeeViewTRSPanel::PlacePanel(200, 340, rect, x, y));
+  // The bottom row sits at the rectangle's height less 14, measured from a top that is not 0.
+  Orvane::OVRectSet(rect, 20, 0, 300, 400);
+  ASSERT_TRUE(apSeeViewTRSPanel::PlacePanel(200, 60, rect, x, y));
+  EXPECT_FLOAT_EQ(x, 158);
+  EXPECT_FLOAT_EQ(y, 266);
 }
 
 TEST_F(TRSPanel, ButtonsFollowTheHandlersModeAndAxes) {

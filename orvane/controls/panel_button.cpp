@@ -78,6 +78,7 @@ void OVPanelButton::SetImage(const OVBitmap& bitmap, OVPanelButtonImageType type
 }
 
 void OVPanelButton::SetImage(const std::string& folder, const std::string& name) {
+  imageResourceName_ = name;
   OVBitmap bitmap;
   if (bitmap.LoadFromResource(folder, name, true)) SetImage(bitmap);
 }

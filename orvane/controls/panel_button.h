@@ -68,8 +68,10 @@ class OVPanelButton : public OVControl {
   virtual void SetImage(const OVBitmap& bitmap);
   // Stored under the type; shown only when apply is 1.
   virtual void SetImage(const OVBitmap& bitmap, OVPanelButtonImageType type, unsigned char apply);
-  // A resource that does not load changes nothing.
+  // A resource that does not load changes nothing but the name asked for.
   virtual void SetImage(const std::string& folder, const std::string& name);
+  // The resource name the last call above asked for, loaded or not; empty before.
+  const std::string& GetImageResourceName() const { return imageResourceName_; }
   virtual bool CopyImage(OVBitmap& out, OVPanelButtonImageType type);
   virtual OVPanelButtonImageAlignment GetImageAlignment();
   virtual void SetImageAlignment(const OVPanelButtonImageAlignment& alignment, const short& dx,
@@ -80,6 +82,7 @@ class OVPanelButton : public OVControl {
  private:
   OVPanelButtonBehaviour behaviour_ = kOVPanelButtonNormal;
   details::OVPanelButtonImages images_;
+  std::string imageResourceName_;
 };
 
 }  // namespace Orvane
