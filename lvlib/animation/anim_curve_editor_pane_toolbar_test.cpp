@@ -132,4 +132,24 @@ TEST_F(CurveToolbarTest, TheActionMenuScalesAndMovesByTheAmountInItsOwnMode) {
   EXPECT_EQ(HeightFrames(), (std::vector<double>{0, 1, 5}));
 }
 
+// Amounts far beyond any frame an int holds saturate the keys' frames instead of converting out
+// of range.
+TEST_F(CurveToolbarTest, HugeMovesAndScalesSaturateTheKeysFrames) {
+  // The scalar's one key, so that no curve runs between the far ends.
+  Make();
+  Select({node, height, 0});
+  Canvas().SetFrameCursor(10);
+  Canvas().SelectKey(KeyId(height, 0, 1), false);
+  RunAction("1e300", 1000);
+  EXPECT_EQ(HeightFrames(), (std::vector<double>{2147483647.0}));
+  RunAction("-1e300", 1000);
+  EXPECT_EQ(HeightFrames(), (std::vector<double>{-2147483648.0}));
+  RunAction("-1e12", 1004);
+  EXPECT_EQ(HeightFrames(), (std::vector<double>{2147483647.0}));
+  RunAction("1e300", 1001);
+  EXPECT_EQ(HeightFrames(), (std::vector<double>{2147483647.0}));
+  RunAction("-1e300", 1001);
+  EXPECT_EQ(HeightFrames(), (std::vector<double>{-2147483648.0}));
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -89,6 +91,12 @@ TEST(CurveRendererSampling, StripsRunBetweenWholeFramesWithAtLeastTwoSamples) {
       strip.push_back(apAnimCurveRenderer::SegmentSampleFrame(f0, f1, i));
     EXPECT_EQ(strip, k.strip);
   }
+}
+
+TEST(CurveRendererSampling, ASegmentAcrossIntsWholeRangeCountsWithoutOverflow) {
+  EXPECT_EQ(apAnimCurveRenderer::SegmentSampleCount(INT_MIN, INT_MAX), INT_MAX);
+  EXPECT_EQ(apAnimCurveRenderer::SegmentSampleFrame(INT_MIN, INT_MAX, 0), INT_MIN);
+  EXPECT_EQ(apAnimCurveRenderer::SegmentSampleCount(0, INT_MAX), INT_MAX);
 }
 
 TEST_F(CurveRendererTest, OneKeyDrawsAPointAndMeasuresItself) {

@@ -262,4 +262,30 @@ TEST_F(DopeEditingTest, ThePanesMovesRecordOneStepAndCentreOnTheKeys) {
   EXPECT_EQ(Selection().size(), 2u);
 }
 
+// Amounts far beyond any frame an int holds saturate the keys' frames instead of converting out
+// of range; a NaN moves nothing.
+TEST_F(DopeEditingTest, HugeMovesAndScalesSaturateTheKeysFrames) {
+  Key(height, 0, 10);
+  Key(height, 0, 20);
+  Key(height, 0, 30);
+  Make();
+  Canvas().SelectKey(KeyId(height, 0, 30), false);
+  Canvas().MoveSelectedKeysBy(std::nan(""));
+  EXPECT_EQ(Frames(height, 0), (std::vector<double>{10, 20, 30}));
+  Canvas().MoveSelectedKeysBy(1e10);
+  EXPECT_EQ(Frames(height, 0), (std::vector<double>{10, 20, 2147483647.0}));
+  Canvas().MoveSelectedKeysTo(-1e300);
+  EXPECT_EQ(Frames(height, 0), (std::vector<double>{-2147483648.0, 10, 20}));
+  // From the frame cursor at 20: 10 and 30 go out to the two ends, 20 stays.
+  Canvas().MoveSelectedKeysTo(30);
+  Canvas().SelectRowKeys(CanvasRowOf(Height()), 119);
+  pane->GetModeButton(1)->SetValue(1, 1);
+  Canvas().SetFrameCursor(20);
+  Canvas().ScaleSelectedKeys(1e12);
+  EXPECT_EQ(Frames(height, 0), (std::vector<double>{-2147483648.0, 20, 2147483647.0}));
+  const std::vector<double> kept = Frames(height, 0);
+  Canvas().ScaleSelectedKeys(std::nan(""));
+  EXPECT_EQ(Frames(height, 0), kept);
+}
+
 }  // namespace

@@ -154,9 +154,14 @@ TEST_F(DopePaneTest, TheActionMenuScalesAndMovesWithoutChangingTheMode) {
   EXPECT_EQ(Frames(height, 0), (std::vector<double>{7, 17}));
   RunAction(1001, "40");
   EXPECT_EQ(Frames(height, 0), (std::vector<double>{40, 50}));
-  // An empty field does nothing.
-  RunAction(1000, "");
-  EXPECT_EQ(Frames(height, 0), (std::vector<double>{40, 50}));
+  // An empty field does nothing, nor does one the field reads as not finite.
+  const size_t before = UndoSteps();
+  for (const char* text : {"", "nan", "inf", "-inf"})
+    for (uint32_t item : {1000u, 1001u, 1002u, 1003u}) {
+      RunAction(item, text);
+      EXPECT_EQ(Frames(height, 0), (std::vector<double>{40, 50})) << text << " " << item;
+    }
+  EXPECT_EQ(UndoSteps(), before);
 }
 
 TEST_F(DopePaneTest, ModeButtonsAndKeysAreExclusive) {
