@@ -10,11 +10,15 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lvlib/animation/anim_zoom_scale.h"
 #include "lvlib/animation/dope_sheet_test_world.h"
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
+#include "lvlib/prefs/preferences_manager.h"
+#include "ovmessenger/message.h"
 #include "orvane/graphics/opengl_calls.h"
 
 namespace {
@@ -330,6 +334,62 @@ TEST_F(DopeCanvasTest, TheBandNeedsVisibleFramesAndABarTwoFrames) {
   RecordGL();
   canvas->DrawWorkingRange();
   EXPECT_TRUE(glLog.empty());
+}
+
+TEST_F(DopeCanvasTest, StripesCoverEveryOtherRowDownToTheRuler) {
+  // 218 high: six stripes, the last one from the ruler's top at 17 to 28.
+  MakeCanvas(410, 218);
+  RecordGL();
+  canvas->DrawRowStripes();
+  std::vector<std::string> expected;
+  for (const auto& [bottom, top] : std::vector<std::pair<int, int>>{
+           {199, 218}, {161, 180}, {123, 142}, {85, 104}, {47, 66}, {17, 28}}) {
+    const std::string b = std::to_string(bottom), t = std::to_string(top);
+    expected.insert(expected.end(), {"begin 7", "v 0 " + b, "v 410 " + b, "v 410 " + t,
+                                     "v 0 " + t, "end"});
+  }
+  EXPECT_EQ(glLog, expected);
+  // Scrolled by 5 the stripes move up with the rows; nothing at or below the ruler's height.
+  canvas->SetVerticalOffset(5);
+  RecordGL();
+  canvas->DrawRowStripes();
+  ASSERT_GE(glLog.size(), 6u);
+  EXPECT_EQ(glLog[1], "v 0 204");
+  EXPECT_EQ(glLog[3], "v 410 223");
+  MakeCanvas(410, 17);
+  RecordGL();
+  canvas->DrawRowStripes();
+  EXPECT_TRUE(glLog.empty());
+}
+
+TEST_F(DopeCanvasTest, ColoursMixTheNetworkViewsBackgroundTowardsItsConnections) {
+  LV2PreferencesData saved = LV2PreferencesManager::Instance()->GetPreferences();
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  prefs.networkViewBackgroundColour = Orvane::OVColour{0, 255, 51, 255};
+  prefs.networkViewConnectionColour = Orvane::OVColour{255, 0, 102, 255};
+  MakeCanvas(410);
+  struct Case {
+    const char* name;
+    apDopeSheetOGLCanvas::Colour got, expected;
+  };
+  auto check = [&](float t) { return apAnimRGB{t, 1 - t, 0.2f + 0.2f * t}; };
+  const Case cases[] = {{"background", canvas->BackgroundColour(), check(0)},
+                        {"stripe", canvas->StripeColour(), check(0.3f)},
+                        {"band", canvas->BandColour(), check(0.1f)},
+                        {"bar", canvas->BarColour(), check(0.5f)},
+                        {"grid", canvas->GridColour(), check(0.2f)}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(c.got.r, c.expected.r, 1e-6) << c.name;
+    EXPECT_NEAR(c.got.g, c.expected.g, 1e-6) << c.name;
+    EXPECT_NEAR(c.got.b, c.expected.b, 1e-6) << c.name;
+  }
+  // A change of the preferences is followed at its notice.
+  prefs.networkViewConnectionColour = Orvane::OVColour{0, 255, 51, 255};
+  Orvane::OVMessage changed(kPreferencesChangedMessage, nullptr);
+  canvas->ReceiveAMessage(LV2Core::Instance(), changed);
+  EXPECT_NEAR(canvas->StripeColour().r, 0, 1e-6);
+  EXPECT_NEAR(canvas->StripeColour().g, 1, 1e-6);
+  LV2PreferencesManager::Instance()->SetPreferences(saved);
 }
 
 }  // namespace
