@@ -18,8 +18,8 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/prefs/preferences_manager.h"
-#include "ovmessenger/message.h"
 #include "orvane/graphics/opengl_calls.h"
+#include "ovmessenger/message.h"
 
 namespace {
 
@@ -345,8 +345,8 @@ TEST_F(DopeCanvasTest, StripesCoverEveryOtherRowDownToTheRuler) {
   for (const auto& [bottom, top] : std::vector<std::pair<int, int>>{
            {199, 218}, {161, 180}, {123, 142}, {85, 104}, {47, 66}, {17, 28}}) {
     const std::string b = std::to_string(bottom), t = std::to_string(top);
-    expected.insert(expected.end(), {"begin 7", "v 0 " + b, "v 410 " + b, "v 410 " + t,
-                                     "v 0 " + t, "end"});
+    expected.insert(expected.end(),
+                    {"begin 7", "v 0 " + b, "v 410 " + b, "v 410 " + t, "v 0 " + t, "end"});
   }
   EXPECT_EQ(glLog, expected);
   // Scrolled by 5 the stripes move up with the rows; nothing at or below the ruler's height.
