@@ -13,6 +13,9 @@
 #include "orvane/controls/menu_panel_button.h"
 #include "orvane/controls/panel_button.h"
 #include "orvane/controls/popup_list.h"
+#include "orvane/testing/recording_platform.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 namespace {
 
@@ -64,6 +67,41 @@ TEST_F(CurveToolbarTest, DefaultMetricsPlaceTheControls) {
   EXPECT_EQ(pane->GetToolMode(), 0);
   EXPECT_EQ(pane->GetModePopup()->GetNumberOfItems(), 3u);
   EXPECT_EQ(PopupItem(), 100u);
+}
+
+TEST_F(CurveToolbarTest, ControlsCarryTheirTooltipsBehavioursAndMenuTexts) {
+  using Imp = Orvane::recording::RecordingPlatform::ControlImp;
+  auto imp = [](Orvane::OVControl* c) { return static_cast<Imp*>(c->GetImplementation()); };
+  Make();
+  const char* fits[] = {"Fit to working frame range", "Fit to selected keys", "Fit to curve"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(imp(pane->GetFitButton(i))->tooltip, fits[i]) << i;
+    EXPECT_EQ(pane->GetFitButton(i)->GetBehaviour(), Orvane::kOVPanelButtonNormal) << i;
+  }
+  const char* tools[] = {"Move keys", "Scale keys from frame cursor",
+                         "Scale keys from centre of selected keys", "Scale keys from value guide",
+                         "Scale keys from centre of selected values"};
+  for (int mode = 0; mode < 5; ++mode) {
+    EXPECT_EQ(imp(pane->GetToolButton(mode))->tooltip, tools[mode]) << mode;
+    EXPECT_EQ(pane->GetToolButton(mode)->GetBehaviour(), Orvane::kOVPanelButtonSticky) << mode;
+  }
+  EXPECT_EQ(imp(pane->GetModePopup())->tooltip, "Choose the interpolation mode for the curve");
+  EXPECT_EQ(imp(pane->GetAmountField())->tooltip, "Set amount to move keys or scale by percentage");
+  EXPECT_EQ(imp(pane->GetAmountField())->fontType, 3u);
+  EXPECT_EQ(imp(pane->GetActionButton())->tooltip, "Perform an action");
+  const char* actions[] = {"Move by frames",          "Move to frame",
+                           "Move by value",           "Move to value",
+                           "Scale from frame cursor", "Scale from centre of frames",
+                           "Scale from value guide",  "Scale from centre of values",
+                           "Jump to frame",           "Jump to value"};
+  Orvane::OVMenu* menu = pane->GetActionButton()->GetMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->CountMenuItems(), 10u);
+  for (uint32_t i = 0; i < 10; ++i) {
+    Orvane::OVMenuItem item;
+    ASSERT_TRUE(menu->CopyMenuItem(1000 + i, item)) << i;
+    EXPECT_EQ(item.GetText(), actions[i]) << i;
+  }
 }
 
 TEST_F(CurveToolbarTest, AVectorOfMixedModesShowsMixedUntilOneModeIsChosen) {
@@ -130,6 +168,40 @@ TEST_F(CurveToolbarTest, TheActionMenuScalesAndMovesByTheAmountInItsOwnMode) {
   RunAction("nan", 1001);
   EXPECT_EQ(UndoSteps(), steps);
   EXPECT_EQ(HeightFrames(), (std::vector<double>{0, 1, 5}));
+}
+
+TEST_F(CurveToolbarTest, ValueMovesAndJumpsRunTheirCanvasOperations) {
+  SelectTwelveAndFifteen();
+  auto values = [&] {
+    std::vector<double> v;
+    for (const auto& [f, value] : Keys(height, 0)) v.push_back(value);
+    return v;
+  };
+  // The key at 1 keeps its value 0.5; the selected ones move by 3, then their lowest goes to -1.
+  RunAction("3", 1002);
+  EXPECT_EQ(values(), (std::vector<double>{0.5, 4, 5}));
+  RunAction("-1", 1003);
+  EXPECT_EQ(values(), (std::vector<double>{0.5, -1, 0}));
+  EXPECT_EQ(HeightFrames(), (std::vector<double>{1, 12, 15}));
+  // The jumps centre the view on the amount as a frame or as a value, animated.
+  const struct {
+    uint32_t item;
+    double frame, value;
+  } jumps[] = {{1008, 250, 0}, {1009, 0, 250}};
+  for (const auto& j : jumps) {
+    Canvas().SetZoom(1, 1);
+    Canvas().SetOriginFrame(0);
+    Canvas().ResetToOrigin();
+    lvundotest::gNow += 1000;
+    Canvas().HandleTransitionTimer();
+    const double frame = Canvas().GetOriginFrame(), offset = Canvas().GetValueOffset();
+    RunAction("250", j.item);
+    EXPECT_TRUE(Canvas().IsTransitionRunning()) << j.item;
+    lvundotest::gNow += 1000;
+    Canvas().HandleTransitionTimer();
+    EXPECT_EQ(Canvas().GetOriginFrame() != frame, j.frame != 0) << j.item;
+    EXPECT_EQ(Canvas().GetValueOffset() != offset, j.value != 0) << j.item;
+  }
 }
 
 // Amounts far beyond any frame an int holds saturate the keys' frames instead of converting out
