@@ -266,4 +266,38 @@ TEST_F(CurvePaneTest, SelectedKeysAreDrawnOrangeOnTopOfUnselectedOnes) {
   EXPECT_EQ(fills, (std::vector<std::string>{"colour 1 1 1", "colour 1 0.5 0"}));
 }
 
+TEST_F(CurvePaneTest, CurvesTakeTheirComponentsColoursAndContextCurvesAQuarterAlpha) {
+  apAnimCurveEditorPane& p = Make();
+  apAnimCurveEditorOGLCanvas& canvas = *p.GetCanvas();
+  canvas.ClearCurves();
+  const int scale = static_cast<int>(P(lvundotest::kScale));
+  const int count = static_cast<int>(P(lvundotest::kCount));
+  const int label = static_cast<int>(P(lvundotest::kLabel));
+  // Context: only components 0 to 2 of a node.
+  for (int c : {1, -1, -2}) canvas.AddContextCurve({node, tint, c});
+  canvas.AddContextCurve({nullptr, tint, 0});
+  // Edited: a component in its colour; a whole parameter by its type; component -1 nothing.
+  canvas.AddCurve({node, height, 2});
+  canvas.AddCurve({node, tint, -2});
+  canvas.AddCurve({node, scale, -2});
+  canvas.AddCurve({node, count, -2});
+  canvas.AddCurve({node, label, -2});
+  canvas.AddCurve({node, tint, -1});
+  canvas.AddCurve({nullptr, tint, 0});
+  lvanimtest::RecordGL(false);
+  glLog.clear();
+  Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
+  gl.color4f = [](float r, float g, float b, float a) {
+    std::ostringstream line;
+    line << r << ' ' << g << ' ' << b << ' ' << a;
+    glLog.push_back(line.str());
+  };
+  gl.begin = [](uint32_t) {};
+  gl.vertex3f = [](float, float, float) {};
+  canvas.DrawCurves();
+  Orvane::OVResetOpenGLCalls();
+  EXPECT_EQ(glLog, (std::vector<std::string>{"0 0.9 0 0.25", "0 0 0.9 1", "0.9 0 0 1", "0 0.9 0 1",
+                                             "0 0 0.9 1", "0.9 0 0 1", "0 0.9 0 1", "0.9 0 0 1"}));
+}
+
 }  // namespace
