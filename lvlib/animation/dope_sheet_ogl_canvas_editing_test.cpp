@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "lvlib/animation/dope_sheet_ogl_canvas.h"
@@ -12,6 +13,7 @@
 #include "lvlib/animation/dope_sheet_test_world.h"
 #include "lvlib/app/app_message_ids.h"
 #include "orvane/controls/panel_button.h"
+#include "orvane/graphics/opengl_calls.h"
 #include "orvane/graphics/point.h"
 
 namespace {
@@ -69,6 +71,38 @@ TEST_F(DopeEditingTest, ABandSelectsTheKeysItEncloses) {
   // Shrunk away from every key, the band leaves the selection alone.
   TrackedMove(Plus(k10, -4, 6));
   EXPECT_EQ(Selection().size(), 2u);
+  // The band drawn from the smaller to the larger corner, flipped to y upward: white, then
+  // black stippled over it.
+  static std::vector<std::string> band;
+  band.clear();
+  Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
+  gl.begin = [](uint32_t mode) { band.push_back("begin " + std::to_string(mode)); };
+  gl.end = [] {};
+  gl.vertex3f = [](float x, float y, float) {
+    band.push_back("v " + std::to_string(static_cast<int>(x)) + " " +
+                   std::to_string(static_cast<int>(y)));
+  };
+  gl.color3f = [](float r, float, float) { band.push_back(r == 1 ? "white" : "black"); };
+  gl.enable = [](uint32_t) { band.push_back("on"); };
+  gl.disable = [](uint32_t) { band.push_back("off"); };
+  gl.lineStipple = [](int32_t factor, uint16_t pattern) {
+    band.push_back("stipple " + std::to_string(factor) + " " + std::to_string(pattern));
+  };
+  Canvas().DrawSelectionBox();
+  Orvane::OVResetOpenGLCalls();
+  const int h = Canvas().GetHeight();
+  const int x0 = k10.x - 6, x1 = k10.x - 4, y0 = h - (k10.y + 6), y1 = h - (k10.y - 6);
+  const std::vector<std::string> loop = {"begin 2",
+                                         "v " + std::to_string(x0) + " " + std::to_string(y0),
+                                         "v " + std::to_string(x1) + " " + std::to_string(y0),
+                                         "v " + std::to_string(x1) + " " + std::to_string(y1),
+                                         "v " + std::to_string(x0) + " " + std::to_string(y1)};
+  std::vector<std::string> expected = {"white"};
+  expected.insert(expected.end(), loop.begin(), loop.end());
+  expected.insert(expected.end(), {"black", "on", "stipple 1 43690"});
+  expected.insert(expected.end(), loop.begin(), loop.end());
+  expected.push_back("off");
+  EXPECT_EQ(band, expected);
   TrackedRelease(Plus(k10, -4, 6));
 }
 

@@ -392,4 +392,42 @@ TEST_F(DopeCanvasTest, ColoursMixTheNetworkViewsBackgroundTowardsItsConnections)
   LV2PreferencesManager::Instance()->SetPreferences(saved);
 }
 
+TEST_F(DopeCanvasTest, KeyDiamondsFillByKindAndASelectedSummaryKeyGetsAnInnerOutline) {
+  MakeCanvas(410);
+  canvas->SetRows({{node, height, 0}});
+  // Frame 10 at column 50; row 1's centre at 218 - 10.
+  auto diamond = [](int half) {
+    const std::string l = std::to_string(50 - half), r = std::to_string(50 + half);
+    const std::string b = std::to_string(208 - half), t = std::to_string(208 + half);
+    return std::vector<std::string>{"v 50 " + b, "v " + r + " 208", "v 50 " + t, "v " + l + " 208"};
+  };
+  auto shape = [&](int mode, int half) {
+    std::vector<std::string> s = {"begin " + std::to_string(mode)};
+    for (const std::string& v : diamond(half)) s.push_back(v);
+    s.push_back("end");
+    return s;
+  };
+  const struct {
+    bool selected, summary;
+    const char* fill;
+  } cases[] = {{false, false, "colour 1 1 1"},
+               {true, false, "colour 1 0.5 0"},
+               {false, true, "colour 0.9 0.9 0"},
+               {true, true, "colour 0.9 0.9 0"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.selected) + std::to_string(k.summary));
+    lvanimtest::RecordGL(true);
+    canvas->DrawKey(1, 10, k.selected, k.summary);
+    std::vector<std::string> expected = {k.fill};
+    for (const std::string& v : shape(Orvane::kOVGLQuads, 4)) expected.push_back(v);
+    expected.push_back("colour 0 0 0");
+    for (const std::string& v : shape(Orvane::kOVGLLineLoop, 4)) expected.push_back(v);
+    if (k.selected && k.summary) {
+      expected.push_back("colour 1 0.5 0");
+      for (const std::string& v : shape(Orvane::kOVGLLineLoop, 3)) expected.push_back(v);
+    }
+    EXPECT_EQ(glLog, expected);
+  }
+}
+
 }  // namespace
