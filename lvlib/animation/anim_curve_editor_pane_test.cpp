@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/anim_key.h"
 #include "nxlib/nodes/animate.h"
+#include "nxlib/nodes/animation_manager.h"
 #include "orvane/controls/panel_button.h"
 #include "orvane/controls/scroll_bar.h"
 #include "orvane/core/message_ids.h"
@@ -298,6 +300,47 @@ TEST_F(CurvePaneTest, CurvesTakeTheirComponentsColoursAndContextCurvesAQuarterAl
   Orvane::OVResetOpenGLCalls();
   EXPECT_EQ(glLog, (std::vector<std::string>{"0 0.9 0 0.25", "0 0 0.9 1", "0.9 0 0 1", "0 0.9 0 1",
                                              "0 0 0.9 1", "0.9 0 0 1", "0 0.9 0 1", "0.9 0 0 1"}));
+}
+
+TEST_F(CurvePaneTest, FocusIsAnnouncedFitRequestsFitAndKeyNoticesRemeasureTheRow) {
+  apAnimCurveEditorPane& p = Make();
+  apAnimCurveEditorOGLCanvas& canvas = *p.GetCanvas();
+  Select(RowOf({node, tint, 1}));
+  // Focus on the canvas or on the list: the editor says it has it.
+  canvas.SendAMessage(Orvane::kOVFocusGainedMessage, nullptr);
+  p.GetList()->SendAMessage(Orvane::kOVFocusGainedMessage, nullptr);
+  EXPECT_EQ(listener.Count(kCurveEditorFocusedMessage), 2u);
+  // The canvas's fit request fits the curve, as the pane's own fit does.
+  auto fitted = [&](const std::function<void()>& fit) {
+    canvas.SetZoom(1, 1);
+    canvas.SetOriginFrame(0);
+    canvas.SetValueOffset(0);
+    fit();
+    lvundotest::gNow += 1000;
+    canvas.HandleTransitionTimer();
+    return std::vector<double>{canvas.GetOriginFrame(), canvas.GetValueOffset(),
+                               canvas.GetFrameZoom(), canvas.GetValueZoom()};
+  };
+  const std::vector<double> unfitted = fitted([] {});
+  const std::vector<double> byRequest = fitted([&] { canvas.FitToCurrentItem(); });
+  EXPECT_NE(byRequest, unfitted);
+  EXPECT_EQ(byRequest, fitted([&] { p.FitToCurve(); }));
+  // Each key notice measures the selected row again.
+  nxAnimate* anim = node->ParamAnim(tint);
+  int moved = anim->FirstKey(1)->Next()->GetID();
+  anim->MoveKeys(&moved, 1, 30);
+  nxAnimationManager::Instance()->KeyMoved(node, tint, 1, moved);
+  EXPECT_EQ(p.GetCurveExtents()[1], 30);
+  nxVector nine(9, 9, 9);
+  node->SetParamKeyWithValue(tint, 1, nine, 40);
+  nxAnimationManager::Instance()->KeyInserted(node, tint, 1, anim->FindKeyForFrame(1, 40)->GetID());
+  EXPECT_EQ(p.GetCurveExtents()[1], 40);
+  EXPECT_EQ(p.GetCurveExtents()[3], 9);
+  int last = anim->FindKeyForFrame(1, 40)->GetID();
+  int c = -1;
+  ASSERT_TRUE(anim->RemoveKeyByID(last, c));
+  nxAnimationManager::Instance()->KeyRemoved(node, tint, 1, last);
+  EXPECT_EQ(p.GetCurveExtents()[1], 30);
 }
 
 }  // namespace
