@@ -155,9 +155,27 @@ TEST_F(CurveCanvasTest, FitFrameRangeLeavesFivePercentEachSide) {
   EXPECT_NEAR(c.FrameToX(104.95), 410, 1e-9);
   EXPECT_EQ(listener.ids, (std::vector<uint32_t>{kCurveEditorViewScrolledMessage,
                                                  kCurveEditorRangeChangedMessage}));
+  // The same range again is already shown: no change and no message.
+  listener.ids.clear();
+  c.FitFrameRange(1, 100, 0);
+  EXPECT_TRUE(listener.ids.empty());
   c.FitFrameRange(5, 5, 0);
   EXPECT_DOUBLE_EQ(c.GetOriginFrame(), 4.95);
   EXPECT_NEAR(c.GetFrameZoom(), 400 / 0.1 / 4, 1e-6);
+}
+
+TEST_F(CurveCanvasTest, MovingTheFrameCursorRoundsItAndSaysSo) {
+  apAnimCurveEditorOGLCanvas& c = Make(410);
+  const struct { double to, at; } moves[] = {{12.5, 13}, {12.49, 12}, {-2.5, -2}, {-2.51, -3}};
+  for (const auto& m : moves) {
+    listener.ids.clear();
+    c.MoveFrameCursor(m.to);
+    EXPECT_EQ(c.GetFrameCursor(), m.at) << m.to;
+    EXPECT_EQ(listener.ids, std::vector<uint32_t>{kCurveEditorFrameCursorMovedMessage}) << m.to;
+  }
+  // Centring puts it on the middle of the visible frames, rounded: -2.5 to 97.5 at construction.
+  c.CentreFrameCursor();
+  EXPECT_EQ(c.GetFrameCursor(), 48);
 }
 
 TEST_F(CurveCanvasTest, FitValueRangeShowsTheRangeWithMargins) {
