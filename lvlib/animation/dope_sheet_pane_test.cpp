@@ -15,6 +15,8 @@
 #include "lvlib/app/core.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/paramview/param_view.h"
+#include "nxlib/nodes/animate.h"
+#include "nxlib/nodes/animation_manager.h"
 #include "nxlib/nodes/base.h"
 #include "orvane/controls/edit_text.h"
 #include "orvane/controls/menu_panel_button.h"
@@ -261,6 +263,25 @@ TEST_F(DopePaneTest, ANewProjectsControllerIsFollowedAndANullOneEndsListening) {
   LV2Core::Instance()->SendAMessage(kProjectInitialisedMessage, nullptr);
   next->SetCurrentFrame(55);
   EXPECT_EQ(Canvas().GetFrameCursor(), 33);
+}
+
+TEST_F(DopePaneTest, AMovedKeyRebuildsItsParametersSummaryRow) {
+  Key(offset, 0, 10);
+  Key(offset, 1, 10);
+  Make();
+  const unsigned int row = CanvasRowOf({node, offset, -2});
+  auto frames = [&] {
+    std::vector<double> f;
+    for (const apDopeSheetSummaryKey& k : Canvas().GetSummaryKeys().at(row)) f.push_back(k.frame);
+    return f;
+  };
+  ASSERT_EQ(frames(), std::vector<double>{10});
+  nxAnimate* anim = node->ParamAnim(offset);
+  int moved = KeyId(offset, 1, 10);
+  anim->MoveKeys(&moved, 1, 20);
+  EXPECT_EQ(frames(), std::vector<double>{10});  // until the notice
+  nxAnimationManager::Instance()->KeyMoved(node, offset, 1, moved);
+  EXPECT_EQ(frames(), (std::vector<double>{10, 20}));
 }
 
 }  // namespace
