@@ -471,4 +471,24 @@ TEST_F(CurveCanvasTest, TheCursorLineIsTwoWideOverAFourWideHighlightWhenSelected
   EXPECT_EQ(glLog, selected);
 }
 
+TEST_F(CurveCanvasTest, TheValueGuideMarkerIsHitOnlyForAnOffScreenGuide) {
+  // 410 by 218: the marker's columns 335 to 345; above the view rows 3 to 18, below 182 to 197.
+  apAnimCurveEditorOGLCanvas& c = Make(410);
+  const struct {
+    double guide;
+    bool shown;
+    int x, y;
+    bool on;
+  } cases[] = {
+      {10, true, 335, 3, true},     {10, true, 345, 18, true},    {10, true, 334, 10, false},
+      {10, true, 346, 10, false},   {10, true, 340, 2, false},    {10, true, 340, 19, false},
+      {10, true, 340, 190, false},  {-10, true, 340, 182, true},  {-10, true, 340, 197, true},
+      {-10, true, 340, 181, false}, {-10, true, 340, 198, false}, {-10, true, 340, 10, false},
+      {0.5, true, 340, 10, false},  {10, false, 340, 10, false}};
+  for (const auto& k : cases) {
+    c.SetValueGuide(k.guide, k.shown);
+    EXPECT_EQ(c.IsOnValueGuideMarker(k.x, k.y), k.on) << k.guide << ' ' << k.x << ',' << k.y;
+  }
+}
+
 }  // namespace
