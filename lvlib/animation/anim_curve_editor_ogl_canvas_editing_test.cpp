@@ -275,4 +275,29 @@ TEST_F(CurveEditingTest, ComponentKeysRevealRowsAndBeepBeyondTheParameter) {
   EXPECT_EQ(platform.beeps, beeps + 2);
 }
 
+// Default key codes of the guide toggle and the component keys.
+constexpr uint32_t kToggleGuideKey = 0x10039, kCycleKey = 0x10024;
+
+TEST_F(CurveEditingTest, GuideToggleAndComponentKeysActButReportNotHandled) {
+  Key(scale, 1, 4, 1);
+  Make();
+  Select({node, scale, 1});
+  ASSERT_FALSE(Canvas().IsValueGuideShown());
+  EXPECT_FALSE(KeyDown(kToggleGuideKey));
+  EXPECT_TRUE(Canvas().IsValueGuideShown());
+  EXPECT_FALSE(KeyDown(kToggleGuideKey));
+  EXPECT_FALSE(Canvas().IsValueGuideShown());
+  // X and R, Y and G, Z and B pick components 0, 1, 2: on a 2-vector only Z and B are beyond it.
+  const struct {
+    uint32_t code;
+    bool beeps;
+  } keys[] = {{0x1003B, false}, {0x1003C, false}, {0x1003D, true},   {0x10035, false},
+              {0x1002A, false}, {0x10025, true},  {kCycleKey, false}};
+  for (const auto& k : keys) {
+    const int beeps = platform.beeps;
+    EXPECT_FALSE(KeyDown(k.code)) << std::hex << k.code;
+    EXPECT_EQ(platform.beeps, beeps + (k.beeps ? 1 : 0)) << std::hex << k.code;
+  }
+}
+
 }  // namespace
