@@ -189,4 +189,27 @@ TEST_F(CurveCommandsTest, CopyOfAWholeParameterBeeps) {
   EXPECT_EQ(platform.beeps, beeps + 1);
 }
 
+TEST_F(CurveCommandsTest, DeleteAndCutAreUndoneUnderTheirOwnNamesAndPasteNeedsNoSelection) {
+  ShowGreen();
+  const struct {
+    Orvane::OVSignature command;
+    const char* undo;
+  } cases[] = {{Orvane::kOVDeleteCommand, "Delete animation key(s) in "},
+               {Orvane::kOVCutCommand, "Cut animation key(s) from "}};
+  for (const auto& k : cases) {
+    manager->ClearUndoRedo();
+    Canvas().SelectKey(KeyId(tint, 1, 10), false);
+    EXPECT_TRUE(Canvas().HandleCommand(OVCommand(k.command)));
+    EXPECT_EQ(Keys(tint, 1).size(), 1u) << k.undo;
+    ASSERT_EQ(manager->GetNumUndoObjects(), 1u);
+    EXPECT_EQ(manager->CopyUndoObjectDescription(0), std::string(k.undo) + node->Name().Str());
+    manager->Undo();
+  }
+  Canvas().ClearSelection();
+  Canvas().SetFrameCursor(30);
+  EXPECT_TRUE(Canvas().HandleCommand(OVCommand(Orvane::kOVPasteCommand)));
+  ASSERT_EQ(Keys(tint, 1).size(), 3u);
+  EXPECT_EQ(Keys(tint, 1).back().first, 30);
+}
+
 }  // namespace

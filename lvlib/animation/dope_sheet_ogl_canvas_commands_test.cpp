@@ -213,4 +213,31 @@ TEST_F(DopeCommandsTest, TheContextMenuGreysByRowSelectionAndClipboard) {
   EXPECT_EQ(canvasListener.Count(kDopeSheetFrameCursorMovedMessage), 1u);
 }
 
+TEST_F(DopeCommandsTest, DeleteAndCutAreUndoneUnderTheirOwnNamesAndPasteNeedsNoSelection) {
+  Key(height, 0, 10);
+  Key(height, 0, 12);
+  Make();
+  Select({node, height, 0});
+  const struct {
+    Orvane::OVSignature command;
+    const char* undo;
+  } cases[] = {{Orvane::kOVDeleteCommand, "Delete animation key(s) in "},
+               {Orvane::kOVCutCommand, "Cut animation key(s) from "}};
+  for (const auto& k : cases) {
+    manager->ClearUndoRedo();
+    Canvas().SelectKey(KeyId(height, 0, 10), false);
+    EXPECT_TRUE(Canvas().HandleCommand(Orvane::OVCommand(k.command)));
+    EXPECT_EQ(Frames(height, 0), std::vector<double>{12}) << k.undo;
+    ASSERT_EQ(manager->GetNumUndoObjects(), 1u);
+    EXPECT_EQ(manager->CopyUndoObjectDescription(0), std::string(k.undo) + node->Name().Str());
+    manager->Undo();
+  }
+  // The cut's key is on the clipboard; pasting it needs no selection, only the current row, and
+  // puts it on the frame cursor.
+  Canvas().ClearSelection();
+  Canvas().SetFrameCursor(30);
+  EXPECT_TRUE(Canvas().HandleCommand(Orvane::OVCommand(Orvane::kOVPasteCommand)));
+  EXPECT_EQ(Frames(height, 0), (std::vector<double>{10, 12, 30}));
+}
+
 }  // namespace
