@@ -9,6 +9,8 @@
 #include "lvlib/animation/anim_curve_editor_pane.h"
 #include "lvlib/animation/anim_tcb_edit_pane.h"
 #include "lvlib/animation/curve_editor_test_world.h"
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
 #include "orvane/controls/edit_text.h"
 #include "orvane/controls/menu_panel_button.h"
 #include "orvane/controls/panel_button.h"
@@ -125,15 +127,25 @@ TEST_F(CurveToolbarTest, AVectorOfMixedModesShowsMixedUntilOneModeIsChosen) {
   Select({node, offset, -2});
   EXPECT_EQ(popup.GetNumberOfItems(), 3u);
   EXPECT_EQ(PopupItem(), 102u);
-  // "Linear" there sets every component at once.
+  // "Linear" there sets every component at once, evaluates the parameter at the current frame
+  // again and restarts the previews; "Mixed" cannot be chosen and does nothing.
+  lvanimtest::Listener core;
+  core.ListenTo(LV2Core::Instance());
+  popup.SetValueByItemID(102, 1);
+  EXPECT_EQ(core.Count(kRestartPreviewsMessage), 0u);
+  node->v = nxVector(99, 99, 99);
   popup.SetValueByItemID(101, 1);
   for (int c = 0; c < 3; ++c)
     EXPECT_EQ(node->GetParamComponentInterpolationMode(offset, c), kNxAnimInterpolationLinear);
   EXPECT_EQ(pane->GetInterpolationState(), 2);
   EXPECT_EQ(PopupItem(), 101u);
+  EXPECT_EQ(core.Count(kRestartPreviewsMessage), 1u);
+  EXPECT_EQ(node->v.x, 0);
+  EXPECT_EQ(node->v.z, 2);
   // "TCB" on the Y row changes only Y.
   Select({node, offset, 1});
   popup.SetValueByItemID(100, 1);
+  EXPECT_EQ(core.Count(kRestartPreviewsMessage), 2u);
   EXPECT_EQ(node->GetParamComponentInterpolationMode(offset, 0), kNxAnimInterpolationLinear);
   EXPECT_EQ(node->GetParamComponentInterpolationMode(offset, 1), kNxAnimInterpolationTCB);
 }
