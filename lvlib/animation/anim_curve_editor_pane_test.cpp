@@ -23,6 +23,7 @@
 #include "nxlib/nodes/animation_manager.h"
 #include "orvane/controls/panel_button.h"
 #include "orvane/controls/scroll_bar.h"
+#include "orvane/controls/split_pane.h"
 #include "orvane/core/message_ids.h"
 #include "orvane/graphics/opengl_calls.h"
 #include "orvane/lists/hierarchic_list.h"
@@ -72,6 +73,20 @@ TEST_F(CurvePaneTest, ThePaneAndItsSplitterCarryTheirNames) {
   for (const Orvane::OVControl* child : p.GetChildren().GetControls())
     if (child->GetKindName() == "splitpane") splitters.push_back(child->GetName());
   EXPECT_EQ(splitters, std::vector<std::string>{"curve_editor_splitter"});
+}
+
+TEST_F(CurvePaneTest, TheListKeepsAQuarterAndTheCanvasSitsOnATenPixelBar) {
+  apAnimCurveEditorPane& p = Make();
+  Orvane::OVSplitPane* split = nullptr;
+  for (Orvane::OVControl* child : p.GetChildren().GetControls())
+    if (child->GetKindName() == "splitpane") split = static_cast<Orvane::OVSplitPane*>(child);
+  ASSERT_NE(split, nullptr);
+  EXPECT_FLOAT_EQ(split->GetSplitterPositionRelative(), 0.25f);
+  EXPECT_EQ(split->resizeMode, Orvane::kOVSplitResizeFixedTopLeft);
+  const Orvane::OVRect canvas = p.GetCanvas()->GetBounds();
+  const Orvane::OVRect bar = p.GetScrollBar()->GetBounds();
+  EXPECT_EQ(bar.bottom - bar.top, 10);
+  EXPECT_EQ(bar.top, canvas.bottom);
 }
 
 TEST_F(CurvePaneTest, SelectingRowsLoadsCurvesContextAndExtents) {
