@@ -430,4 +430,16 @@ TEST_F(DopeCanvasTest, KeyDiamondsFillByKindAndASelectedSummaryKeyGetsAnInnerOut
   }
 }
 
+TEST_F(DopeCanvasTest, CentringTheFrameCursorRoundsTheMiddleOfTheViewAndSaysSo) {
+  apDopeSheetOGLCanvas& c = MakeCanvas(410);
+  // Frames -2.5 to 97.5 are visible: the middle 47.5 rounds to 48.
+  ranges.ids.clear();
+  c.CentreFrameCursor();
+  EXPECT_EQ(c.GetFrameCursor(), 48);
+  EXPECT_EQ(ranges.Count(kDopeSheetFrameCursorMovedMessage), 1u);
+  c.SetOriginFrame(10.3);
+  c.CentreFrameCursor();
+  EXPECT_EQ(c.GetFrameCursor(), 58);
+}
+
 }  // namespace
