@@ -322,4 +322,56 @@ TEST_F(DopeEditingTest, HugeMovesAndScalesSaturateTheKeysFrames) {
   EXPECT_EQ(Frames(height, 0), kept);
 }
 
+TEST_F(DopeEditingTest, TheKeyTableActsOnTheViewAndKeysAndReportsTheRestNotHandled) {
+  Key(height, 0, 10);
+  Key(height, 0, 20);
+  Make();
+  auto key = [&](uint32_t code, uint32_t modifiers = 0) {
+    Orvane::OVKeyEvent e;
+    e.keyCode = code;
+    e.modifiers = modifiers;
+    return Canvas().KeyDown(e);
+  };
+  // Zoom in and out by a step of 1.01.
+  const double zoom = Canvas().GetZoom();
+  EXPECT_TRUE(key(0x1000C));
+  EXPECT_DOUBLE_EQ(Canvas().GetZoom(), zoom * 1.01);
+  EXPECT_TRUE(key(0x1000D));
+  EXPECT_NEAR(Canvas().GetZoom(), zoom, 1e-12);
+  // Reset puts the origin back; centring takes the cursor to the middle.
+  Canvas().SetOriginFrame(50);
+  EXPECT_TRUE(key(0x10032));
+  lvundotest::gNow += 1000;
+  Canvas().HandleTransitionTimer();
+  EXPECT_EQ(Canvas().GetOriginFrame(), 0);
+  EXPECT_TRUE(key(0x10026));
+  double first = 0, last = 0;
+  Canvas().GetVisibleFrames(first, last);
+  EXPECT_EQ(Canvas().GetFrameCursor(), std::floor((first + last) / 2 + 0.5));
+  // The fits start their view changes; the current item's needs a current row.
+  Select(Height());
+  for (uint32_t code : {0x10029u, 0x10027u}) {
+    Canvas().SetOriginFrame(50);
+    EXPECT_TRUE(key(code)) << std::hex << code;
+    EXPECT_TRUE(Canvas().GetTransitionTimer().IsRunning()) << std::hex << code;
+    lvundotest::gNow += 1000;
+    Canvas().HandleTransitionTimer();
+  }
+  // Insertion is armed for the next click; delete removes the selection as a deletion.
+  EXPECT_TRUE(key(0x1002C));
+  EXPECT_TRUE(Canvas().IsInsertKeyArmed());
+  Canvas().SelectKey(KeyId(height, 0, 20), false);
+  manager->ClearUndoRedo();
+  EXPECT_TRUE(key(0x10008));
+  EXPECT_FALSE(Canvas().IsInsertKeyArmed());
+  EXPECT_EQ(Frames(height, 0), std::vector<double>{10});
+  ASSERT_EQ(manager->GetNumUndoObjects(), 1u);
+  EXPECT_EQ(manager->CopyUndoObjectDescription(0).rfind("Delete", 0), 0u);
+  // The guide keys and the component keys mean nothing here.
+  EXPECT_FALSE(key(0x10026, kShift));
+  EXPECT_FALSE(key(0x10039));
+  for (uint32_t code : {0x1003Bu, 0x1003Cu, 0x1003Du, 0x10024u})
+    EXPECT_FALSE(key(code)) << std::hex << code;
+}
+
 }  // namespace
