@@ -249,6 +249,36 @@ TEST_F(CurveEditingTest, TheWheelZoomsFramesAboutThePointer) {
   EXPECT_NEAR(Canvas().XToFrame(130), frame, 1e-9);
 }
 
+TEST_F(CurveEditingTest, WheelsZoomFramesOrWithShiftValuesEachWay) {
+  const struct {
+    int direction;
+    uint32_t modifiers;
+    int action;
+    double frameZoom, valueZoom;
+  } wheels[] = {{2, 0, 123, 1.005 * 1.005, 1},
+                {1, 0, 124, 1 / (1.005 * 1.005), 1},
+                {2, kShift, 126, 1, 1 / (1.1 * 1.1)},
+                {1, kShift, 127, 1, 1.1 * 1.1}};
+  for (const auto& w : wheels) {
+    SCOPED_TRACE(w.action);
+    ShowGreen();
+    Orvane::OVMouseEvent wheel =
+        Mouse(Orvane::OVMouseEvent::kWheelMoved, OVPoint(130, 50), 0, w.modifiers);
+    wheel.wheelDirection = w.direction;
+    wheel.wheelAxis = 2;
+    wheel.wheelDelta = 2;
+    ASSERT_EQ(
+        LV2InputBindingManager::Instance()->ActionForMouseEvent(kLV2AnimationPaneDomain, wheel),
+        w.action);
+    const double frame = Canvas().XToFrame(130), value = Canvas().YToValue(50);
+    Canvas().MouseWheelMoved(wheel);
+    EXPECT_NEAR(Canvas().GetFrameZoom(), w.frameZoom, 1e-12);
+    EXPECT_NEAR(Canvas().GetValueZoom(), w.valueZoom, 1e-12);
+    EXPECT_NEAR(Canvas().XToFrame(130), frame, 1e-9);
+    EXPECT_NEAR(Canvas().YToValue(50), value, 1e-9);
+  }
+}
+
 TEST_F(CurveEditingTest, TheSelectedKeysQueryAnswersTheSelection) {
   ShowGreen();
   std::set<int> keys{7};

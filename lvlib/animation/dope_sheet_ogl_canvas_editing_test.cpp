@@ -374,4 +374,24 @@ TEST_F(DopeEditingTest, TheKeyTableActsOnTheViewAndKeysAndReportsTheRestNotHandl
     EXPECT_FALSE(key(code)) << std::hex << code;
 }
 
+TEST_F(DopeEditingTest, TheWheelZoomsAboutThePointerEachWay) {
+  const struct {
+    int direction;
+    double zoom;
+  } wheels[] = {{2, 1.005 * 1.005}, {1, 1 / (1.005 * 1.005)}};
+  for (const auto& w : wheels) {
+    SCOPED_TRACE(w.direction);
+    Make();
+    Canvas().SetZoom(1);
+    Orvane::OVMouseEvent wheel = Mouse(Orvane::OVMouseEvent::kWheelMoved, OVPoint(130, 30), 0);
+    wheel.wheelDirection = w.direction;
+    wheel.wheelAxis = 2;
+    wheel.wheelDelta = 2;
+    const double frame = Canvas().XToFrame(130);
+    Canvas().MouseWheelMoved(wheel);
+    EXPECT_NEAR(Canvas().GetZoom(), w.zoom, 1e-12);
+    EXPECT_NEAR(Canvas().XToFrame(130), frame, 1e-9);
+  }
+}
+
 }  // namespace
