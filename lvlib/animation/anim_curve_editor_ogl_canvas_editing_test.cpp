@@ -330,4 +330,22 @@ TEST_F(CurveEditingTest, GuideToggleAndComponentKeysActButReportNotHandled) {
   }
 }
 
+TEST_F(CurveEditingTest, ADoubleClickOnTheGuidesMarkerBringsTheGuideIntoTheMiddle) {
+  ShowGreen();
+  const int w = Canvas().GetWidth();
+  Canvas().SetValueGuide(50, true);
+  // Off the marker nothing moves.
+  auto miss = Mouse(Orvane::OVMouseEvent::kButtonDown, OVPoint(w - 90, 10));
+  Canvas().MouseDoubleClicked(miss);
+  EXPECT_FALSE(Canvas().IsTransitionRunning());
+  auto hit = Mouse(Orvane::OVMouseEvent::kButtonDown, OVPoint(w - 70, 10));
+  Canvas().MouseDoubleClicked(hit);
+  EXPECT_TRUE(Canvas().IsTransitionRunning());
+  lvundotest::gNow += 1000;
+  Canvas().HandleTransitionTimer();
+  double bottom = 0, top = 0;
+  Canvas().GetVisibleValues(bottom, top);
+  EXPECT_NEAR((bottom + top) / 2, 50, 1e-9);
+}
+
 }  // namespace
