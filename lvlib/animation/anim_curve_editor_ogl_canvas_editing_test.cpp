@@ -348,4 +348,23 @@ TEST_F(CurveEditingTest, ADoubleClickOnTheGuidesMarkerBringsTheGuideIntoTheMiddl
   EXPECT_NEAR((bottom + top) / 2, 50, 1e-9);
 }
 
+TEST_F(CurveEditingTest, APanDragMovesTheContentWithThePointer) {
+  ShowGreen();
+  constexpr uint32_t kPanModifier = 2;
+  const OVPoint at(150, 60);
+  const double origin = Canvas().GetOriginFrame(), offset = Canvas().GetValueOffset();
+  Press(at, lvcurvetest::kLeft, kPanModifier);
+  Move(at, lvcurvetest::kLeft, kPanModifier);
+  TrackedMove(at, lvcurvetest::kLeft, kPanModifier);
+  lvanimtest::Listener scrolled;
+  scrolled.ListenTo(&Canvas());
+  // 20 pixels right and 8 down: 5 frames at frame zoom 1, and 8 pixels of value offset.
+  TrackedMove(Plus(at, 20, 8), lvcurvetest::kLeft, kPanModifier);
+  EXPECT_DOUBLE_EQ(Canvas().GetOriginFrame(), origin - 5);
+  EXPECT_DOUBLE_EQ(Canvas().GetValueOffset(), offset - 8);
+  EXPECT_EQ(scrolled.Count(kCurveEditorViewScrolledMessage), 1u);
+  TrackedRelease(Plus(at, 20, 8));
+  EXPECT_TRUE(Selection().empty());
+}
+
 }  // namespace
