@@ -367,4 +367,36 @@ TEST_F(CurveEditingTest, APanDragMovesTheContentWithThePointer) {
   EXPECT_TRUE(Selection().empty());
 }
 
+TEST_F(CurveEditingTest, TheValueGuideFollowsItsDragAndScrollsAtTheTopAndBottom) {
+  ShowGreen();
+  const int hc = Canvas().GetHeight() - 18;
+  Canvas().SetValueGuide(Canvas().YToValue(100), true);
+  // Grabbed within four pixels, off any key.
+  Press(OVPoint(300, 103));
+  Move(OVPoint(300, 103));
+  TrackedMove(OVPoint(300, 116));
+  EXPECT_DOUBLE_EQ(Canvas().GetValueGuide(), Canvas().YToValue(116));
+  EXPECT_FALSE(Canvas().GetAutoScrollTimer().IsRunning());
+  const double a = Canvas().ValuePerPixel();
+  const struct {
+    int y, direction;
+    double offsetStep, guideStep;
+  } edges[] = {{0, 3, -4, 4 * a}, {hc - 1, 4, 4, -4 * a}};
+  for (const auto& e : edges) {
+    SCOPED_TRACE(e.direction);
+    TrackedMove(OVPoint(300, e.y));
+    EXPECT_TRUE(Canvas().GetAutoScrollTimer().IsRunning());
+    EXPECT_EQ(Canvas().GetAutoScrollDirection(), e.direction);
+    const double offset = Canvas().GetValueOffset(), guide = Canvas().GetValueGuide();
+    Canvas().GetAutoScrollTimer().Fired();
+    EXPECT_DOUBLE_EQ(Canvas().GetValueOffset(), offset + e.offsetStep);
+    EXPECT_NEAR(Canvas().GetValueGuide(), guide + e.guideStep, 1e-12);
+  }
+  TrackedMove(OVPoint(300, 100));
+  EXPECT_EQ(Canvas().GetAutoScrollDirection(), 0);
+  EXPECT_FALSE(Canvas().GetAutoScrollTimer().IsRunning());
+  TrackedRelease(OVPoint(300, 100));
+  EXPECT_TRUE(Selection().empty());
+}
+
 }  // namespace
