@@ -394,4 +394,26 @@ TEST_F(DopeEditingTest, TheWheelZoomsAboutThePointerEachWay) {
   }
 }
 
+TEST_F(DopeEditingTest, TheNearestSelectedKeyIsMeasuredToTheDiamondsAndTiesKeepTheFirst) {
+  Key(height, 0, 10);
+  Key(height, 0, 20);
+  Key(height, 0, 30);
+  Make();
+  const int k10 = KeyId(height, 0, 10), k20 = KeyId(height, 0, 20);
+  EXPECT_EQ(Canvas().NearestSelectedKey(At(Height(), 10)), -1);
+  Canvas().SelectKey(k10, false);
+  Canvas().SelectKey(k20, true);
+  const OVPoint a = At(Height(), 10), b = At(Height(), 20);
+  const struct {
+    OVPoint at;
+    int id;
+  } cases[] = {{Plus(a, -30, 40), k10},
+               {Plus(b, 30, -40), k20},
+               {OVPoint((a.x + b.x) / 2, a.y), std::min(k10, k20)},
+               {Plus(a, (b.x - a.x) / 2 + 1, 0), k20}};
+  for (const auto& c : cases) EXPECT_EQ(Canvas().NearestSelectedKey(c.at), c.id) << c.at.x;
+  // An unselected key nearer still does not count.
+  EXPECT_EQ(Canvas().NearestSelectedKey(At(Height(), 30)), k20);
+}
+
 }  // namespace
