@@ -442,4 +442,25 @@ TEST_F(DopeCanvasTest, CentringTheFrameCursorRoundsTheMiddleOfTheViewAndSaysSo) 
   EXPECT_EQ(c.GetFrameCursor(), 58);
 }
 
+TEST_F(DopeCanvasTest, TransitionsToAnOriginAZoomOrBothEndThereAndKeepTheRest) {
+  apDopeSheetOGLCanvas& c = MakeCanvas(410);
+  const struct {
+    int which;
+    double origin, zoom;
+  } cases[] = {{0, 40, 1}, {1, 0, 2.5}, {2, -12, 0.5}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.which);
+    c.SetZoom(1);
+    c.SetOriginFrame(0);
+    if (k.which == 0) c.TransitionOriginTo(k.origin);
+    if (k.which == 1) c.TransitionZoomTo(k.zoom);
+    if (k.which == 2) c.TransitionTo(k.origin, k.zoom);
+    EXPECT_TRUE(c.GetTransitionTimer().IsRunning());
+    lvundotest::gNow += 1000;
+    c.HandleTransitionTimer();
+    EXPECT_DOUBLE_EQ(c.GetOriginFrame(), k.origin);
+    EXPECT_DOUBLE_EQ(c.GetZoom(), k.zoom);
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lvlib/animation/anim_pane_actions.h"
@@ -282,6 +283,30 @@ TEST_F(DopePaneTest, AMovedKeyRebuildsItsParametersSummaryRow) {
   EXPECT_EQ(frames(), std::vector<double>{10});  // until the notice
   nxAnimationManager::Instance()->KeyMoved(node, offset, 1, moved);
   EXPECT_EQ(frames(), (std::vector<double>{10, 20}));
+}
+
+TEST_F(DopePaneTest, FittingToTheCurrentItemsKeysFitsTheirFramesAnimated) {
+  Key(height, 0, 10);
+  Key(height, 0, 30);
+  Make();
+  auto view = [&] { return std::make_pair(Canvas().GetOriginFrame(), Canvas().GetZoom()); };
+  Canvas().FitFrameRange(10, 30, 0);
+  const auto expected = view();
+  // A node row has no keys: nothing moves.
+  Canvas().SetZoom(1);
+  Canvas().SetOriginFrame(0);
+  const auto start = view();
+  Select({node, -1, -1});
+  Canvas().FitToCurrentItemKeys();
+  EXPECT_FALSE(Canvas().GetTransitionTimer().IsRunning());
+  EXPECT_EQ(view(), start);
+  Select({node, height, 0});
+  Canvas().FitToCurrentItemKeys();
+  EXPECT_TRUE(Canvas().GetTransitionTimer().IsRunning());
+  lvundotest::gNow += 1000;
+  Canvas().HandleTransitionTimer();
+  EXPECT_DOUBLE_EQ(view().first, expected.first);
+  EXPECT_DOUBLE_EQ(view().second, expected.second);
 }
 
 }  // namespace
