@@ -399,4 +399,50 @@ TEST_F(CurveEditingTest, TheValueGuideFollowsItsDragAndScrollsAtTheTopAndBottom)
   EXPECT_TRUE(Selection().empty());
 }
 
+TEST_F(CurveEditingTest, FitsAndCentringOnSelectedKeysEndOnTheirBounds) {
+  ShowGreen();
+  // The green keys: 10 (value 1) and 20 (value 3).
+  Canvas().SelectKey(KeyId(tint, 1, 10), false);
+  Canvas().SelectKey(KeyId(tint, 1, 20), true);
+  auto view = [&] {
+    return std::vector<double>{Canvas().GetOriginFrame(), Canvas().GetValueOffset(),
+                               Canvas().GetFrameZoom(), Canvas().GetValueZoom()};
+  };
+  auto from = [&](double frameZoom, double valueZoom) {
+    Canvas().SetZoom(frameZoom, valueZoom);
+    Canvas().SetOriginFrame(0);
+    Canvas().SetValueOffset(0);
+  };
+  auto finish = [&] {
+    lvundotest::gNow += 1000;
+    Canvas().HandleTransitionTimer();
+  };
+  from(1, 1);
+  Canvas().FitFrameRange(10, 20, 0);
+  Canvas().FitValueRange(1, 3, 0);
+  const std::vector<double> fitted = view();
+  from(1, 1);
+  Canvas().FitToSelectedKeys();
+  EXPECT_TRUE(Canvas().IsTransitionRunning());
+  finish();
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(view()[i], fitted[i], 1e-9) << i;
+  // Centring keeps both zooms and puts the keys' middle (15, 2) in the middle of the view.
+  from(2, 3);
+  Canvas().CentreOnKeys(Canvas().GetSelectedKeys());
+  finish();
+  EXPECT_EQ(Canvas().GetFrameZoom(), 2);
+  EXPECT_EQ(Canvas().GetValueZoom(), 3);
+  double first = 0, last = 0, bottom = 0, top = 0;
+  Canvas().GetVisibleFrames(first, last);
+  Canvas().GetVisibleValues(bottom, top);
+  EXPECT_NEAR((first + last) / 2, 15, 1e-9);
+  EXPECT_NEAR((bottom + top) / 2, 2, 1e-9);
+  // Without a selection the fit does nothing.
+  Canvas().ClearSelection();
+  const std::vector<double> kept = view();
+  Canvas().FitToSelectedKeys();
+  EXPECT_FALSE(Canvas().IsTransitionRunning());
+  EXPECT_EQ(view(), kept);
+}
+
 }  // namespace
