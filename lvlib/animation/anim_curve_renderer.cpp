@@ -12,6 +12,12 @@
 
 namespace {
 
+// Frames between the ends, at least 1; in 64 bits, as keys may sit at both ends of int's range,
+// and at most what the int count holds.
+long long SegmentSteps(int f0, int f1) {
+  return std::clamp(static_cast<long long>(f1) - f0, 1LL, static_cast<long long>(INT_MAX) - 1);
+}
+
 // The first key of the curve, or null when there is nothing to draw or measure.
 nxAnimKey* FirstKeyOf(nxBase* node, int paramIndex, int component, const nxAnimate*& anim) {
   // Unsigned, so negative components are rejected too.
@@ -32,16 +38,6 @@ void SampleSegment(const nxAnimate& anim, int component, nxAnimKey* key, const S
     const double t = apAnimCurveRenderer::SegmentSampleFrame(f0, f1, i);
     sample(t, anim.GetValue(t, component, nullptr, nullptr, hint));
   }
-}
-
-}  // namespace
-
-namespace {
-
-// Frames between the ends, at least 1; in 64 bits, as keys may sit at both ends of int's range,
-// and at most what the int count holds.
-long long SegmentSteps(int f0, int f1) {
-  return std::clamp(static_cast<long long>(f1) - f0, 1LL, static_cast<long long>(INT_MAX) - 1);
 }
 
 }  // namespace
