@@ -2,6 +2,8 @@
 // its "Mixed" entry, the tool buttons and the action menu's amounts.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,32 @@ TEST_F(CurveToolbarTest, ValueMovesAndJumpsRunTheirCanvasOperations) {
     EXPECT_EQ(Canvas().GetOriginFrame() != frame, j.frame != 0) << j.item;
     EXPECT_EQ(Canvas().GetValueOffset() != offset, j.value != 0) << j.item;
   }
+}
+
+TEST_F(CurveToolbarTest, TheFitButtonsFitTheWorkingRangeTheSelectedKeysAndTheCurve) {
+  SelectTwelveAndFifteen();
+  Canvas().SelectKey(KeyId(height, 0, 15), false);
+  auto fitted = [&](const std::function<void()>& fit) {
+    Canvas().SetZoom(1, 1);
+    Canvas().SetOriginFrame(0);
+    Canvas().SetValueOffset(0);
+    fit();
+    lvundotest::gNow += 1000;
+    Canvas().HandleTransitionTimer();
+    return std::vector<double>{Canvas().GetOriginFrame(), Canvas().GetValueOffset(),
+                               Canvas().GetFrameZoom(), Canvas().GetValueZoom()};
+  };
+  const std::function<void()> fits[] = {[&] { Canvas().FitToWorkingRange(); },
+                                        [&] { Canvas().FitToSelectedKeys(); },
+                                        [&] { pane->FitToCurve(); }};
+  std::set<std::vector<double>> views;
+  for (int i = 0; i < 3; ++i) {
+    const std::vector<double> byButton =
+        fitted([&] { pane->GetFitButton(i)->SendAMessage(Orvane::kOVActionMessage, nullptr); });
+    EXPECT_EQ(byButton, fitted(fits[i])) << i;
+    views.insert(byButton);
+  }
+  EXPECT_EQ(views.size(), 3u);
 }
 
 // Amounts far beyond any frame an int holds saturate the keys' frames instead of converting out
