@@ -2,6 +2,7 @@
 // moving the cursor and guide to the pointer, duplicating and cutting keys.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,6 +59,27 @@ class CurveCommandsTest : public lvcurvetest::CurveEditorWorld {
     return items;
   }
 
+  // The context menu's items as "command text", separators as "-".
+  std::vector<std::string> ContextTexts() {
+    apPopupMenu model;
+    Canvas().BuildContextMenu(model);
+    std::vector<std::string> items;
+    for (const apPopupMenuItem* item : model.Entries())
+      items.push_back(item ? std::to_string(item->GetCommand()) + " " + item->GetText().Str()
+                           : "-");
+    return items;
+  }
+  // Origin, offset and zooms once the view change that fit starts has ended, from the same view.
+  std::vector<double> Fitted(const std::function<void()>& fit) {
+    Canvas().SetZoom(1, 1);
+    Canvas().SetOriginFrame(0);
+    fit();
+    lvundotest::gNow += 1000;
+    Canvas().HandleTransitionTimer();
+    return {Canvas().GetOriginFrame(), Canvas().GetValueOffset(), Canvas().GetFrameZoom(),
+            Canvas().GetValueZoom()};
+  }
+
   static constexpr Orvane::OVSignature kCommands[] = {
       Orvane::kOVCutCommand,     Orvane::kOVCopyCommand,      Orvane::kOVPasteCommand,
       Orvane::kOVDeleteCommand,  Orvane::kOVDuplicateCommand, Orvane::kOVSelectAllCommand,
@@ -90,6 +112,35 @@ TEST_F(CurveCommandsTest, CommandsAndMenuItemsFollowTheSelectionAndTheRow) {
   Canvas().SelectKey(KeyId(tint, 1, 10), false);
   for (const auto& [command, enabled] : ContextItems())
     EXPECT_EQ(enabled, command != 102 && command != 103 && command != 104) << command;
+}
+
+TEST_F(CurveCommandsTest, TheContextMenuNamesItsItemsInGroupsAndRunsTheFits) {
+  ShowGreen();
+  EXPECT_EQ(ContextTexts(),
+            (std::vector<std::string>{"100 Cut", "101 Copy", "102 Paste", "103 Duplicate", "-",
+                                      "104 Insert Key", "105 Move Frame Cursor Here",
+                                      "106 Move Value Guide Here", "-", "107 Fit to Working Range",
+                                      "108 Fit to Selected Keys", "109 Fit to Curve"}));
+  // Each fit item runs its own fit: the working range, the selected key at 10 (value 1), the
+  // green curve from 10 to 20.
+  Canvas().SelectKey(KeyId(tint, 1, 10), false);
+  const struct {
+    int item;
+    std::function<void()> fit;
+  } fits[] = {{107, [&] { Canvas().FitToWorkingRange(); }},
+              {108, [&] { Canvas().FitToSelectedKeys(); }},
+              {109, [&] { Canvas().FitToCurrentItem(); }}};
+  std::set<std::vector<double>> views;
+  for (const auto& f : fits) {
+    const std::vector<double> byItem =
+        Fitted([&] { Canvas().RunContextMenuItem(f.item, Orvane::OVPoint(0, 0)); });
+    EXPECT_EQ(byItem, Fitted(f.fit)) << f.item;
+    views.insert(byItem);
+  }
+  EXPECT_EQ(views.size(), 3u);
+  Canvas().ClearSelection();
+  const std::vector<double> unchanged = Fitted([] {});
+  EXPECT_EQ(Fitted([&] { Canvas().RunContextMenuItem(108, Orvane::OVPoint(0, 0)); }), unchanged);
 }
 
 TEST_F(CurveCommandsTest, TheMenuMovesCursorAndGuideToThePointer) {
@@ -136,6 +187,29 @@ TEST_F(CurveCommandsTest, CopyOfAWholeParameterBeeps) {
   const int beeps = platform.beeps;
   Canvas().CopySelectedKeys();
   EXPECT_EQ(platform.beeps, beeps + 1);
+}
+
+TEST_F(CurveCommandsTest, DeleteAndCutAreUndoneUnderTheirOwnNamesAndPasteNeedsNoSelection) {
+  ShowGreen();
+  const struct {
+    Orvane::OVSignature command;
+    const char* undo;
+  } cases[] = {{Orvane::kOVDeleteCommand, "Delete animation key(s) in "},
+               {Orvane::kOVCutCommand, "Cut animation key(s) from "}};
+  for (const auto& k : cases) {
+    manager->ClearUndoRedo();
+    Canvas().SelectKey(KeyId(tint, 1, 10), false);
+    EXPECT_TRUE(Canvas().HandleCommand(OVCommand(k.command)));
+    EXPECT_EQ(Keys(tint, 1).size(), 1u) << k.undo;
+    ASSERT_EQ(manager->GetNumUndoObjects(), 1u);
+    EXPECT_EQ(manager->CopyUndoObjectDescription(0), std::string(k.undo) + node->Name().Str());
+    manager->Undo();
+  }
+  Canvas().ClearSelection();
+  Canvas().SetFrameCursor(30);
+  EXPECT_TRUE(Canvas().HandleCommand(OVCommand(Orvane::kOVPasteCommand)));
+  ASSERT_EQ(Keys(tint, 1).size(), 3u);
+  EXPECT_EQ(Keys(tint, 1).back().first, 30);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "lvlib/animation/anim_curve_editor_pane.h"
 #include "lvlib/animation/anim_pane_actions.h"
 #include "lvlib/animation/anim_zoom_scale.h"
+#include "lvlib/animation/animation_controller.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/bindings/input_binding_manager.h"
@@ -538,6 +539,7 @@ void apAnimCurveEditorOGLCanvas::SelectKeysInBox(bool adding) {
 
 void apAnimCurveEditorOGLCanvas::MoveSelectedKeys(const double& frames, const double& values) {
   if (editedCurves_.empty() || selectedKeys_.empty()) return;
+  if (!std::isfinite(frames) || !std::isfinite(values)) return;
   for (const apAnimCurveRef& curve : editedCurves_) {
     if (!HasParameter(curve)) continue;
     nxAnimate* anim = curve.node->ParamAnim(curve.paramIndex);
@@ -548,7 +550,7 @@ void apAnimCurveEditorOGLCanvas::MoveSelectedKeys(const double& frames, const do
       if (!key) continue;
       const double f = snap_ ? WholeFrame(key->Frame()) : key->Frame();
       key->SetValue(key->Value() + values);
-      anim->MoveKeys(&id, 1, static_cast<int>(WholeFrame(f + frames)));
+      anim->MoveKeys(&id, 1, apAnimWholeFrame(f + frames));
       nxAnimationManager::Instance()->KeyMoved(curve.node, curve.paramIndex, curve.component, id);
       curve.node->UpdateParamFromAnim(curve.paramIndex, frameCursor_);
     }
@@ -600,9 +602,8 @@ void apAnimCurveEditorOGLCanvas::ApplyScale() {
       key->SetValue((value - scalePivot_) * scaleFactor_ + scalePivot_);
     } else if (mode == 1 || mode == 2) {
       int target = id;
-      anim->MoveKeys(
-          &target, 1,
-          static_cast<int>(WholeFrame((frame - scalePivot_) * scaleFactor_ + scalePivot_)));
+      anim->MoveKeys(&target, 1,
+                     apAnimWholeFrame((frame - scalePivot_) * scaleFactor_ + scalePivot_));
       nxAnimationManager::Instance()->KeyMoved(curve.node, curve.paramIndex, curve.component, id);
     }
     curve.node->UpdateParamFromAnim(curve.paramIndex, frameCursor_);

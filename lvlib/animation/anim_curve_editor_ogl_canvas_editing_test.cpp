@@ -249,6 +249,36 @@ TEST_F(CurveEditingTest, TheWheelZoomsFramesAboutThePointer) {
   EXPECT_NEAR(Canvas().XToFrame(130), frame, 1e-9);
 }
 
+TEST_F(CurveEditingTest, WheelsZoomFramesOrWithShiftValuesEachWay) {
+  const struct {
+    int direction;
+    uint32_t modifiers;
+    int action;
+    double frameZoom, valueZoom;
+  } wheels[] = {{2, 0, 123, 1.005 * 1.005, 1},
+                {1, 0, 124, 1 / (1.005 * 1.005), 1},
+                {2, kShift, 126, 1, 1 / (1.1 * 1.1)},
+                {1, kShift, 127, 1, 1.1 * 1.1}};
+  for (const auto& w : wheels) {
+    SCOPED_TRACE(w.action);
+    ShowGreen();
+    Orvane::OVMouseEvent wheel =
+        Mouse(Orvane::OVMouseEvent::kWheelMoved, OVPoint(130, 50), 0, w.modifiers);
+    wheel.wheelDirection = w.direction;
+    wheel.wheelAxis = 2;
+    wheel.wheelDelta = 2;
+    ASSERT_EQ(
+        LV2InputBindingManager::Instance()->ActionForMouseEvent(kLV2AnimationPaneDomain, wheel),
+        w.action);
+    const double frame = Canvas().XToFrame(130), value = Canvas().YToValue(50);
+    Canvas().MouseWheelMoved(wheel);
+    EXPECT_NEAR(Canvas().GetFrameZoom(), w.frameZoom, 1e-12);
+    EXPECT_NEAR(Canvas().GetValueZoom(), w.valueZoom, 1e-12);
+    EXPECT_NEAR(Canvas().XToFrame(130), frame, 1e-9);
+    EXPECT_NEAR(Canvas().YToValue(50), value, 1e-9);
+  }
+}
+
 TEST_F(CurveEditingTest, TheSelectedKeysQueryAnswersTheSelection) {
   ShowGreen();
   std::set<int> keys{7};
@@ -273,6 +303,146 @@ TEST_F(CurveEditingTest, ComponentKeysRevealRowsAndBeepBeyondTheParameter) {
   // Cycling a 2-vector's Y row reveals X; nothing beeps.
   Canvas().CycleComponent();
   EXPECT_EQ(platform.beeps, beeps + 2);
+}
+
+// Default key codes of the guide toggle and the component keys.
+constexpr uint32_t kToggleGuideKey = 0x10039, kCycleKey = 0x10024;
+
+TEST_F(CurveEditingTest, GuideToggleAndComponentKeysActButReportNotHandled) {
+  Key(scale, 1, 4, 1);
+  Make();
+  Select({node, scale, 1});
+  ASSERT_FALSE(Canvas().IsValueGuideShown());
+  EXPECT_FALSE(KeyDown(kToggleGuideKey));
+  EXPECT_TRUE(Canvas().IsValueGuideShown());
+  EXPECT_FALSE(KeyDown(kToggleGuideKey));
+  EXPECT_FALSE(Canvas().IsValueGuideShown());
+  // X and R, Y and G, Z and B pick components 0, 1, 2: on a 2-vector only Z and B are beyond it.
+  const struct {
+    uint32_t code;
+    bool beeps;
+  } keys[] = {{0x1003B, false}, {0x1003C, false}, {0x1003D, true},   {0x10035, false},
+              {0x1002A, false}, {0x10025, true},  {kCycleKey, false}};
+  for (const auto& k : keys) {
+    const int beeps = platform.beeps;
+    EXPECT_FALSE(KeyDown(k.code)) << std::hex << k.code;
+    EXPECT_EQ(platform.beeps, beeps + (k.beeps ? 1 : 0)) << std::hex << k.code;
+  }
+}
+
+TEST_F(CurveEditingTest, ADoubleClickOnTheGuidesMarkerBringsTheGuideIntoTheMiddle) {
+  ShowGreen();
+  const int w = Canvas().GetWidth();
+  Canvas().SetValueGuide(50, true);
+  // Off the marker nothing moves.
+  auto miss = Mouse(Orvane::OVMouseEvent::kButtonDown, OVPoint(w - 90, 10));
+  Canvas().MouseDoubleClicked(miss);
+  EXPECT_FALSE(Canvas().IsTransitionRunning());
+  auto hit = Mouse(Orvane::OVMouseEvent::kButtonDown, OVPoint(w - 70, 10));
+  Canvas().MouseDoubleClicked(hit);
+  EXPECT_TRUE(Canvas().IsTransitionRunning());
+  lvundotest::gNow += 1000;
+  Canvas().HandleTransitionTimer();
+  double bottom = 0, top = 0;
+  Canvas().GetVisibleValues(bottom, top);
+  EXPECT_NEAR((bottom + top) / 2, 50, 1e-9);
+}
+
+TEST_F(CurveEditingTest, APanDragMovesTheContentWithThePointer) {
+  ShowGreen();
+  constexpr uint32_t kPanModifier = 2;
+  const OVPoint at(150, 60);
+  const double origin = Canvas().GetOriginFrame(), offset = Canvas().GetValueOffset();
+  Press(at, lvcurvetest::kLeft, kPanModifier);
+  Move(at, lvcurvetest::kLeft, kPanModifier);
+  TrackedMove(at, lvcurvetest::kLeft, kPanModifier);
+  lvanimtest::Listener scrolled;
+  scrolled.ListenTo(&Canvas());
+  // 20 pixels right and 8 down: 5 frames at frame zoom 1, and 8 pixels of value offset.
+  TrackedMove(Plus(at, 20, 8), lvcurvetest::kLeft, kPanModifier);
+  EXPECT_DOUBLE_EQ(Canvas().GetOriginFrame(), origin - 5);
+  EXPECT_DOUBLE_EQ(Canvas().GetValueOffset(), offset - 8);
+  EXPECT_EQ(scrolled.Count(kCurveEditorViewScrolledMessage), 1u);
+  TrackedRelease(Plus(at, 20, 8));
+  EXPECT_TRUE(Selection().empty());
+}
+
+TEST_F(CurveEditingTest, TheValueGuideFollowsItsDragAndScrollsAtTheTopAndBottom) {
+  ShowGreen();
+  const int hc = Canvas().GetHeight() - 18;
+  Canvas().SetValueGuide(Canvas().YToValue(100), true);
+  // Grabbed within four pixels, off any key.
+  Press(OVPoint(300, 103));
+  Move(OVPoint(300, 103));
+  TrackedMove(OVPoint(300, 116));
+  EXPECT_DOUBLE_EQ(Canvas().GetValueGuide(), Canvas().YToValue(116));
+  EXPECT_FALSE(Canvas().GetAutoScrollTimer().IsRunning());
+  const double a = Canvas().ValuePerPixel();
+  const struct {
+    int y, direction;
+    double offsetStep, guideStep;
+  } edges[] = {{0, 3, -4, 4 * a}, {hc - 1, 4, 4, -4 * a}};
+  for (const auto& e : edges) {
+    SCOPED_TRACE(e.direction);
+    TrackedMove(OVPoint(300, e.y));
+    EXPECT_TRUE(Canvas().GetAutoScrollTimer().IsRunning());
+    EXPECT_EQ(Canvas().GetAutoScrollDirection(), e.direction);
+    const double offset = Canvas().GetValueOffset(), guide = Canvas().GetValueGuide();
+    Canvas().GetAutoScrollTimer().Fired();
+    EXPECT_DOUBLE_EQ(Canvas().GetValueOffset(), offset + e.offsetStep);
+    EXPECT_NEAR(Canvas().GetValueGuide(), guide + e.guideStep, 1e-12);
+  }
+  TrackedMove(OVPoint(300, 100));
+  EXPECT_EQ(Canvas().GetAutoScrollDirection(), 0);
+  EXPECT_FALSE(Canvas().GetAutoScrollTimer().IsRunning());
+  TrackedRelease(OVPoint(300, 100));
+  EXPECT_TRUE(Selection().empty());
+}
+
+TEST_F(CurveEditingTest, FitsAndCentringOnSelectedKeysEndOnTheirBounds) {
+  ShowGreen();
+  // The green keys: 10 (value 1) and 20 (value 3).
+  Canvas().SelectKey(KeyId(tint, 1, 10), false);
+  Canvas().SelectKey(KeyId(tint, 1, 20), true);
+  auto view = [&] {
+    return std::vector<double>{Canvas().GetOriginFrame(), Canvas().GetValueOffset(),
+                               Canvas().GetFrameZoom(), Canvas().GetValueZoom()};
+  };
+  auto from = [&](double frameZoom, double valueZoom) {
+    Canvas().SetZoom(frameZoom, valueZoom);
+    Canvas().SetOriginFrame(0);
+    Canvas().SetValueOffset(0);
+  };
+  auto finish = [&] {
+    lvundotest::gNow += 1000;
+    Canvas().HandleTransitionTimer();
+  };
+  from(1, 1);
+  Canvas().FitFrameRange(10, 20, 0);
+  Canvas().FitValueRange(1, 3, 0);
+  const std::vector<double> fitted = view();
+  from(1, 1);
+  Canvas().FitToSelectedKeys();
+  EXPECT_TRUE(Canvas().IsTransitionRunning());
+  finish();
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(view()[i], fitted[i], 1e-9) << i;
+  // Centring keeps both zooms and puts the keys' middle (15, 2) in the middle of the view.
+  from(2, 3);
+  Canvas().CentreOnKeys(Canvas().GetSelectedKeys());
+  finish();
+  EXPECT_EQ(Canvas().GetFrameZoom(), 2);
+  EXPECT_EQ(Canvas().GetValueZoom(), 3);
+  double first = 0, last = 0, bottom = 0, top = 0;
+  Canvas().GetVisibleFrames(first, last);
+  Canvas().GetVisibleValues(bottom, top);
+  EXPECT_NEAR((first + last) / 2, 15, 1e-9);
+  EXPECT_NEAR((bottom + top) / 2, 2, 1e-9);
+  // Without a selection the fit does nothing.
+  Canvas().ClearSelection();
+  const std::vector<double> kept = view();
+  Canvas().FitToSelectedKeys();
+  EXPECT_FALSE(Canvas().IsTransitionRunning());
+  EXPECT_EQ(view(), kept);
 }
 
 }  // namespace

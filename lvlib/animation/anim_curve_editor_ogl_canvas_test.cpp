@@ -155,9 +155,27 @@ TEST_F(CurveCanvasTest, FitFrameRangeLeavesFivePercentEachSide) {
   EXPECT_NEAR(c.FrameToX(104.95), 410, 1e-9);
   EXPECT_EQ(listener.ids, (std::vector<uint32_t>{kCurveEditorViewScrolledMessage,
                                                  kCurveEditorRangeChangedMessage}));
+  // The same range again is already shown: no change and no message.
+  listener.ids.clear();
+  c.FitFrameRange(1, 100, 0);
+  EXPECT_TRUE(listener.ids.empty());
   c.FitFrameRange(5, 5, 0);
   EXPECT_DOUBLE_EQ(c.GetOriginFrame(), 4.95);
   EXPECT_NEAR(c.GetFrameZoom(), 400 / 0.1 / 4, 1e-6);
+}
+
+TEST_F(CurveCanvasTest, MovingTheFrameCursorRoundsItAndSaysSo) {
+  apAnimCurveEditorOGLCanvas& c = Make(410);
+  const struct { double to, at; } moves[] = {{12.5, 13}, {12.49, 12}, {-2.5, -2}, {-2.51, -3}};
+  for (const auto& m : moves) {
+    listener.ids.clear();
+    c.MoveFrameCursor(m.to);
+    EXPECT_EQ(c.GetFrameCursor(), m.at) << m.to;
+    EXPECT_EQ(listener.ids, std::vector<uint32_t>{kCurveEditorFrameCursorMovedMessage}) << m.to;
+  }
+  // Centring puts it on the middle of the visible frames, rounded: -2.5 to 97.5 at construction.
+  c.CentreFrameCursor();
+  EXPECT_EQ(c.GetFrameCursor(), 48);
 }
 
 TEST_F(CurveCanvasTest, FitValueRangeShowsTheRangeWithMargins) {
@@ -377,6 +395,100 @@ TEST_F(CurveCanvasTest, RedrawWithoutAFontDrawsNoCursorGuideOrRulerButTheBand) {
   EXPECT_TRUE(std::search(glLog.begin(), glLog.end(), band.begin(), band.end()) != glLog.end());
   EXPECT_EQ(std::count(glLog.begin(), glLog.end(), "begin 9"), 0);  // no tags or arrows
   EXPECT_EQ(platform.log.back(), "Swap");
+}
+
+// RecordGL with the line state too.
+void RecordGLWithLines() {
+  RecordGL();
+  Orvane::OVOpenGLCalls& gl = OVGetOpenGLCalls();
+  gl.lineWidth = [](float w) { glLog.push_back("width " + std::to_string(static_cast<int>(w))); };
+  gl.lineStipple = [](int32_t factor, uint16_t pattern) {
+    std::ostringstream line;
+    line << "stipple " << factor << " 0x" << std::hex << std::uppercase << pattern;
+    glLog.push_back(line.str());
+  };
+}
+
+TEST_F(CurveCanvasTest, KeysAreDiamondsOfHalfSizeFourFilledThenOutlined) {
+  apAnimCurveEditorOGLCanvas& c = Make(410);
+  const double y = (218 - 18) - c.ValueToY(0.5);
+  auto at = [](double x, double yy) {
+    std::ostringstream line;
+    line << "v " << x << ' ' << yy;
+    return line.str();
+  };
+  const std::vector<std::string> diamond = {at(50, y - 4), at(54, y), at(50, y + 4), at(46, y)};
+  for (bool highlighted : {false, true}) {
+    RecordGL();
+    c.DrawKey(10, 0.5, highlighted);
+    std::vector<std::string> expected = {highlighted ? "colour 1 0.5 0" : "colour 1 1 1",
+                                         "begin 7"};
+    expected.insert(expected.end(), diamond.begin(), diamond.end());
+    expected.insert(expected.end(), {"end", "colour 0 0 0", "begin 2"});
+    expected.insert(expected.end(), diamond.begin(), diamond.end());
+    expected.push_back("end");
+    EXPECT_EQ(glLog, expected) << highlighted;
+  }
+}
+
+TEST_F(CurveCanvasTest, TheFrameGridDrawsMajorsEveryFiveStepsThenStipplesTheMinors) {
+  apAnimCurveEditorOGLCanvas& c = Make(410);
+  RecordGLWithLines();
+  c.DrawFrameGrid();
+  // Majors every 5 steps first, solid; then the minor lines stippled.
+  const auto stipple = std::find(glLog.begin(), glLog.end(), "stipple 2 0xAAAA");
+  ASSERT_NE(stipple, glLog.end());
+  EXPECT_NE(std::find(glLog.begin(), stipple, "v 10.5 0"), stipple);
+  EXPECT_NE(std::find(glLog.begin(), stipple, "v 30.5 0"), stipple);
+  EXPECT_EQ(std::find(glLog.begin(), stipple, "v 14.5 0"), stipple);
+  EXPECT_NE(std::find(stipple, glLog.end(), "v 14.5 0"), glLog.end());
+  EXPECT_EQ(std::find(stipple, glLog.end(), "v 30.5 0"), glLog.end());
+}
+
+// The cursor line the canvases draw without a font to test by: the font only decides between it
+// and the off-screen tag.
+class CursorLineCanvas : public apAnimCurveEditorOGLCanvas {
+ public:
+  using apAnimCurveEditorOGLCanvas::apAnimCurveEditorOGLCanvas;
+  using apAnimCurveEditorOGLCanvas::DrawFrameCursorLine;
+  void SelectCursor(bool selected) { frameCursorSelected_ = selected; }
+};
+
+TEST_F(CurveCanvasTest, TheCursorLineIsTwoWideOverAFourWideHighlightWhenSelected) {
+  CursorLineCanvas c(Orvane::OVRect{0, 0, 218, 410}, attributes, window, nullptr);
+  const std::vector<std::string> line = {"begin 1", "v 50 0", "v 50 201", "end"};
+  std::vector<std::string> plain = {"width 2", "colour 0 0.9 0"};
+  plain.insert(plain.end(), line.begin(), line.end());
+  RecordGLWithLines();
+  c.DrawFrameCursorLine(50, 0, 201);
+  EXPECT_EQ(glLog, plain);
+  c.SelectCursor(true);
+  std::vector<std::string> selected = {"width 4", "colour 1 0.5 0"};
+  selected.insert(selected.end(), line.begin(), line.end());
+  selected.insert(selected.end(), plain.begin(), plain.end());
+  RecordGLWithLines();
+  c.DrawFrameCursorLine(50, 0, 201);
+  EXPECT_EQ(glLog, selected);
+}
+
+TEST_F(CurveCanvasTest, TheValueGuideMarkerIsHitOnlyForAnOffScreenGuide) {
+  // 410 by 218: the marker's columns 335 to 345; above the view rows 3 to 18, below 182 to 197.
+  apAnimCurveEditorOGLCanvas& c = Make(410);
+  const struct {
+    double guide;
+    bool shown;
+    int x, y;
+    bool on;
+  } cases[] = {
+      {10, true, 335, 3, true},     {10, true, 345, 18, true},    {10, true, 334, 10, false},
+      {10, true, 346, 10, false},   {10, true, 340, 2, false},    {10, true, 340, 19, false},
+      {10, true, 340, 190, false},  {-10, true, 340, 182, true},  {-10, true, 340, 197, true},
+      {-10, true, 340, 181, false}, {-10, true, 340, 198, false}, {-10, true, 340, 10, false},
+      {0.5, true, 340, 10, false},  {10, false, 340, 10, false}};
+  for (const auto& k : cases) {
+    c.SetValueGuide(k.guide, k.shown);
+    EXPECT_EQ(c.IsOnValueGuideMarker(k.x, k.y), k.on) << k.guide << ' ' << k.x << ',' << k.y;
+  }
 }
 
 }  // namespace

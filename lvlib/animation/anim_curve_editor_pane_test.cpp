@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,8 +20,10 @@
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/anim_key.h"
 #include "nxlib/nodes/animate.h"
+#include "nxlib/nodes/animation_manager.h"
 #include "orvane/controls/panel_button.h"
 #include "orvane/controls/scroll_bar.h"
+#include "orvane/controls/split_pane.h"
 #include "orvane/core/message_ids.h"
 #include "orvane/graphics/opengl_calls.h"
 #include "orvane/lists/hierarchic_list.h"
@@ -70,6 +73,20 @@ TEST_F(CurvePaneTest, ThePaneAndItsSplitterCarryTheirNames) {
   for (const Orvane::OVControl* child : p.GetChildren().GetControls())
     if (child->GetKindName() == "splitpane") splitters.push_back(child->GetName());
   EXPECT_EQ(splitters, std::vector<std::string>{"curve_editor_splitter"});
+}
+
+TEST_F(CurvePaneTest, TheListKeepsAQuarterAndTheCanvasSitsOnATenPixelBar) {
+  apAnimCurveEditorPane& p = Make();
+  Orvane::OVSplitPane* split = nullptr;
+  for (Orvane::OVControl* child : p.GetChildren().GetControls())
+    if (child->GetKindName() == "splitpane") split = static_cast<Orvane::OVSplitPane*>(child);
+  ASSERT_NE(split, nullptr);
+  EXPECT_FLOAT_EQ(split->GetSplitterPositionRelative(), 0.25f);
+  EXPECT_EQ(split->resizeMode, Orvane::kOVSplitResizeFixedTopLeft);
+  const Orvane::OVRect canvas = p.GetCanvas()->GetBounds();
+  const Orvane::OVRect bar = p.GetScrollBar()->GetBounds();
+  EXPECT_EQ(bar.bottom - bar.top, 10);
+  EXPECT_EQ(bar.top, canvas.bottom);
 }
 
 TEST_F(CurvePaneTest, SelectingRowsLoadsCurvesContextAndExtents) {
@@ -264,6 +281,81 @@ TEST_F(CurvePaneTest, SelectedKeysAreDrawnOrangeOnTopOfUnselectedOnes) {
   for (size_t i = 0; i + 1 < glLog.size(); ++i)
     if (glLog[i].rfind("colour", 0) == 0 && glLog[i + 1] == "begin 7") fills.push_back(glLog[i]);
   EXPECT_EQ(fills, (std::vector<std::string>{"colour 1 1 1", "colour 1 0.5 0"}));
+}
+
+TEST_F(CurvePaneTest, CurvesTakeTheirComponentsColoursAndContextCurvesAQuarterAlpha) {
+  apAnimCurveEditorPane& p = Make();
+  apAnimCurveEditorOGLCanvas& canvas = *p.GetCanvas();
+  canvas.ClearCurves();
+  const int scale = static_cast<int>(P(lvundotest::kScale));
+  const int count = static_cast<int>(P(lvundotest::kCount));
+  const int label = static_cast<int>(P(lvundotest::kLabel));
+  // Context: only components 0 to 2 of a node.
+  for (int c : {1, -1, -2}) canvas.AddContextCurve({node, tint, c});
+  canvas.AddContextCurve({nullptr, tint, 0});
+  // Edited: a component in its colour; a whole parameter by its type; component -1 nothing.
+  canvas.AddCurve({node, height, 2});
+  canvas.AddCurve({node, tint, -2});
+  canvas.AddCurve({node, scale, -2});
+  canvas.AddCurve({node, count, -2});
+  canvas.AddCurve({node, label, -2});
+  canvas.AddCurve({node, tint, -1});
+  canvas.AddCurve({nullptr, tint, 0});
+  lvanimtest::RecordGL(false);
+  glLog.clear();
+  Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
+  gl.color4f = [](float r, float g, float b, float a) {
+    std::ostringstream line;
+    line << r << ' ' << g << ' ' << b << ' ' << a;
+    glLog.push_back(line.str());
+  };
+  gl.begin = [](uint32_t) {};
+  gl.vertex3f = [](float, float, float) {};
+  canvas.DrawCurves();
+  Orvane::OVResetOpenGLCalls();
+  EXPECT_EQ(glLog, (std::vector<std::string>{"0 0.9 0 0.25", "0 0 0.9 1", "0.9 0 0 1", "0 0.9 0 1",
+                                             "0 0 0.9 1", "0.9 0 0 1", "0 0.9 0 1", "0.9 0 0 1"}));
+}
+
+TEST_F(CurvePaneTest, FocusIsAnnouncedFitRequestsFitAndKeyNoticesRemeasureTheRow) {
+  apAnimCurveEditorPane& p = Make();
+  apAnimCurveEditorOGLCanvas& canvas = *p.GetCanvas();
+  Select(RowOf({node, tint, 1}));
+  // Focus on the canvas or on the list: the editor says it has it.
+  canvas.SendAMessage(Orvane::kOVFocusGainedMessage, nullptr);
+  p.GetList()->SendAMessage(Orvane::kOVFocusGainedMessage, nullptr);
+  EXPECT_EQ(listener.Count(kCurveEditorFocusedMessage), 2u);
+  // The canvas's fit request fits the curve, as the pane's own fit does.
+  auto fitted = [&](const std::function<void()>& fit) {
+    canvas.SetZoom(1, 1);
+    canvas.SetOriginFrame(0);
+    canvas.SetValueOffset(0);
+    fit();
+    lvundotest::gNow += 1000;
+    canvas.HandleTransitionTimer();
+    return std::vector<double>{canvas.GetOriginFrame(), canvas.GetValueOffset(),
+                               canvas.GetFrameZoom(), canvas.GetValueZoom()};
+  };
+  const std::vector<double> unfitted = fitted([] {});
+  const std::vector<double> byRequest = fitted([&] { canvas.FitToCurrentItem(); });
+  EXPECT_NE(byRequest, unfitted);
+  EXPECT_EQ(byRequest, fitted([&] { p.FitToCurve(); }));
+  // Each key notice measures the selected row again.
+  nxAnimate* anim = node->ParamAnim(tint);
+  int moved = anim->FirstKey(1)->Next()->GetID();
+  anim->MoveKeys(&moved, 1, 30);
+  nxAnimationManager::Instance()->KeyMoved(node, tint, 1, moved);
+  EXPECT_EQ(p.GetCurveExtents()[1], 30);
+  nxVector nine(9, 9, 9);
+  node->SetParamKeyWithValue(tint, 1, nine, 40);
+  nxAnimationManager::Instance()->KeyInserted(node, tint, 1, anim->FindKeyForFrame(1, 40)->GetID());
+  EXPECT_EQ(p.GetCurveExtents()[1], 40);
+  EXPECT_EQ(p.GetCurveExtents()[3], 9);
+  int last = anim->FindKeyForFrame(1, 40)->GetID();
+  int c = -1;
+  ASSERT_TRUE(anim->RemoveKeyByID(last, c));
+  nxAnimationManager::Instance()->KeyRemoved(node, tint, 1, last);
+  EXPECT_EQ(p.GetCurveExtents()[1], 30);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "lvlib/animation/anim_curve_renderer.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "lvlib/animation/anim_curve_editor_ogl_canvas.h"
 #include "nxlib/nodes/anim_key.h"
@@ -10,6 +11,12 @@
 #include "orvane/graphics/opengl_calls.h"
 
 namespace {
+
+// Frames between the ends, at least 1; in 64 bits, as keys may sit at both ends of int's range,
+// and at most what the int count holds.
+long long SegmentSteps(int f0, int f1) {
+  return std::clamp(static_cast<long long>(f1) - f0, 1LL, static_cast<long long>(INT_MAX) - 1);
+}
 
 // The first key of the curve, or null when there is nothing to draw or measure.
 nxAnimKey* FirstKeyOf(nxBase* node, int paramIndex, int component, const nxAnimate*& anim) {
@@ -35,11 +42,12 @@ void SampleSegment(const nxAnimate& anim, int component, nxAnimKey* key, const S
 
 }  // namespace
 
-int apAnimCurveRenderer::SegmentSampleCount(int f0, int f1) { return std::max(f1 - f0, 1) + 1; }
+int apAnimCurveRenderer::SegmentSampleCount(int f0, int f1) {
+  return static_cast<int>(SegmentSteps(f0, f1) + 1);
+}
 
 double apAnimCurveRenderer::SegmentSampleFrame(int f0, int f1, int i) {
-  const int n = std::max(f1 - f0, 1);
-  const double u = static_cast<double>(i) / n;
+  const double u = static_cast<double>(i) / static_cast<double>(SegmentSteps(f0, f1));
   return (1 - u) * f0 + u * f1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -89,6 +90,30 @@ TEST(CurveRendererSampling, StripsRunBetweenWholeFramesWithAtLeastTwoSamples) {
       strip.push_back(apAnimCurveRenderer::SegmentSampleFrame(f0, f1, i));
     EXPECT_EQ(strip, k.strip);
   }
+}
+
+TEST(CurveRendererSampling, ASegmentAcrossIntsWholeRangeCountsWithoutOverflow) {
+  EXPECT_EQ(apAnimCurveRenderer::SegmentSampleCount(INT_MIN, INT_MAX), INT_MAX);
+  EXPECT_EQ(apAnimCurveRenderer::SegmentSampleFrame(INT_MIN, INT_MAX, 0), INT_MIN);
+  EXPECT_EQ(apAnimCurveRenderer::SegmentSampleCount(0, INT_MAX), INT_MAX);
+}
+
+TEST_F(CurveRendererTest, PointsAreThreePixelsInsideAPushedPointState) {
+  Key(10, 1);
+  Key(14, 2);
+  static std::vector<std::string> state;
+  state.clear();
+  Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
+  gl.pushAttrib = [](uint32_t bits) { state.push_back("push " + std::to_string(bits)); };
+  gl.popAttrib = [] { state.push_back("pop"); };
+  gl.pointSize = [](float size) { state.push_back("size " + std::to_string(size)); };
+  gl.begin = [](uint32_t mode) { state.push_back("begin " + std::to_string(mode)); };
+  gl.vertex3f = [](float, float, float) {};
+  Draw();
+  const std::string points = "begin " + std::to_string(Orvane::kOVGLPoints);
+  const std::string strip = "begin " + std::to_string(Orvane::kOVGLLineStrip);
+  EXPECT_EQ(state, (std::vector<std::string>{"push " + std::to_string(Orvane::kOVGLPointBit),
+                                             "size 3.000000", points, strip, points, "pop"}));
 }
 
 TEST_F(CurveRendererTest, OneKeyDrawsAPointAndMeasuresItself) {

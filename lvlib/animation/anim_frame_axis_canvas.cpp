@@ -275,6 +275,7 @@ void apAnimFrameAxisCanvas::NudgeHorizontally(bool left) {
 }
 
 void apAnimFrameAxisCanvas::ScaleSelectedKeys(const double& factor) {
+  if (!std::isfinite(factor)) return;
   const double kept = scaleFactor_;
   BeginScale();
   RecordKeyMoveUndo();

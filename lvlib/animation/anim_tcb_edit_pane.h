@@ -41,6 +41,7 @@ class apAnimTCBEditPane : public Orvane::OVPane {
   nxAnimate* GetSelectedAnimation();
 
   const std::set<int>& GetSelectedKeys() const { return selectedKeys_; }
+  Orvane::OVStaticText* GetLabel(int index) const { return labels_[index - 1]; }
   Orvane::OVEditText* GetField(int index) const { return fields_[index - 1]; }
   Orvane::OVStepper* GetStepper(int index) const { return steppers_[index - 1]; }
   // The cue a field shows while empty: "--" when the selected keys disagree.

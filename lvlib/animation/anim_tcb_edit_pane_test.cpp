@@ -8,7 +8,10 @@
 
 #include "lvlib/animation/curve_editor_test_world.h"
 #include "orvane/controls/edit_text.h"
+#include "orvane/controls/edit_text_key_filter.h"
+#include "orvane/controls/static_text.h"
 #include "orvane/controls/stepper.h"
+#include "orvane/testing/recording_platform.h"
 
 namespace {
 
@@ -43,6 +46,32 @@ TEST_F(TCBPaneTest, LaysItsGroupsOutFromTheMetrics) {
   EXPECT_EQ(tcb.GetStepper(1)->GetBounds().left, 64);
   EXPECT_EQ(tcb.GetField(2)->GetBounds().left, 107);
   EXPECT_EQ(tcb.GetStepper(3)->GetBounds().left, 230);
+}
+
+TEST_F(TCBPaneTest, GroupsCarryTheirLabelsTooltipsFilterAndEndlessSteppers) {
+  using Imp = Orvane::recording::RecordingPlatform::ControlImp;
+  auto imp = [](Orvane::OVControl* c) { return static_cast<Imp*>(c->GetImplementation()); };
+  apAnimTCBEditPane& tcb = ShowGreen();
+  const struct {
+    const char* label;
+    const char* tooltip;
+  } groups[] = {{"T:", "Set Tension value for the selected key(s)"},
+                {"C:", "Set Continuity value for the selected key(s)"},
+                {"B:", "Set Bias value for the selected key(s)"}};
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    const auto& g = groups[k - 1];
+    EXPECT_EQ(imp(tcb.GetLabel(k))->text, g.label);
+    EXPECT_EQ(imp(tcb.GetLabel(k))->fontType, 3u);
+    EXPECT_EQ(imp(tcb.GetLabel(k))->alignment, 3u);
+    EXPECT_EQ(imp(tcb.GetField(k))->tooltip, g.tooltip);
+    EXPECT_EQ(imp(tcb.GetStepper(k))->tooltip, g.tooltip);
+    EXPECT_NE(dynamic_cast<Orvane::OVAllFloatingPointKeyFilter*>(tcb.GetField(k)->GetKeyFilter()),
+              nullptr);
+    // Endless: the framework keeps no limits for it, whatever range is asked.
+    EXPECT_TRUE(tcb.GetStepper(k)->IsEndless());
+    EXPECT_EQ(imp(tcb.GetStepper(k))->value, 0);
+  }
 }
 
 TEST_F(TCBPaneTest, ShowsOneKeySharedValuesOfSeveralAndNothingForNone) {

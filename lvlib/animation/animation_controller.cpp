@@ -31,16 +31,6 @@ constexpr double kDefaultStartFrame = 1.0;
 constexpr double kDefaultCurrentFrame = 1.0;
 constexpr double kDefaultEndFrame = 100.0;
 
-// The whole frame a key set at frame lands on: the nearest, halves up, saturated to int like
-// the render core's key operations, so that clipboard frames of any size find their key.
-int WholeFrame(double frame) {
-  const double rounded = std::floor(frame + 0.5);
-  if (!(rounded == rounded)) return 0;
-  if (rounded <= INT_MIN) return INT_MIN;
-  if (rounded >= INT_MAX) return INT_MAX;
-  return static_cast<int>(rounded);
-}
-
 // Keys read from the clipboard for one paste, released on every path.
 struct OwnedKeys {
   ~OwnedKeys() {
@@ -55,6 +45,14 @@ std::unique_ptr<uint8_t[]> AllocateBytes(uint32_t size) {
 }
 
 }  // namespace
+
+int apAnimWholeFrame(double frame) {
+  const double rounded = std::floor(frame + 0.5);
+  if (!(rounded == rounded)) return 0;
+  if (rounded <= INT_MIN) return INT_MIN;
+  if (rounded >= INT_MAX) return INT_MAX;
+  return static_cast<int>(rounded);
+}
 
 apAnimationController::apAnimationController(apProject* project) : project_(project) {
   HandleAnimationChanged();
@@ -251,7 +249,7 @@ bool apAnimationController::PasteKeys(const bool& duplicate, nxBase* node, const
     node->SetParamKeyWithValue(paramIndex, component, value, at, 1);
     const nxAnimate* anim = node->ParamAnim(paramIndex);
     const nxAnimKey* set =
-        anim != nullptr ? anim->FindKeyForFrame(component, WholeFrame(at)) : nullptr;
+        anim != nullptr ? anim->FindKeyForFrame(component, apAnimWholeFrame(at)) : nullptr;
     if (set != nullptr) ids.insert(set->GetID());
   }
   return true;

@@ -16,6 +16,10 @@ class apProject;
 class nxAnimKey;
 class nxBase;
 
+// The whole frame a key set at frame lands on: the nearest, halves up, saturated to int like the
+// render core's key operations (0 for a NaN), so that frames of any size convert without overflow.
+int apAnimWholeFrame(double frame);
+
 // Held by the project through a shared reference that the animation panes copy; it lives until
 // the last reference goes. Main thread only.
 class apAnimationController : public Orvane::OVMessenger {

@@ -2,7 +2,10 @@
 // keys, cuts and copies on a summary row, the deletion request, pasting, and the menu's greying.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "lvlib/animation/animation_controller.h"
@@ -45,7 +48,60 @@ class DopeCommandsTest : public lvdopetest::DopeSheetWorld {
     return false;
   }
   const std::set<int>& Selection() { return Canvas().GetSelection(); }
+  // The context menu's items as "command text", separators as "-".
+  std::vector<std::string> ContextTexts(const Orvane::OVPoint& at) {
+    apPopupMenu model;
+    Canvas().BuildContextMenu(model, at);
+    std::vector<std::string> items;
+    for (const apPopupMenuItem* item : model.Entries())
+      items.push_back(item ? std::to_string(item->GetCommand()) + " " + item->GetText().Str()
+                           : "-");
+    return items;
+  }
+  // Origin frame and zoom once the view change that fit starts has ended, from the same view.
+  std::pair<double, double> Fitted(const std::function<void()>& fit) {
+    Canvas().SetZoom(1);
+    Canvas().SetOriginFrame(0);
+    fit();
+    lvundotest::gNow += 1000;
+    Canvas().HandleTransitionTimer();
+    return {Canvas().GetOriginFrame(), Canvas().GetZoom()};
+  }
 };
+
+TEST_F(DopeCommandsTest, TheContextMenuNamesItsItemsInGroupsAndRunsTheFits) {
+  Key(height, 0, 10);
+  Key(height, 0, 30);
+  Key(offset, 0, 200);
+  Make();
+  const Orvane::OVPoint paramRow = At({node, height, 0}, 5);
+  EXPECT_EQ(ContextTexts(paramRow),
+            (std::vector<std::string>{"100 Cut", "101 Copy", "102 Paste", "103 Duplicate", "-",
+                                      "104 Insert Key", "105 Move Frame Cursor Here", "-",
+                                      "106 Fit to Working Range", "107 Fit to Selected Keys",
+                                      "108 Fit to Current Item Keys"}));
+  // Each fit item runs its own fit: the working range 1 to 100, the selected key at 30, the
+  // current row's keys 10 to 30.
+  Select({node, height, 0});
+  Canvas().SelectKey(KeyId(height, 0, 30), false);
+  const struct {
+    int item;
+    std::function<void()> fit;
+  } fits[] = {{106, [&] { Canvas().FitToWorkingRange(); }},
+              {107, [&] { Canvas().FitToSelectedKeys(); }},
+              {108, [&] { Canvas().FitToCurrentItemKeys(); }}};
+  std::set<std::pair<double, double>> views;
+  for (const auto& f : fits) {
+    const auto byItem = Fitted([&] { Canvas().RunContextMenuItem(f.item, paramRow); });
+    EXPECT_EQ(byItem, Fitted(f.fit)) << f.item;
+    views.insert(byItem);
+  }
+  EXPECT_EQ(views.size(), 3u);
+  // Without a selection the selected-keys fit does nothing.
+  Canvas().ClearSelection();
+  const auto unchanged = Fitted([] {});
+  EXPECT_EQ(Fitted([&] { Canvas().RunContextMenuItem(107, paramRow); }), unchanged);
+}
 
 TEST_F(DopeCommandsTest, CopyTakesOnlyTheCurrentRowsSelectedKeys) {
   Key(offset, 0, 10);
@@ -149,10 +205,39 @@ TEST_F(DopeCommandsTest, TheContextMenuGreysByRowSelectionAndClipboard) {
   EXPECT_FALSE(Enabled(paramRow, 103));
   EXPECT_TRUE(Enabled(paramRow, 100));
   // "Move Frame Cursor Here" rounds to a whole frame and says so.
-  listener.ids.clear();
+  lvanimtest::Listener canvasListener;
+  canvasListener.ListenTo(&Canvas());
   Canvas().RunContextMenuItem(105, Orvane::OVPoint(Canvas().FrameToPixel(7) + 1, 10));
   EXPECT_EQ(Canvas().GetFrameCursor(), 7);
   EXPECT_EQ(controller->CurrentFrame(), 7);
+  EXPECT_EQ(canvasListener.Count(kDopeSheetFrameCursorMovedMessage), 1u);
+}
+
+TEST_F(DopeCommandsTest, DeleteAndCutAreUndoneUnderTheirOwnNamesAndPasteNeedsNoSelection) {
+  Key(height, 0, 10);
+  Key(height, 0, 12);
+  Make();
+  Select({node, height, 0});
+  const struct {
+    Orvane::OVSignature command;
+    const char* undo;
+  } cases[] = {{Orvane::kOVDeleteCommand, "Delete animation key(s) in "},
+               {Orvane::kOVCutCommand, "Cut animation key(s) from "}};
+  for (const auto& k : cases) {
+    manager->ClearUndoRedo();
+    Canvas().SelectKey(KeyId(height, 0, 10), false);
+    EXPECT_TRUE(Canvas().HandleCommand(Orvane::OVCommand(k.command)));
+    EXPECT_EQ(Frames(height, 0), std::vector<double>{12}) << k.undo;
+    ASSERT_EQ(manager->GetNumUndoObjects(), 1u);
+    EXPECT_EQ(manager->CopyUndoObjectDescription(0), std::string(k.undo) + node->Name().Str());
+    manager->Undo();
+  }
+  // The cut's key is on the clipboard; pasting it needs no selection, only the current row, and
+  // puts it on the frame cursor.
+  Canvas().ClearSelection();
+  Canvas().SetFrameCursor(30);
+  EXPECT_TRUE(Canvas().HandleCommand(Orvane::OVCommand(Orvane::kOVPasteCommand)));
+  EXPECT_EQ(Frames(height, 0), (std::vector<double>{10, 12, 30}));
 }
 
 }  // namespace

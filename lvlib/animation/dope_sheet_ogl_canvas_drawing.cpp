@@ -116,10 +116,12 @@ void apDopeSheetOGLCanvas::DrawRowStripes() {
   if (h <= kRulerHeight) return;
   const double w = GetWidth();
   SetColour(stripe_);
-  for (int c = 0;; ++c) {
+  // Every other row only: the stop is tested on the striped rows, so the last stripe down to the
+  // ruler is drawn even when the row above it ends near the ruler.
+  for (int c = 0;; c += 2) {
     const double top = h - c * kRowHeight + verticalOffset_;
     const double bottom = std::max<double>(kRulerHeight, top - kRowHeight);
-    if (c % 2 == 0) apAnimShape(Orvane::kOVGLQuads, {{0, bottom}, {w, bottom}, {w, top}, {0, top}});
+    apAnimShape(Orvane::kOVGLQuads, {{0, bottom}, {w, bottom}, {w, top}, {0, top}});
     if (bottom - kRowHeight <= kRulerHeight) break;
   }
 }

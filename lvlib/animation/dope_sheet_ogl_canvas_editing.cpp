@@ -8,6 +8,7 @@
 #include "lvlib/animation/anim_canvas_support.h"
 #include "lvlib/animation/anim_pane_actions.h"
 #include "lvlib/animation/anim_zoom_scale.h"
+#include "lvlib/animation/animation_controller.h"
 #include "lvlib/animation/dope_sheet_ogl_canvas.h"
 #include "lvlib/animation/dope_sheet_pane.h"
 #include "lvlib/app/app_message_ids.h"
@@ -413,14 +414,15 @@ apDopeSheetOGLCanvas::GroupSelectedKeysByFrame() {
 }
 
 void apDopeSheetOGLCanvas::MoveSelectedKeys(const double& frames) {
-  if (frames == 0) return;
+  if (frames == 0 || !std::isfinite(frames)) return;
   for (const auto& [ref, byFrame] : GroupSelectedKeysByFrame()) {
     nxAnimate* anim = ref.node ? ref.node->ParamAnim(ref.paramIndex) : nullptr;
     if (!anim) continue;
     for (const auto& [frame, ids] : byFrame) {
       if (ids.empty()) continue;
-      // Truncated toward zero, as the render library takes whole frames.
-      const int target = static_cast<int>(WholeFrame(frame) + frames);
+      // Truncated toward zero, as the render library takes whole frames; saturated, as a
+      // typed amount may lie beyond any frame an int holds.
+      const int target = apAnimWholeFrame(std::trunc(WholeFrame(frame) + frames));
       anim->MoveKeys(ids.data(), static_cast<int>(ids.size()), target);
       nxAnimationManager::Instance()->KeyMoved(ref.node, ref.paramIndex, ref.component,
                                                ids.front());
@@ -467,8 +469,8 @@ void apDopeSheetOGLCanvas::ApplyScale() {
         auto original = scaleOriginals_.find(id);
         if (original == scaleOriginals_.end()) continue;
         // From the originals, so a drag does not accumulate rounding.
-        const int target = static_cast<int>(
-            std::floor((original->second - scalePivot_) * scaleFactor_ + scalePivot_ + 0.5));
+        const int target =
+            apAnimWholeFrame((original->second - scalePivot_) * scaleFactor_ + scalePivot_);
         anim->MoveKeys(&id, 1, target);
         nxAnimationManager::Instance()->KeyMoved(ref.node, ref.paramIndex, ref.component, id);
         ref.node->UpdateParamFromAnim(ref.paramIndex, frameCursor_);

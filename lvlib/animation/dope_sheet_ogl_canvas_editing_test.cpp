@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "lvlib/animation/dope_sheet_ogl_canvas.h"
@@ -12,6 +13,7 @@
 #include "lvlib/animation/dope_sheet_test_world.h"
 #include "lvlib/app/app_message_ids.h"
 #include "orvane/controls/panel_button.h"
+#include "orvane/graphics/opengl_calls.h"
 #include "orvane/graphics/point.h"
 
 namespace {
@@ -69,6 +71,38 @@ TEST_F(DopeEditingTest, ABandSelectsTheKeysItEncloses) {
   // Shrunk away from every key, the band leaves the selection alone.
   TrackedMove(Plus(k10, -4, 6));
   EXPECT_EQ(Selection().size(), 2u);
+  // The band drawn from the smaller to the larger corner, flipped to y upward: white, then
+  // black stippled over it.
+  static std::vector<std::string> band;
+  band.clear();
+  Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
+  gl.begin = [](uint32_t mode) { band.push_back("begin " + std::to_string(mode)); };
+  gl.end = [] {};
+  gl.vertex3f = [](float x, float y, float) {
+    band.push_back("v " + std::to_string(static_cast<int>(x)) + " " +
+                   std::to_string(static_cast<int>(y)));
+  };
+  gl.color3f = [](float r, float, float) { band.push_back(r == 1 ? "white" : "black"); };
+  gl.enable = [](uint32_t) { band.push_back("on"); };
+  gl.disable = [](uint32_t) { band.push_back("off"); };
+  gl.lineStipple = [](int32_t factor, uint16_t pattern) {
+    band.push_back("stipple " + std::to_string(factor) + " " + std::to_string(pattern));
+  };
+  Canvas().DrawSelectionBox();
+  Orvane::OVResetOpenGLCalls();
+  const int h = Canvas().GetHeight();
+  const int x0 = k10.x - 6, x1 = k10.x - 4, y0 = h - (k10.y + 6), y1 = h - (k10.y - 6);
+  const std::vector<std::string> loop = {"begin 2",
+                                         "v " + std::to_string(x0) + " " + std::to_string(y0),
+                                         "v " + std::to_string(x1) + " " + std::to_string(y0),
+                                         "v " + std::to_string(x1) + " " + std::to_string(y1),
+                                         "v " + std::to_string(x0) + " " + std::to_string(y1)};
+  std::vector<std::string> expected = {"white"};
+  expected.insert(expected.end(), loop.begin(), loop.end());
+  expected.insert(expected.end(), {"black", "on", "stipple 1 43690"});
+  expected.insert(expected.end(), loop.begin(), loop.end());
+  expected.push_back("off");
+  EXPECT_EQ(band, expected);
   TrackedRelease(Plus(k10, -4, 6));
 }
 
@@ -260,6 +294,126 @@ TEST_F(DopeEditingTest, ThePanesMovesRecordOneStepAndCentreOnTheKeys) {
   auto e = Mouse(Orvane::OVMouseEvent::kButtonDown, bar);
   Canvas().MouseDoubleClicked(e);
   EXPECT_EQ(Selection().size(), 2u);
+}
+
+// Amounts far beyond any frame an int holds saturate the keys' frames instead of converting out
+// of range; a NaN moves nothing.
+TEST_F(DopeEditingTest, HugeMovesAndScalesSaturateTheKeysFrames) {
+  Key(height, 0, 10);
+  Key(height, 0, 20);
+  Key(height, 0, 30);
+  Make();
+  Canvas().SelectKey(KeyId(height, 0, 30), false);
+  Canvas().MoveSelectedKeysBy(std::nan(""));
+  EXPECT_EQ(Frames(height, 0), (std::vector<double>{10, 20, 30}));
+  Canvas().MoveSelectedKeysBy(1e10);
+  EXPECT_EQ(Frames(height, 0), (std::vector<double>{10, 20, 2147483647.0}));
+  Canvas().MoveSelectedKeysTo(-1e300);
+  EXPECT_EQ(Frames(height, 0), (std::vector<double>{-2147483648.0, 10, 20}));
+  // From the frame cursor at 20: 10 and 30 go out to the two ends, 20 stays.
+  Canvas().MoveSelectedKeysTo(30);
+  Canvas().SelectRowKeys(CanvasRowOf(Height()), 119);
+  pane->GetModeButton(1)->SetValue(1, 1);
+  Canvas().SetFrameCursor(20);
+  Canvas().ScaleSelectedKeys(1e12);
+  EXPECT_EQ(Frames(height, 0), (std::vector<double>{-2147483648.0, 20, 2147483647.0}));
+  const std::vector<double> kept = Frames(height, 0);
+  Canvas().ScaleSelectedKeys(std::nan(""));
+  EXPECT_EQ(Frames(height, 0), kept);
+}
+
+TEST_F(DopeEditingTest, TheKeyTableActsOnTheViewAndKeysAndReportsTheRestNotHandled) {
+  Key(height, 0, 10);
+  Key(height, 0, 20);
+  Make();
+  auto key = [&](uint32_t code, uint32_t modifiers = 0) {
+    Orvane::OVKeyEvent e;
+    e.keyCode = code;
+    e.modifiers = modifiers;
+    return Canvas().KeyDown(e);
+  };
+  // Zoom in and out by a step of 1.01.
+  const double zoom = Canvas().GetZoom();
+  EXPECT_TRUE(key(0x1000C));
+  EXPECT_DOUBLE_EQ(Canvas().GetZoom(), zoom * 1.01);
+  EXPECT_TRUE(key(0x1000D));
+  EXPECT_NEAR(Canvas().GetZoom(), zoom, 1e-12);
+  // Reset puts the origin back; centring takes the cursor to the middle.
+  Canvas().SetOriginFrame(50);
+  EXPECT_TRUE(key(0x10032));
+  lvundotest::gNow += 1000;
+  Canvas().HandleTransitionTimer();
+  EXPECT_EQ(Canvas().GetOriginFrame(), 0);
+  EXPECT_TRUE(key(0x10026));
+  double first = 0, last = 0;
+  Canvas().GetVisibleFrames(first, last);
+  EXPECT_EQ(Canvas().GetFrameCursor(), std::floor((first + last) / 2 + 0.5));
+  // The fits start their view changes; the current item's needs a current row.
+  Select(Height());
+  for (uint32_t code : {0x10029u, 0x10027u}) {
+    Canvas().SetOriginFrame(50);
+    EXPECT_TRUE(key(code)) << std::hex << code;
+    EXPECT_TRUE(Canvas().GetTransitionTimer().IsRunning()) << std::hex << code;
+    lvundotest::gNow += 1000;
+    Canvas().HandleTransitionTimer();
+  }
+  // Insertion is armed for the next click; delete removes the selection as a deletion.
+  EXPECT_TRUE(key(0x1002C));
+  EXPECT_TRUE(Canvas().IsInsertKeyArmed());
+  Canvas().SelectKey(KeyId(height, 0, 20), false);
+  manager->ClearUndoRedo();
+  EXPECT_TRUE(key(0x10008));
+  EXPECT_FALSE(Canvas().IsInsertKeyArmed());
+  EXPECT_EQ(Frames(height, 0), std::vector<double>{10});
+  ASSERT_EQ(manager->GetNumUndoObjects(), 1u);
+  EXPECT_EQ(manager->CopyUndoObjectDescription(0).rfind("Delete", 0), 0u);
+  // The guide keys and the component keys mean nothing here.
+  EXPECT_FALSE(key(0x10026, kShift));
+  EXPECT_FALSE(key(0x10039));
+  for (uint32_t code : {0x1003Bu, 0x1003Cu, 0x1003Du, 0x10024u})
+    EXPECT_FALSE(key(code)) << std::hex << code;
+}
+
+TEST_F(DopeEditingTest, TheWheelZoomsAboutThePointerEachWay) {
+  const struct {
+    int direction;
+    double zoom;
+  } wheels[] = {{2, 1.005 * 1.005}, {1, 1 / (1.005 * 1.005)}};
+  for (const auto& w : wheels) {
+    SCOPED_TRACE(w.direction);
+    Make();
+    Canvas().SetZoom(1);
+    Orvane::OVMouseEvent wheel = Mouse(Orvane::OVMouseEvent::kWheelMoved, OVPoint(130, 30), 0);
+    wheel.wheelDirection = w.direction;
+    wheel.wheelAxis = 2;
+    wheel.wheelDelta = 2;
+    const double frame = Canvas().XToFrame(130);
+    Canvas().MouseWheelMoved(wheel);
+    EXPECT_NEAR(Canvas().GetZoom(), w.zoom, 1e-12);
+    EXPECT_NEAR(Canvas().XToFrame(130), frame, 1e-9);
+  }
+}
+
+TEST_F(DopeEditingTest, TheNearestSelectedKeyIsMeasuredToTheDiamondsAndTiesKeepTheFirst) {
+  Key(height, 0, 10);
+  Key(height, 0, 20);
+  Key(height, 0, 30);
+  Make();
+  const int k10 = KeyId(height, 0, 10), k20 = KeyId(height, 0, 20);
+  EXPECT_EQ(Canvas().NearestSelectedKey(At(Height(), 10)), -1);
+  Canvas().SelectKey(k10, false);
+  Canvas().SelectKey(k20, true);
+  const OVPoint a = At(Height(), 10), b = At(Height(), 20);
+  const struct {
+    OVPoint at;
+    int id;
+  } cases[] = {{Plus(a, -30, 40), k10},
+               {Plus(b, 30, -40), k20},
+               {OVPoint((a.x + b.x) / 2, a.y), std::min(k10, k20)},
+               {Plus(a, (b.x - a.x) / 2 + 1, 0), k20}};
+  for (const auto& c : cases) EXPECT_EQ(Canvas().NearestSelectedKey(c.at), c.id) << c.at.x;
+  // An unselected key nearer still does not count.
+  EXPECT_EQ(Canvas().NearestSelectedKey(At(Height(), 30)), k20);
 }
 
 }  // namespace

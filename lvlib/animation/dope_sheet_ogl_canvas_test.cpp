@@ -10,12 +10,16 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lvlib/animation/anim_zoom_scale.h"
 #include "lvlib/animation/dope_sheet_test_world.h"
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
+#include "lvlib/prefs/preferences_manager.h"
 #include "orvane/graphics/opengl_calls.h"
+#include "ovmessenger/message.h"
 
 namespace {
 
@@ -330,6 +334,133 @@ TEST_F(DopeCanvasTest, TheBandNeedsVisibleFramesAndABarTwoFrames) {
   RecordGL();
   canvas->DrawWorkingRange();
   EXPECT_TRUE(glLog.empty());
+}
+
+TEST_F(DopeCanvasTest, StripesCoverEveryOtherRowDownToTheRuler) {
+  // 218 high: six stripes, the last one from the ruler's top at 17 to 28.
+  MakeCanvas(410, 218);
+  RecordGL();
+  canvas->DrawRowStripes();
+  std::vector<std::string> expected;
+  for (const auto& [bottom, top] : std::vector<std::pair<int, int>>{
+           {199, 218}, {161, 180}, {123, 142}, {85, 104}, {47, 66}, {17, 28}}) {
+    const std::string b = std::to_string(bottom), t = std::to_string(top);
+    expected.insert(expected.end(),
+                    {"begin 7", "v 0 " + b, "v 410 " + b, "v 410 " + t, "v 0 " + t, "end"});
+  }
+  EXPECT_EQ(glLog, expected);
+  // Scrolled by 5 the stripes move up with the rows; nothing at or below the ruler's height.
+  canvas->SetVerticalOffset(5);
+  RecordGL();
+  canvas->DrawRowStripes();
+  ASSERT_GE(glLog.size(), 6u);
+  EXPECT_EQ(glLog[1], "v 0 204");
+  EXPECT_EQ(glLog[3], "v 410 223");
+  MakeCanvas(410, 17);
+  RecordGL();
+  canvas->DrawRowStripes();
+  EXPECT_TRUE(glLog.empty());
+}
+
+TEST_F(DopeCanvasTest, ColoursMixTheNetworkViewsBackgroundTowardsItsConnections) {
+  LV2PreferencesData saved = LV2PreferencesManager::Instance()->GetPreferences();
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  prefs.networkViewBackgroundColour = Orvane::OVColour{0, 255, 51, 255};
+  prefs.networkViewConnectionColour = Orvane::OVColour{255, 0, 102, 255};
+  MakeCanvas(410);
+  struct Case {
+    const char* name;
+    apDopeSheetOGLCanvas::Colour got, expected;
+  };
+  auto check = [&](float t) { return apAnimRGB{t, 1 - t, 0.2f + 0.2f * t}; };
+  const Case cases[] = {{"background", canvas->BackgroundColour(), check(0)},
+                        {"stripe", canvas->StripeColour(), check(0.3f)},
+                        {"band", canvas->BandColour(), check(0.1f)},
+                        {"bar", canvas->BarColour(), check(0.5f)},
+                        {"grid", canvas->GridColour(), check(0.2f)}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(c.got.r, c.expected.r, 1e-6) << c.name;
+    EXPECT_NEAR(c.got.g, c.expected.g, 1e-6) << c.name;
+    EXPECT_NEAR(c.got.b, c.expected.b, 1e-6) << c.name;
+  }
+  // A change of the preferences is followed at its notice.
+  prefs.networkViewConnectionColour = Orvane::OVColour{0, 255, 51, 255};
+  Orvane::OVMessage changed(kPreferencesChangedMessage, nullptr);
+  canvas->ReceiveAMessage(LV2Core::Instance(), changed);
+  EXPECT_NEAR(canvas->StripeColour().r, 0, 1e-6);
+  EXPECT_NEAR(canvas->StripeColour().g, 1, 1e-6);
+  LV2PreferencesManager::Instance()->SetPreferences(saved);
+}
+
+TEST_F(DopeCanvasTest, KeyDiamondsFillByKindAndASelectedSummaryKeyGetsAnInnerOutline) {
+  MakeCanvas(410);
+  canvas->SetRows({{node, height, 0}});
+  // Frame 10 at column 50; row 1's centre at 218 - 10.
+  auto diamond = [](int half) {
+    const std::string l = std::to_string(50 - half), r = std::to_string(50 + half);
+    const std::string b = std::to_string(208 - half), t = std::to_string(208 + half);
+    return std::vector<std::string>{"v 50 " + b, "v " + r + " 208", "v 50 " + t, "v " + l + " 208"};
+  };
+  auto shape = [&](int mode, int half) {
+    std::vector<std::string> s = {"begin " + std::to_string(mode)};
+    for (const std::string& v : diamond(half)) s.push_back(v);
+    s.push_back("end");
+    return s;
+  };
+  const struct {
+    bool selected, summary;
+    const char* fill;
+  } cases[] = {{false, false, "colour 1 1 1"},
+               {true, false, "colour 1 0.5 0"},
+               {false, true, "colour 0.9 0.9 0"},
+               {true, true, "colour 0.9 0.9 0"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.selected) + std::to_string(k.summary));
+    lvanimtest::RecordGL(true);
+    canvas->DrawKey(1, 10, k.selected, k.summary);
+    std::vector<std::string> expected = {k.fill};
+    for (const std::string& v : shape(Orvane::kOVGLQuads, 4)) expected.push_back(v);
+    expected.push_back("colour 0 0 0");
+    for (const std::string& v : shape(Orvane::kOVGLLineLoop, 4)) expected.push_back(v);
+    if (k.selected && k.summary) {
+      expected.push_back("colour 1 0.5 0");
+      for (const std::string& v : shape(Orvane::kOVGLLineLoop, 3)) expected.push_back(v);
+    }
+    EXPECT_EQ(glLog, expected);
+  }
+}
+
+TEST_F(DopeCanvasTest, CentringTheFrameCursorRoundsTheMiddleOfTheViewAndSaysSo) {
+  apDopeSheetOGLCanvas& c = MakeCanvas(410);
+  // Frames -2.5 to 97.5 are visible: the middle 47.5 rounds to 48.
+  ranges.ids.clear();
+  c.CentreFrameCursor();
+  EXPECT_EQ(c.GetFrameCursor(), 48);
+  EXPECT_EQ(ranges.Count(kDopeSheetFrameCursorMovedMessage), 1u);
+  c.SetOriginFrame(10.3);
+  c.CentreFrameCursor();
+  EXPECT_EQ(c.GetFrameCursor(), 58);
+}
+
+TEST_F(DopeCanvasTest, TransitionsToAnOriginAZoomOrBothEndThereAndKeepTheRest) {
+  apDopeSheetOGLCanvas& c = MakeCanvas(410);
+  const struct {
+    int which;
+    double origin, zoom;
+  } cases[] = {{0, 40, 1}, {1, 0, 2.5}, {2, -12, 0.5}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.which);
+    c.SetZoom(1);
+    c.SetOriginFrame(0);
+    if (k.which == 0) c.TransitionOriginTo(k.origin);
+    if (k.which == 1) c.TransitionZoomTo(k.zoom);
+    if (k.which == 2) c.TransitionTo(k.origin, k.zoom);
+    EXPECT_TRUE(c.GetTransitionTimer().IsRunning());
+    lvundotest::gNow += 1000;
+    c.HandleTransitionTimer();
+    EXPECT_DOUBLE_EQ(c.GetOriginFrame(), k.origin);
+    EXPECT_DOUBLE_EQ(c.GetZoom(), k.zoom);
+  }
 }
 
 }  // namespace

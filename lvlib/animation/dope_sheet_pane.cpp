@@ -456,6 +456,8 @@ void apDopeSheetPane::HandleActionMenu() {
   amountField_->GetText(text);
   if (text.empty()) return;
   const double x = amountField_->GetTextAsFloat();
+  // Typed text the field's reader turns into NaN or infinity ("nan", "inf") moves nothing.
+  if (!std::isfinite(x)) return;
   const int kept = keyEditMode_;
   switch (id) {
     case 1000:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lvlib/animation/anim_pane_actions.h"
@@ -15,6 +16,8 @@
 #include "lvlib/app/core.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/paramview/param_view.h"
+#include "nxlib/nodes/animate.h"
+#include "nxlib/nodes/animation_manager.h"
 #include "nxlib/nodes/base.h"
 #include "orvane/controls/edit_text.h"
 #include "orvane/controls/menu_panel_button.h"
@@ -154,9 +157,14 @@ TEST_F(DopePaneTest, TheActionMenuScalesAndMovesWithoutChangingTheMode) {
   EXPECT_EQ(Frames(height, 0), (std::vector<double>{7, 17}));
   RunAction(1001, "40");
   EXPECT_EQ(Frames(height, 0), (std::vector<double>{40, 50}));
-  // An empty field does nothing.
-  RunAction(1000, "");
-  EXPECT_EQ(Frames(height, 0), (std::vector<double>{40, 50}));
+  // An empty field does nothing, nor does one the field reads as not finite.
+  const size_t before = UndoSteps();
+  for (const char* text : {"", "nan", "inf", "-inf"})
+    for (uint32_t item : {1000u, 1001u, 1002u, 1003u}) {
+      RunAction(item, text);
+      EXPECT_EQ(Frames(height, 0), (std::vector<double>{40, 50})) << text << " " << item;
+    }
+  EXPECT_EQ(UndoSteps(), before);
 }
 
 TEST_F(DopePaneTest, ModeButtonsAndKeysAreExclusive) {
@@ -256,6 +264,49 @@ TEST_F(DopePaneTest, ANewProjectsControllerIsFollowedAndANullOneEndsListening) {
   LV2Core::Instance()->SendAMessage(kProjectInitialisedMessage, nullptr);
   next->SetCurrentFrame(55);
   EXPECT_EQ(Canvas().GetFrameCursor(), 33);
+}
+
+TEST_F(DopePaneTest, AMovedKeyRebuildsItsParametersSummaryRow) {
+  Key(offset, 0, 10);
+  Key(offset, 1, 10);
+  Make();
+  const unsigned int row = CanvasRowOf({node, offset, -2});
+  auto frames = [&] {
+    std::vector<double> f;
+    for (const apDopeSheetSummaryKey& k : Canvas().GetSummaryKeys().at(row)) f.push_back(k.frame);
+    return f;
+  };
+  ASSERT_EQ(frames(), std::vector<double>{10});
+  nxAnimate* anim = node->ParamAnim(offset);
+  int moved = KeyId(offset, 1, 10);
+  anim->MoveKeys(&moved, 1, 20);
+  EXPECT_EQ(frames(), std::vector<double>{10});  // until the notice
+  nxAnimationManager::Instance()->KeyMoved(node, offset, 1, moved);
+  EXPECT_EQ(frames(), (std::vector<double>{10, 20}));
+}
+
+TEST_F(DopePaneTest, FittingToTheCurrentItemsKeysFitsTheirFramesAnimated) {
+  Key(height, 0, 10);
+  Key(height, 0, 30);
+  Make();
+  auto view = [&] { return std::make_pair(Canvas().GetOriginFrame(), Canvas().GetZoom()); };
+  Canvas().FitFrameRange(10, 30, 0);
+  const auto expected = view();
+  // A node row has no keys: nothing moves.
+  Canvas().SetZoom(1);
+  Canvas().SetOriginFrame(0);
+  const auto start = view();
+  Select({node, -1, -1});
+  Canvas().FitToCurrentItemKeys();
+  EXPECT_FALSE(Canvas().GetTransitionTimer().IsRunning());
+  EXPECT_EQ(view(), start);
+  Select({node, height, 0});
+  Canvas().FitToCurrentItemKeys();
+  EXPECT_TRUE(Canvas().GetTransitionTimer().IsRunning());
+  lvundotest::gNow += 1000;
+  Canvas().HandleTransitionTimer();
+  EXPECT_DOUBLE_EQ(view().first, expected.first);
+  EXPECT_DOUBLE_EQ(view().second, expected.second);
 }
 
 }  // namespace
