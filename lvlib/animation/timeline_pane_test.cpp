@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "lvlib/animation/curve_editor_test_world.h"
 #include "lvlib/animation/timeline_ogl_canvas.h"
+#include "lvlib/app/core.h"
 #include "lvlib/prefs/progress_manager.h"
 #include "orvane/controls/edit_text.h"
 #include "orvane/controls/panel_button.h"
@@ -118,6 +121,48 @@ TEST_F(TimelineTest, FitsPlaceTheRangeEdgeToEdgeOrCentred) {
   gl.lineStipple = [](int32_t, uint16_t) {};
   canvas.DrawTicks();
   EXPECT_LT(gLines, 10);
+}
+
+TEST_F(TimelineTest, ACanvasWithoutRoomPastItsMarginKeepsItsViewForTheNextResize) {
+  MakeTimeline(500);
+  apTimelineOGLCanvas& canvas = TimelineCanvas();
+  ZoomOne();
+  double first = 0, last = 0;
+  canvas.GetVisibleRange(first, last);
+  // At width 10 nothing is left right of the margin: the resize's fit and the fit button
+  // leave the view as it was.
+  canvas.SetBoundsWidthHeight(0, 0, 10, 40);
+  canvas.FitRange(1, 100, true);
+  canvas.FitRange(1, 100, false);
+  EXPECT_EQ(canvas.GetViewStart(), 0);
+  EXPECT_EQ(canvas.GetZoom(), 1);
+  // Wide again, the frames shown before come back, and the tick walk ends at the edge.
+  canvas.SetBoundsWidthHeight(0, 0, 500, 40);
+  ASSERT_TRUE(std::isfinite(canvas.GetViewStart()));
+  ASSERT_TRUE(std::isfinite(canvas.GetZoom()));
+  double first2 = 0, last2 = 0;
+  canvas.GetVisibleRange(first2, last2);
+  EXPECT_NEAR(first2, first, 1e-3);
+  EXPECT_NEAR(last2, last, 1e-3);
+  lvanimtest::RecordGL(false);
+  canvas.DrawTicks();
+  EXPECT_LT(std::count(lvanimtest::glLog.begin(), lvanimtest::glLog.end(), "end"), 500);
+}
+
+TEST_F(TimelineTest, LabelsStartAtTheExactXOfTheirFrameAndAZeroSpanFitLabelsOneFrame) {
+  MakeTimeline(510);
+  apTimelineOGLCanvas& canvas = TimelineCanvas();
+  canvas.SetViewStart(0.3);
+  canvas.ZoomAbout(1.1, 0.3);
+  // x of frame 5 = 4.4 x 4.7 + 10 = 30.68, not its rounded pixel 31; half of 6 is 2.
+  EXPECT_NEAR(canvas.LabelX(5, 6), 28.68, 1e-9);
+  EXPECT_NEAR(canvas.LabelX(5, 7), 27.68, 1e-9);
+  // The label gap spans both ends of the int range here (taken in 64 bits).
+  canvas.FitRange(0.5, 0.5, false);
+  ASSERT_EQ(canvas.PixelOffsetOfFrame(1), INT_MAX);
+  ASSERT_EQ(canvas.PixelOffsetOfFrame(0), INT_MIN);
+  auto narrow = [](const std::string&) { return 1.0; };
+  EXPECT_EQ(canvas.LabelFrames(narrow), std::vector<int>{0});
 }
 
 TEST_F(TimelineTest, TheCursorDragScrollsAtTheEdgeAndAReleaseAfterADragKeys) {
@@ -255,6 +300,12 @@ TEST_F(TimelineTest, PlaybackStepsByElapsedTimeAndStopsAtTheEnd) {
     EXPECT_EQ(controller->CurrentFrame(), 95);
     progress.ReportProgress(id, "Working", true, false, 1.0f, 1.0f);
   }
+  {
+    // A node removal, a render start or a preview pass being prepared holds it too.
+    apUpdateSuppressGuard sceneBusy;
+    Tick(1999500);
+    EXPECT_EQ(controller->CurrentFrame(), 95);
+  }
   // The first tick steps one frame at once, then every 100 ms two frames, clamped at the end.
   Tick(2000000);
   EXPECT_EQ(controller->CurrentFrame(), 96);
@@ -311,6 +362,29 @@ TEST_F(TimelineTest, TransportStepsStayInTheRangeAndTypingIsKeptWhileFocused) {
   pane.GetFirstButton()->Action();
   pane.GetCurrentField()->GetText(text);
   EXPECT_EQ(text, "1.000");
+}
+
+TEST_F(TimelineTest, WithoutAControllerTheViewAndModeControlsStillAct) {
+  timeline = std::make_unique<apTimelinePane>(nullptr, Orvane::OVRect{0, 0, 84, 500}, *window);
+  timelineListener.ListenTo(timeline.get());
+  apTimelinePane& pane = *timeline;
+  apTimelineOGLCanvas& canvas = TimelineCanvas();
+  pane.GetLoopToggle()->SetValue(1, 0);
+  pane.GetLoopToggle()->Action();
+  EXPECT_EQ(pane.GetPlaybackMode(), 1);
+  pane.GetFrameByFrameToggle()->SetValue(1, 0);
+  pane.GetFrameByFrameToggle()->Action();
+  EXPECT_TRUE(pane.IsFrameByFrame());
+  pane.GetLiveUpdateToggle()->SetValue(0, 0);
+  pane.GetLiveUpdateToggle()->Action();
+  EXPECT_EQ(timelineListener.Count(kTimelineLiveUpdateToggledMessage), 1u);
+  const double start = canvas.GetViewStart();
+  pane.GetScrollRightButton()->Action();
+  EXPECT_GT(canvas.GetViewStart(), start);
+  // The transport and the fields have nothing to set.
+  pane.GetNextButton()->Action();
+  pane.GetCurrentField()->SetText("7", 1);
+  EXPECT_EQ(canvas.GetCurrentFrame(), 1);
 }
 
 }  // namespace
