@@ -14,6 +14,7 @@
 #include "lvlib/animation/curve_editor_test_world.h"
 #include "lvlib/animation/timeline_ogl_canvas.h"
 #include "lvlib/app/core.h"
+#include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/prefs/progress_manager.h"
 #include "orvane/controls/edit_text.h"
 #include "orvane/controls/panel_button.h"
@@ -163,6 +164,203 @@ TEST_F(TimelineTest, LabelsStartAtTheExactXOfTheirFrameAndAZeroSpanFitLabelsOneF
   ASSERT_EQ(canvas.PixelOffsetOfFrame(0), INT_MIN);
   auto narrow = [](const std::string&) { return 1.0; };
   EXPECT_EQ(canvas.LabelFrames(narrow), std::vector<int>{0});
+}
+
+TEST_F(TimelineTest, StepsDragsAndTheWheelZoomAtTheirRatesAndTheWheelKeepsThePointersFrame) {
+  MakeTimeline(500);
+  apTimelineOGLCanvas& canvas = TimelineCanvas();
+  ZoomOne();
+  canvas.ZoomStep(true);
+  EXPECT_DOUBLE_EQ(canvas.GetZoom(), 1.01);
+  EXPECT_EQ(canvas.GetViewStart(), 0);  // the frame at the margin stays
+  canvas.ZoomStep(false);
+  EXPECT_DOUBLE_EQ(canvas.GetZoom(), 1);
+  canvas.ZoomByDrag(10);
+  EXPECT_DOUBLE_EQ(canvas.GetZoom(), std::pow(1.005, 10));
+  ZoomOne();
+  using W = lvcurvetest::CurveEditorWorld;
+  Orvane::OVMouseEvent wheel = W::Mouse(Orvane::OVMouseEvent::kWheelMoved, OVPoint(210, 20), 0);
+  wheel.wheelDirection = 2;
+  wheel.wheelAxis = 2;
+  wheel.wheelDelta = 2;
+  canvas.MouseWheelMoved(wheel);
+  EXPECT_DOUBLE_EQ(canvas.GetZoom(), 1.005 * 1.005);
+  EXPECT_NEAR(canvas.FrameAtPixel(210), 50, 1e-9);
+  wheel.wheelDirection = 1;  // zoom out: the delta is negated
+  canvas.MouseWheelMoved(wheel);
+  EXPECT_NEAR(canvas.GetZoom(), 1, 1e-12);
+  EXPECT_NEAR(canvas.FrameAtPixel(210), 50, 1e-9);
+}
+
+TEST_F(TimelineTest, PansStepThreePixelsAndDragByThePointer) {
+  MakeTimeline(500);
+  apTimelineOGLCanvas& canvas = TimelineCanvas();
+  ZoomOne();
+  canvas.PanStep(false);
+  EXPECT_DOUBLE_EQ(canvas.GetViewStart(), 0.75);
+  canvas.PanStep(true);
+  EXPECT_DOUBLE_EQ(canvas.GetViewStart(), 0);
+  // A pan drag (button 1 with modifier 2) moves the view with the pointer.
+  using W = lvcurvetest::CurveEditorWorld;
+  auto press = W::Mouse(Orvane::OVMouseEvent::kButtonDown, OVPoint(100, 10), 1, 2);
+  canvas.MouseDown(press);
+  auto move = W::Mouse(Orvane::OVMouseEvent::kMoved, OVPoint(100, 10), 1, 2);
+  canvas.MouseMoved(move);
+  canvas.GetMouseTracker().MouseMoved(move);
+  auto to = W::Mouse(Orvane::OVMouseEvent::kMoved, OVPoint(140, 10), 1, 2);
+  canvas.GetMouseTracker().MouseMoved(to);
+  EXPECT_DOUBLE_EQ(canvas.GetViewStart(), -10);
+  auto up = W::Mouse(Orvane::OVMouseEvent::kButtonUp, OVPoint(140, 10), 1, 2);
+  canvas.GetMouseTracker().MouseUp(up);
+}
+
+TEST_F(TimelineTest, AMarginFitOfOneFrameSpansFourAndFitsReportTheViewThenTheZoom) {
+  MakeTimeline(510);
+  apTimelineOGLCanvas& canvas = TimelineCanvas();
+  lvanimtest::Listener canvasListener;
+  canvasListener.ListenTo(&canvas);
+  canvas.FitRange(20, 20, true);
+  EXPECT_DOUBLE_EQ(canvas.GetZoom(), 500.0 / 4 / 4);
+  EXPECT_NEAR(4 * canvas.GetZoom() * (20 - canvas.GetViewStart()) + 10, 255, 1e-3);
+  EXPECT_EQ(canvasListener.ids,
+            (std::vector<uint32_t>{kTimelineViewScrolledMessage, kTimelineZoomChangedMessage}));
+}
+
+TEST_F(TimelineTest, CentringOnTheFrameCursorPutsItMidViewWithoutAMessage) {
+  MakeTimeline(500);
+  apTimelineOGLCanvas& canvas = TimelineCanvas();
+  ZoomOne();
+  canvas.SetCurrentFrame(300);
+  lvanimtest::Listener canvasListener;
+  canvasListener.ListenTo(&canvas);
+  canvas.CentreOnFrameCursor();
+  // The visible range -2.5 to 120 moves by its middle's distance to frame 300.
+  EXPECT_DOUBLE_EQ(canvas.GetViewStart(), 241.25);
+  EXPECT_TRUE(canvasListener.ids.empty());
+  // No font here, so no tag to double click: nothing moves.
+  using W = lvcurvetest::CurveEditorWorld;
+  auto twice = W::Mouse(Orvane::OVMouseEvent::kButtonDown, OVPoint(495, 5));
+  canvas.SetCurrentFrame(900);
+  canvas.MouseDoubleClicked(twice);
+  EXPECT_DOUBLE_EQ(canvas.GetViewStart(), 241.25);
+}
+
+TEST_F(TimelineTest, KeysReportTheActionsTheyHandle) {
+  MakeTimeline(500);
+  apTimelineOGLCanvas& canvas = TimelineCanvas();
+  struct Case {
+    uint32_t code, modifiers;
+    bool handled;
+  };
+  const Case kCases[] = {
+      {0x1000C, 0, true},   // zoom in
+      {0x1000D, 0, true},   // zoom out
+      {0x10001, 1, true},   // pan left
+      {0x10002, 1, true},   // pan right
+      {0x10029, 0, true},   // fit the working range
+      {0x10008, 0, true},   // delete key: nothing, but handled
+      {0x1002C, 0, true},   // insert key: likewise
+      {0x10001, 0, true},   // nudge left
+      {0x10002, 0, true},   // nudge right
+      {0x10039, 0, false},  // another action of the domain
+      {0x10027, 0, false},  // fit curve: not the timeline's
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.code);
+    Orvane::OVKeyEvent key;
+    key.keyCode = c.code;
+    key.modifiers = c.modifiers;
+    EXPECT_EQ(canvas.KeyDown(key), c.handled);
+  }
+  // The fit key fits the working range 1 to 100 with its margin.
+  ZoomOne();
+  Orvane::OVKeyEvent fit;
+  fit.keyCode = 0x10029;
+  canvas.KeyDown(fit);
+  EXPECT_DOUBLE_EQ(canvas.GetZoom(), 490.0 / 103 / 4);
+}
+
+TEST_F(TimelineTest, LosingTheFocusDeselectsTheFrameCursor) {
+  MakeTimeline(500);
+  apTimelineOGLCanvas& canvas = TimelineCanvas();
+  using W = lvcurvetest::CurveEditorWorld;
+  const OVPoint at = AtFrame(canvas.GetCurrentFrame());
+  auto down = W::Mouse(Orvane::OVMouseEvent::kButtonDown, at);
+  canvas.MouseDown(down);
+  auto up = W::Mouse(Orvane::OVMouseEvent::kButtonUp, at);
+  canvas.MouseUp(up);
+  ASSERT_TRUE(canvas.IsFrameCursorSelected());
+  canvas.LostFocus();
+  EXPECT_FALSE(canvas.IsFrameCursorSelected());
+}
+
+// The colours a drawing call set, in order.
+std::vector<std::string> Colours() {
+  std::vector<std::string> colours;
+  for (const std::string& line : lvanimtest::glLog)
+    if (line.rfind("colour", 0) == 0) colours.push_back(line);
+  return colours;
+}
+
+TEST_F(TimelineTest, KeyMarksAreGreenLeftOfTheFirstRedRightOfTheLastAndYellowBetween) {
+  Key(offset, 1, 10, 1);
+  MakeTimeline(500);
+  apTimelineOGLCanvas& canvas = TimelineCanvas();
+  ZoomOne();
+  timeline->SetShownParameter({node, offset, 1});
+  lvanimtest::RecordGL(true);
+  canvas.DrawKeys();
+  EXPECT_EQ(Colours(), (std::vector<std::string>{"colour 0 0.9 0", "colour 0.9 0 0"}));
+  EXPECT_EQ(lvanimtest::glLog[2], "v 49.5 40");  // frame 10 at x 50: its left line
+  Key(offset, 1, 20, 1);
+  Key(offset, 1, 30, 1);
+  Key(offset, 1, 400, 1);  // beyond the right edge: not drawn, yet the last key
+  Key(offset, 1, -10, 1);  // left of pixel 0: not drawn, yet the first key
+  lvanimtest::RecordGL(true);
+  canvas.DrawKeys();
+  const std::vector<std::string> kYellows(6, "colour 0.9 0.9 0");
+  EXPECT_EQ(Colours(), kYellows);
+}
+
+TEST_F(TimelineTest, TheBandAndTicksMixTheNetworkViewsColoursAndTheBandIsClippedToTheView) {
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  const Orvane::OVColour savedBackground = prefs.networkViewBackgroundColour;
+  const Orvane::OVColour savedConnection = prefs.networkViewConnectionColour;
+  Orvane::OVSetColour(prefs.networkViewBackgroundColour, 0, 0, 255, 255);
+  Orvane::OVSetColour(prefs.networkViewConnectionColour, 255, 0, 255, 255);
+  MakeTimeline(500);
+  apTimelineOGLCanvas& canvas = TimelineCanvas();
+  ZoomOne();
+  lvanimtest::RecordGL(true);
+  canvas.DrawTicks();
+  EXPECT_EQ(Colours().front(), "colour 0.15 0 1");
+  struct Case {
+    double viewStart;
+    std::vector<std::string> quad;  // working range 1 to 100
+  };
+  const Case kCases[] = {
+      {0, {"v 14.5 17", "v 410.5 17", "v 410.5 40", "v 14.5 40"}},
+      {20, {"v 0.5 17", "v 330.5 17", "v 330.5 40", "v 0.5 40"}},       // start left of pixel 0
+      {-50, {"v 214.5 17", "v 500.5 17", "v 500.5 40", "v 214.5 40"}},  // end beyond W
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.viewStart);
+    canvas.SetViewStart(c.viewStart);
+    lvanimtest::RecordGL(true);
+    canvas.DrawWorkingRange();
+    ASSERT_EQ(lvanimtest::glLog.size(), 7u);
+    EXPECT_EQ(lvanimtest::glLog[0], "colour 0.1 0 1");
+    EXPECT_EQ(std::vector<std::string>(lvanimtest::glLog.begin() + 2, lvanimtest::glLog.end() - 1),
+              c.quad);
+  }
+  // A change of preferences recolours.
+  Orvane::OVSetColour(prefs.networkViewBackgroundColour, 255, 0, 255, 255);
+  LV2Core::Instance()->SendAMessage(kPreferencesChangedMessage, nullptr);
+  lvanimtest::RecordGL(true);
+  canvas.DrawTicks();
+  EXPECT_EQ(Colours().front(), "colour 1 0 1");
+  prefs.networkViewBackgroundColour = savedBackground;
+  prefs.networkViewConnectionColour = savedConnection;
 }
 
 TEST_F(TimelineTest, TheCursorDragScrollsAtTheEdgeAndAReleaseAfterADragKeys) {
