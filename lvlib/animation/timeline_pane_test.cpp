@@ -19,6 +19,7 @@
 #include "orvane/controls/edit_text.h"
 #include "orvane/controls/panel_button.h"
 #include "orvane/controls/scroll_bar.h"
+#include "orvane/controls/static_text.h"
 #include "orvane/controls/stepper.h"
 #include "orvane/graphics/opengl_calls.h"
 #include "orvane/testing/recording_platform.h"
@@ -583,6 +584,175 @@ TEST_F(TimelineTest, WithoutAControllerTheViewAndModeControlsStillAct) {
   pane.GetNextButton()->Action();
   pane.GetCurrentField()->SetText("7", 1);
   EXPECT_EQ(canvas.GetCurrentFrame(), 1);
+}
+
+TEST_F(TimelineTest, TheControlsSitWhereTheLayoutPutsThemWithTheirTooltips) {
+  apTimelinePane& pane = MakeTimeline(600);
+  struct Case {
+    Orvane::OVControl* control;
+    int x, y, width, height;
+    const char* tooltip;
+  };
+  const Case kCases[] = {
+      {pane.GetCanvas(), 0, 0, 600, 40, ""},
+      {pane.GetScrollLeftButton(), 0, 40, 16, 10, ""},
+      {pane.GetScrollBar(), 16, 40, 568, 10, ""},
+      {pane.GetScrollRightButton(), 584, 40, 16, 10, ""},
+      {pane.GetLiveUpdateToggle(), 6, 56, 20, 20, "Toggle live update for 3D Previews"},
+      {pane.GetRangeLabel(), 42, 58, 104, 13, ""},
+      {pane.GetStartField(), 154, 56, 40, 10, "Set start frame for working frame range"},
+      {pane.GetEndField(), 200, 56, 40, 10, "Set end frame for working frame range"},
+      {pane.GetCurrentLabel(), 256, 58, 45, 13, ""},
+      {pane.GetCurrentField(), 307, 56, 40, 10, "Set the current frame"},
+      {pane.GetStepper(), 349, 56, 11, 10, ""},
+      {pane.GetFitRangeButton(), 379, 56, 20, 20, "Fit to working frame range"},
+      {pane.GetFitKeysButton(), 398, 56, 20, 20, "Fit to keys"},
+      {pane.GetFirstButton(), 426, 56, 20, 20, "Jump to first frame"},
+      {pane.GetPreviousButton(), 445, 56, 20, 20, "Go to previous frame"},
+      {pane.GetPlayToggle(), 464, 56, 20, 20, "Play animation"},
+      {pane.GetNextButton(), 483, 56, 20, 20, "Go to next frame"},
+      {pane.GetLastButton(), 502, 56, 20, 20, "Go to last frame"},
+      {pane.GetLoopToggle(), 542, 56, 20, 20, "Toggle playback loop mode"},
+      {pane.GetBackAndForthToggle(), 561, 56, 20, 20, "Toggle playback loop back-and-forth mode"},
+      {pane.GetFrameByFrameToggle(), 580, 56, 20, 20,
+       "Toggle playback between realtime and frame-by-frame"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.x);
+    const Orvane::OVRect b = c.control->GetBounds();
+    EXPECT_EQ(b.left, c.x);
+    EXPECT_EQ(b.top, c.y);
+    EXPECT_EQ(b.right - b.left, c.width);
+    EXPECT_EQ(b.bottom - b.top, c.height);
+    EXPECT_EQ(static_cast<RecordingPlatform::ControlImp*>(c.control->GetImplementation())->tooltip,
+              c.tooltip);
+  }
+}
+
+// Records the byte of the live-update message.
+class LiveUpdateListener : public Orvane::OVMessenger {
+ public:
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == kTimelineLiveUpdateToggledMessage)
+      bytes.push_back(*static_cast<unsigned char*>(message.GetData()));
+  }
+  std::vector<int> bytes;
+};
+
+TEST_F(TimelineTest, TheFieldsStepperAndButtonsDriveTheControllerAndTheCanvas) {
+  apTimelinePane& pane = MakeTimeline(500);
+  apTimelineOGLCanvas& canvas = TimelineCanvas();
+  pane.GetCurrentField()->SetText("7.6", 1);
+  EXPECT_EQ(controller->CurrentFrame(), static_cast<float>(7.6));
+  // The stepper writes the field itself, even while the field has the focus.
+  auto* currentImp =
+      static_cast<RecordingPlatform::ControlImp*>(pane.GetCurrentField()->GetImplementation());
+  currentImp->focussed = true;
+  pane.GetStepper()->SetValue(12, 1);
+  EXPECT_EQ(controller->CurrentFrame(), 12);
+  std::string text;
+  pane.GetCurrentField()->GetText(text);
+  EXPECT_EQ(text, "12.000");
+  currentImp->focussed = false;
+  pane.GetStartField()->SetText("5", 1);
+  pane.GetEndField()->SetText("90", 1);
+  EXPECT_EQ(controller->StartFrame(), 5);
+  EXPECT_EQ(controller->EndFrame(), 90);
+  EXPECT_EQ(pane.GetStepper()->GetMinValue(), 5);
+  EXPECT_EQ(pane.GetStepper()->GetMaxValue(), 90);
+  // A focused start field keeps what the user types; the stepper follows all the same.
+  static_cast<RecordingPlatform::ControlImp*>(pane.GetStartField()->GetImplementation())->focussed =
+      true;
+  controller->SetStartFrame(3);
+  pane.GetStartField()->GetText(text);
+  EXPECT_EQ(text, "5");
+  EXPECT_EQ(pane.GetStepper()->GetMinValue(), 3);
+  pane.GetEndField()->GetText(text);
+  EXPECT_EQ(text, "90");
+  // The fit buttons: the working range 3 to 90, then the shown keys 10 to 30, with margins.
+  pane.GetFitRangeButton()->Action();
+  EXPECT_DOUBLE_EQ(canvas.GetZoom(), 490.0 / 91 / 4);
+  const double zoom = canvas.GetZoom();
+  timeline->SetShownParameter({node, offset, 1});
+  pane.GetFitKeysButton()->Action();  // no keys: nothing
+  EXPECT_EQ(canvas.GetZoom(), zoom);
+  Key(offset, 1, 10, 1);
+  Key(offset, 1, 20, 1);
+  Key(offset, 1, 30, 1);
+  pane.GetFitKeysButton()->Action();
+  EXPECT_DOUBLE_EQ(canvas.GetZoom(), 490.0 / 24 / 4);
+  // The live-update toggle reports its value; the canvas's focus is passed on.
+  LiveUpdateListener live;
+  live.ListenTo(&pane);
+  pane.GetLiveUpdateToggle()->SetValue(0, 0);
+  pane.GetLiveUpdateToggle()->Action();
+  pane.GetLiveUpdateToggle()->SetValue(1, 0);
+  pane.GetLiveUpdateToggle()->Action();
+  EXPECT_EQ(live.bytes, (std::vector<int>{0, 1}));
+  canvas.SendAMessage(Orvane::kOVFocusGainedMessage, nullptr);
+  EXPECT_EQ(timelineListener.Count(kTimelineFocusedMessage), 1u);
+}
+
+TEST_F(TimelineTest, AResetStopsPlaybackAndForgetsTheShownParameterButLeavesThePlayToggle) {
+  apTimelinePane& pane = MakeTimeline(500);
+  apTimelineOGLCanvas& canvas = TimelineCanvas();
+  timeline->SetShownParameter({node, offset, 1});
+  canvas.ZoomStep(true);
+  pane.GetPlayToggle()->SetValue(1, 0);
+  pane.GetPlayToggle()->Action();
+  controller->Reset();
+  EXPECT_FALSE(pane.GetPlaybackTimer().IsRunning());
+  EXPECT_EQ(pane.GetPlayToggle()->GetValue(), 1);
+  EXPECT_EQ(pane.GetShownNode(), nullptr);
+  EXPECT_EQ(pane.GetShownParameter(), -1);
+  EXPECT_EQ(pane.GetShownComponent(), -1);
+  EXPECT_EQ(canvas.GetZoom(), 1);
+  EXPECT_EQ(canvas.GetViewStart(), 0);
+}
+
+TEST_F(TimelineTest, AKeyOnAnotherComponentOfTheShownParameterDoesNotRedraw) {
+  MakeTimeline(500);
+  timeline->SetShownParameter({node, offset, 1});
+  auto* imp = static_cast<RecordingPlatform::ControlImp*>(TimelineCanvas().GetImplementation());
+  const int before = imp->redraws;
+  Key(offset, 0, 10, 1);
+  EXPECT_EQ(imp->redraws, before);
+  Key(offset, 1, 10, 1);
+  EXPECT_GT(imp->redraws, before);
+}
+
+TEST_F(TimelineTest, FrameByFramePlaybackStepsOneFrameAtMostEvery41Ms) {
+  apTimelinePane& pane = MakeTimeline();
+  pane.GetFrameByFrameToggle()->SetValue(1, 0);
+  pane.GetFrameByFrameToggle()->Action();
+  controller->SetCurrentFrame(10);
+  pane.GetPlayToggle()->SetValue(1, 0);
+  pane.GetPlayToggle()->Action();
+  Tick(5000000);
+  EXPECT_EQ(controller->CurrentFrame(), 11);
+  Tick(5000500);  // long after: still one frame
+  EXPECT_EQ(controller->CurrentFrame(), 12);
+  Tick(5000540);  // 40 ms: too soon
+  EXPECT_EQ(controller->CurrentFrame(), 12);
+  Tick(5000541);
+  EXPECT_EQ(controller->CurrentFrame(), 13);
+}
+
+TEST_F(TimelineTest, TheProjectsNewControllerTakesOverAndNoDataLeavesThePaneUnbound) {
+  apTimelinePane& pane = MakeTimeline(500);
+  auto next = std::make_shared<apAnimationController>(project);
+  LV2Core::Instance()->SendAMessage(kProjectInitialisedMessage, &next);
+  next->SetCurrentFrame(33);
+  std::string text;
+  pane.GetCurrentField()->GetText(text);
+  EXPECT_EQ(text, "33.000");
+  controller->SetCurrentFrame(44);  // the old controller is no longer heard
+  pane.GetCurrentField()->GetText(text);
+  EXPECT_EQ(text, "33.000");
+  LV2Core::Instance()->SendAMessage(kProjectInitialisedMessage, nullptr);
+  next->SetCurrentFrame(55);
+  pane.GetCurrentField()->GetText(text);
+  EXPECT_EQ(text, "33.000");
 }
 
 }  // namespace
