@@ -14,6 +14,8 @@
 #include "lvlib/animation/curve_editor_test_world.h"
 #include "lvlib/animation/timeline_ogl_canvas.h"
 #include "lvlib/app/core.h"
+#include "lvlib/bindings/input_action.h"
+#include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/prefs/progress_manager.h"
 #include "orvane/controls/edit_text.h"
@@ -362,6 +364,32 @@ TEST_F(TimelineTest, TheBandAndTicksMixTheNetworkViewsColoursAndTheBandIsClipped
   EXPECT_EQ(Colours().front(), "colour 1 0 1");
   prefs.networkViewBackgroundColour = savedBackground;
   prefs.networkViewConnectionColour = savedConnection;
+}
+
+TEST_F(TimelineTest, ABoxZoomFitsTheFramesBetweenItsSidesWithTheMargin) {
+  // The box zoom has no default binding: left button with modifier 4 here.
+  LV2InputBindingManager* bindings = LV2InputBindingManager::Instance();
+  bindings->AddBinding(kLV2AnimationPaneDomain, LV2InputActionForKeyName("animPaneWindowedZoomKey"),
+                       1, 4, Orvane::OVKeyCode(0), false);
+  MakeTimeline(510);
+  apTimelineOGLCanvas& canvas = TimelineCanvas();
+  ZoomOne();
+  using W = lvcurvetest::CurveEditorWorld;
+  auto press = W::Mouse(Orvane::OVMouseEvent::kButtonDown, OVPoint(210, 10), 1, 4);
+  canvas.MouseDown(press);
+  auto move = W::Mouse(Orvane::OVMouseEvent::kMoved, OVPoint(210, 10), 1, 4);
+  canvas.MouseMoved(move);
+  auto to = W::Mouse(Orvane::OVMouseEvent::kMoved, OVPoint(110, 30), 1, 4);
+  canvas.GetMouseTracker().MouseMoved(to);
+  auto up = W::Mouse(Orvane::OVMouseEvent::kButtonUp, OVPoint(110, 30), 1, 4);
+  canvas.GetMouseTracker().MouseUp(up);
+  bindings->RemoveBinding(kLV2AnimationPaneDomain, 1, 4, Orvane::OVKeyCode(0));
+  // Frames 25 to 50, two more on each side, about the middle.
+  EXPECT_DOUBLE_EQ(canvas.GetZoom(), 500.0 / 29 / 4);
+  const double x25 = 4 * canvas.GetZoom() * (25 - canvas.GetViewStart()) + 10;
+  const double x50 = 4 * canvas.GetZoom() * (50 - canvas.GetViewStart()) + 10;
+  EXPECT_NEAR((x25 + x50) / 2, 255, 1e-3);
+  EXPECT_TRUE(canvas.WillKeyOnRelease());
 }
 
 TEST_F(TimelineTest, TheCursorDragScrollsAtTheEdgeAndAReleaseAfterADragKeys) {
