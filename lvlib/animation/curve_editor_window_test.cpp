@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "lvlib/animation/anim_editor_test_world.h"
 #include "lvlib/animation/curve_editor.h"
 #include "lvlib/animation/curve_editor_ogl_canvas.h"
+#include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/main_window_test_world.h"
+#include "lvlib/prefs/preferences_manager.h"
+#include "nxlib/nodes/base.h"
+#include "nxlib/nodes/changer.h"
 #include "orvane/core/event.h"
 #include "orvane/graphics/opengl_calls.h"
 
@@ -84,6 +91,115 @@ TEST_F(CurveEditorWindowTest, TheHubReusesOneWindowAndItKeepsTheComponent) {
   EXPECT_EQ(opened->GetCurveEditor()->ComponentIndex(), 2);
   opened->HandleClose();  // deletes the window
   EXPECT_EQ(core->GetToolWindow(LV2ToolWindow::kCurveEditor), nullptr);
+}
+
+// Handles every key event of the window it listens to before the window does.
+class KeyTaker : public Orvane::OVMessenger {
+ public:
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == Orvane::kOVKeyEventMessage)
+      static_cast<Orvane::OVKeyEvent*>(message.GetData())->handled = 1;
+  }
+};
+
+TEST_F(CurveEditorWindowTest, XYAndZChooseTheComponentUnlessAListenerTookTheKey) {
+  apCurveEditorWindow* opened = LV2Core::Instance()->OpenCurveEditorWindow(project, 3);
+  ASSERT_NE(opened, nullptr);
+  const std::pair<uint32_t, int> kKeys[] = {{65596, 1}, {65595, 0}, {65597, 2}, {65596, 1}};
+  for (const auto& [code, component] : kKeys) {
+    SCOPED_TRACE(code);
+    EXPECT_TRUE(Key(*opened, code));
+    EXPECT_EQ(opened->GetCurveEditor()->ComponentIndex(), component);
+  }
+  KeyTaker taker;
+  taker.ListenTo(opened);
+  EXPECT_TRUE(Key(*opened, 65597));  // the listener's answer
+  EXPECT_EQ(opened->GetCurveEditor()->ComponentIndex(), 1);
+  taker.StopListeningTo(opened);
+  opened->HandleClose();
+}
+
+TEST_F(CurveEditorWindowTest, TheHubsWindowIsAFiveHundredByThreeHundredToolWindow) {
+  apCurveEditorWindow* opened = LV2Core::Instance()->OpenCurveEditorWindow(project, 3);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->GetWindowType(), 1);
+  EXPECT_EQ(opened->GetWindowFlags(), 15u);
+  EXPECT_EQ(opened->GetCreationTitle(), "Curve Editor");
+  const Orvane::OVRect content = opened->GetContentBounds();
+  EXPECT_EQ(content.left, 100);
+  EXPECT_EQ(content.top, 100);
+  EXPECT_EQ(content.right - content.left, 500);
+  EXPECT_EQ(content.bottom - content.top, 300);
+  // The canvas sits 10 pixels inside on every side.
+  const Orvane::OVRect canvas = opened->GetCanvas()->GetBounds();
+  EXPECT_EQ(canvas.top, 10);
+  EXPECT_EQ(canvas.right - canvas.left, 480);
+  EXPECT_EQ(canvas.bottom - canvas.top, 280);
+  opened->HandleClose();
+}
+
+TEST_F(CurveEditorWindowTest, ColoursComeFromTheAnimationCanvasPreferencesAndMixForTheGrid) {
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  const Orvane::OVColour savedBackground = prefs.animationCanvasBackgroundColour;
+  const Orvane::OVColour savedForeground = prefs.animationCanvasForegroundColour;
+  Orvane::OVSetColour(prefs.animationCanvasBackgroundColour, 0, 0, 255, 255);
+  Orvane::OVSetColour(prefs.animationCanvasForegroundColour, 255, 51, 255, 255);
+  std::vector<int32_t> attributes;
+  apCurveEditor model;
+  apCurveEditorOGLCanvas canvas(Orvane::OVRect{0, 0, 100, 100}, attributes, *window, &model);
+  EXPECT_FLOAT_EQ(canvas.GetClearColour().b, 1);
+  EXPECT_FLOAT_EQ(canvas.GetLineColour().g, 0.2f);
+  lvanimtest::RecordGL(true);
+  canvas.DrawGrid(false, 0, 0, 1, 1);
+  ASSERT_FALSE(lvanimtest::glLog.empty());
+  EXPECT_EQ(lvanimtest::glLog.front(), "colour 0.2 0.04 1");  // clear + 0.2 (line - clear)
+  EXPECT_EQ(lvanimtest::glLog.back(), "colour 1 0.2 1 1");
+  // A change of preferences recolours the canvas.
+  Orvane::OVSetColour(prefs.animationCanvasBackgroundColour, 255, 255, 255, 255);
+  LV2Core::Instance()->SendAMessage(kPreferencesChangedMessage, nullptr);
+  EXPECT_FLOAT_EQ(canvas.GetClearColour().r, 1);
+  prefs.animationCanvasBackgroundColour = savedBackground;
+  prefs.animationCanvasForegroundColour = savedForeground;
+}
+
+std::vector<double> gOrtho;  // the last orthographic projection
+
+TEST_F(CurveEditorWindowTest, ARedrawSpansTheRootsFrameRangeWithTheCursorAtItsFrame) {
+  project->SetParam("start_frame", 1.0, nxWhoUser, true);
+  project->SetParam("end_frame", 100.0, nxWhoUser, true);
+  project->SetParam("current_frame", 7.0, nxWhoUser, true);
+  std::vector<int32_t> attributes;
+  apCurveEditor model;
+  model.SetObjectAndParamIndex(project, 1);  // the project is its own root
+  apCurveEditorOGLCanvas canvas(Orvane::OVRect{0, 0, 100, 100}, attributes, *window, &model);
+  platform.contextsCurrent = true;
+  lvanimtest::RecordGL(false);
+  Orvane::OVGetOpenGLCalls().pushMatrix = [] {};
+  Orvane::OVGetOpenGLCalls().popMatrix = [] {};
+  Orvane::OVGetOpenGLCalls().ortho = [](double l, double r, double b, double t, double, double) {
+    gOrtho = {l, r, b, t};
+  };
+  canvas.Redraw();
+  EXPECT_EQ(gOrtho, (std::vector<double>{1, 100, 0, 1}));
+  // The last line is the cursor, at frame 7 from the bottom to the top of the values.
+  const std::vector<std::string>& log = lvanimtest::glLog;
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log[log.size() - 3], "v 7 0");
+  EXPECT_EQ(log[log.size() - 2], "v 7 1");
+  // Without a node: frames 0 to 1, the cursor at 0.
+  apCurveEditor empty;
+  canvas.SetCurveEditor(&empty);
+  lvanimtest::glLog.clear();
+  canvas.Redraw();
+  EXPECT_EQ(gOrtho, (std::vector<double>{0, 1, 0, 1}));
+  EXPECT_EQ(log[log.size() - 3], "v 0 0");
+  // A context that cannot be made current draws nothing.
+  platform.contextsCurrent = false;
+  lvanimtest::glLog.clear();
+  gOrtho.clear();
+  canvas.Redraw();
+  EXPECT_TRUE(lvanimtest::glLog.empty());
+  EXPECT_TRUE(gOrtho.empty());
 }
 
 }  // namespace

@@ -19,10 +19,12 @@
 #include "nxlib/nodes/animate.h"
 #include "nxlib/nodes/animation_manager.h"
 #include "nxlib/nodes/base.h"
+#include "nxlib/nodes/undo_token.h"
 #include "orvane/controls/edit_text.h"
 #include "orvane/controls/menu_panel_button.h"
 #include "orvane/controls/panel_button.h"
 #include "orvane/controls/popup_list.h"
+#include "orvane/controls/popup_list_item.h"
 #include "orvane/controls/scroll_bar.h"
 #include "orvane/lists/hierarchic_list.h"
 #include "orvane/testing/recording_platform.h"
@@ -307,6 +309,124 @@ TEST_F(DopePaneTest, FittingToTheCurrentItemsKeysFitsTheirFramesAnimated) {
   Canvas().HandleTransitionTimer();
   EXPECT_DOUBLE_EQ(view().first, expected.first);
   EXPECT_DOUBLE_EQ(view().second, expected.second);
+}
+
+TEST_F(DopePaneTest, TheToolbarLiesAlongTheBottomWithItsTooltips) {
+  Make();
+  // Default metrics: strip 20 high (1057) at the bottom of the 300-high pane, buttons 10.
+  EXPECT_EQ(gDopeSheetToolbarHeight, 20);
+  const int y = 300 - 20 + (20 - 10) / 2;
+  struct Case {
+    Orvane::OVControl* control;
+    int x, width;
+    const char* tooltip;
+  };
+  const Case kCases[] = {
+      {pane->GetModeList(), 48, 73, "Choose the interpolation mode for the curve"},
+      {pane->GetFitButton(0), 130, 10, "Fit to working frame range"},
+      {pane->GetFitButton(1), 139, 10, "Fit to selected keys"},
+      {pane->GetFitButton(2), 148, 10, "Fit to current item keys"},
+      {pane->GetModeButton(0), 166, 10, "Move keys"},
+      {pane->GetModeButton(1), 175, 10, "Scale keys from frame cursor"},
+      {pane->GetModeButton(2), 184, 10, "Scale keys from centre of selected keys"},
+      {pane->GetAmountField(), 202, 32, "Set amount to move frames or scale by percentage"},
+      {pane->GetActionButton(), 238, 24, "Perform an action"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.tooltip);
+    const Orvane::OVRect b = c.control->GetBounds();
+    EXPECT_EQ(b.left, c.x);
+    EXPECT_EQ(b.right - b.left, c.width);
+    EXPECT_EQ(b.top, y);
+    EXPECT_EQ(b.bottom - b.top, 10);
+    EXPECT_EQ(static_cast<RecordingPlatform::ControlImp*>(c.control->GetImplementation())->tooltip,
+              c.tooltip);
+  }
+  // "Mixed" is there from the start, but disabled.
+  Orvane::OVPopupListItem mixed;
+  ASSERT_EQ(pane->GetModeList()->GetNumberOfItems(), 3u);
+  pane->GetModeList()->CopyItemAtIndex(3, mixed);
+  EXPECT_EQ(mixed.GetID(), 102u);
+  EXPECT_FALSE(mixed.IsEnabled());
+}
+
+// Counts the undo tokens of kind 5 the interpolation choice asks for, and their clearing.
+int gModeTokens = 0, gClearedTokens = 0;
+
+TEST_F(DopePaneTest, ChoosingAModeOnAColourIsOneUndoTokenAndRestartsThePreviews) {
+  Key(tint, 0, 1);
+  Key(tint, 1, 1);
+  Key(tint, 2, 1);
+  Make();
+  lvanimtest::Listener core;
+  core.ListenTo(LV2Core::Instance());
+  gModeTokens = gClearedTokens = 0;
+  auto* savedGet = nxUndoGetAndSetNewUndoToken;
+  auto* savedClear = nxUndoClearUndoToken;
+  nxUndoGetAndSetNewUndoToken = [](nxUndoToken& token, const nxUndoOperation& op, bool& created) {
+    if (op.kind == 5) ++gModeTokens;
+    token = nxUndoToken(op);
+    created = true;
+  };
+  nxUndoClearUndoToken = [](const nxUndoToken& token) {
+    if (token.kind == 5) ++gClearedTokens;
+    return true;
+  };
+  Select({node, tint, -2});
+  Choose(101);
+  nxUndoGetAndSetNewUndoToken = savedGet;
+  nxUndoClearUndoToken = savedClear;
+  EXPECT_EQ(gModeTokens, 1);
+  EXPECT_EQ(gClearedTokens, 1);
+  EXPECT_EQ(core.Count(kRestartPreviewsMessage), 1u);
+  // "Mixed" changes nothing, and restarts nothing.
+  Select({node, tint, 1});
+  Choose(100);
+  Select({node, tint, -2});
+  ASSERT_EQ(ShownMode(), "Mixed");
+  Choose(102);
+  EXPECT_EQ(node->GetParamComponentInterpolationMode(tint, 0), kNxAnimInterpolationLinear);
+  EXPECT_EQ(node->GetParamComponentInterpolationMode(tint, 1), kNxAnimInterpolationTCB);
+  EXPECT_EQ(core.Count(kRestartPreviewsMessage), 2u);
+  // The node's row changes no mode, yet the previews restart.
+  Select({node, -1, -1});
+  Choose(101);
+  EXPECT_EQ(node->GetParamComponentInterpolationMode(tint, 1), kNxAnimInterpolationTCB);
+  EXPECT_EQ(core.Count(kRestartPreviewsMessage), 3u);
+}
+
+TEST_F(DopePaneTest, ATwoVectorShowsMixedOnlyWhenItsTwoComponentsDiffer) {
+  Key(scale, 0, 1);
+  Key(scale, 1, 1);
+  Make();
+  Select({node, scale, 1});
+  Choose(101);
+  Select({node, scale, -2});
+  EXPECT_EQ(ShownMode(), "Mixed");
+  Select({node, scale, 0});
+  Choose(101);
+  Select({node, scale, -2});
+  EXPECT_EQ(ShownMode(), "Linear");
+}
+
+TEST_F(DopePaneTest, AWholeParameterFitsFromItsEarliestToItsLatestKey) {
+  Key(tint, 0, 5);
+  Key(tint, 0, 40);
+  Key(tint, 1, 2);
+  Key(tint, 1, 20);
+  Key(tint, 2, 30);
+  Make();
+  Canvas().FitFrameRange(2, 40, 0);
+  const double zoom = Canvas().GetZoom(), origin = Canvas().GetOriginFrame();
+  Canvas().FitFrameRange(50, 60, 0);
+  // Shown by the animation pane: the row is revealed and the selected row fitted.
+  Select({node, tint, -2});
+  pane->ShowItem({node, tint, 1});
+  ASSERT_TRUE(Canvas().GetTransitionTimer().IsRunning());
+  lvundotest::gNow += 500;
+  Canvas().HandleTransitionTimer();
+  EXPECT_DOUBLE_EQ(Canvas().GetOriginFrame(), origin);
+  EXPECT_DOUBLE_EQ(Canvas().GetZoom(), zoom);
 }
 
 }  // namespace

@@ -89,7 +89,9 @@ void apTimelineOGLCanvas::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::O
     return;
   }
   if (sender == this && id == Orvane::kOVBoundsChangingMessage) {
-    GetVisibleRange(m_savedFirstFrame, m_savedLastFrame);
+    // A canvas without room past its margin shows a single frame: keep the range it showed
+    // when it last had room, or the next resize would fit that one frame.
+    if (GetWidth() > 10) GetVisibleRange(m_savedFirstFrame, m_savedLastFrame);
     return;
   }
   if (sender == this && id == Orvane::kOVBoundsChangedMessage) {
@@ -149,6 +151,8 @@ void apTimelineOGLCanvas::Reset() {
 
 void apTimelineOGLCanvas::FitRange(const float& first, const float& last, bool withMargin) {
   const double avail = GetWidth() - 10;
+  // No room right of the margin (or no range) fits nothing: the view would become infinite.
+  if (avail <= 0 || !std::isfinite(first) || !std::isfinite(last)) return;
   const double f = withMargin ? first - 2.0 : first;
   const double l = withMargin ? last + 2.0 : last;
   double span = static_cast<float>(std::fabs(l - f));
@@ -577,9 +581,13 @@ void apTimelineOGLCanvas::DrawFrameLabels() {
   auto advance = [this](const std::string& text) { return TextAdvance(text); };
   for (int i : LabelFrames(advance)) {
     const std::string text = std::to_string(i);
-    const double half = std::ceil(TextAdvance(text) / 2) - 1;
-    FTGLFonts::RenderAt(m_font.get(), text.c_str(), PixelOffsetOfFrame(i) + 10.0 - half, 6);
+    FTGLFonts::RenderAt(m_font.get(), text.c_str(), LabelX(i, TextAdvance(text)), 6);
   }
+}
+
+double apTimelineOGLCanvas::LabelX(int frame, double advance) const {
+  const double half = std::ceil(advance / 2) - 1;
+  return 4.0 * m_zoom * (frame - m_viewStart) + 10 - half;
 }
 
 void apTimelineOGLCanvas::DrawZoomBox() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ class apTimelineOGLCanvas : public Orvane::OVOpenGLCanvas {
   // The frames the labels number (after thinning), for label widths given by advance.
   template <class Advance>
   std::vector<int> LabelFrames(const Advance& advance);
+  // Where a label of the given advance width starts, centred on the exact x of its frame.
+  double LabelX(int frame, double advance) const;
 
   // --- View
   void SetCurrentFrame(const double& frame) { m_currentFrame = frame; }
@@ -125,7 +128,9 @@ std::vector<int> apTimelineOGLCanvas::LabelFrames(const Advance& advance) {
   const int width = GetWidth();
   const double s = 4.0 * m_zoom;
   const int n = s >= 20 ? 1 : static_cast<int>(GetTickStep() * 5);
-  const int gap = std::abs(PixelOffsetOfFrame(n) - PixelOffsetOfFrame(0)) - 2;
+  // The offsets may be clamped to both ends of the int range after a zero-span fit.
+  const int64_t gap =
+      std::abs(static_cast<int64_t>(PixelOffsetOfFrame(n)) - PixelOffsetOfFrame(0)) - 2;
   double first = 0, last = 0;
   GetVisibleRange(first, last);
   const int i0 = static_cast<int>(first);

@@ -229,7 +229,8 @@ void apTimelinePane::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMess
 }
 
 void apTimelinePane::HandleButton(Orvane::OVMessenger* sender) {
-  if (!m_controller) return;
+  // The view, the live-update toggle and the playback modes work without a controller; the
+  // range then is the one the pane was built with.
   if (sender == m_scrollBar) {
     // The bar starts at the start frame: value v shows view start start - 1 + v.
     m_scrollPosition = static_cast<float>(Start() - 1 + m_scrollBar->GetValue());
@@ -241,15 +242,17 @@ void apTimelinePane::HandleButton(Orvane::OVMessenger* sender) {
     unsigned char on = m_liveUpdateToggle->GetValue() != 0 ? 1 : 0;
     SendAMessage(kTimelineLiveUpdateToggledMessage, &on);
   } else if (sender == m_currentField) {
-    m_controller->SetCurrentFrame(static_cast<float>(m_currentField->GetTextAsFloat()));
+    if (m_controller)
+      m_controller->SetCurrentFrame(static_cast<float>(m_currentField->GetTextAsFloat()));
   } else if (sender == m_stepper) {
     const int v = m_stepper->GetValue();
     m_currentField->SetText(static_cast<double>(v), 3, 0);
-    m_controller->SetCurrentFrame(v);
+    if (m_controller) m_controller->SetCurrentFrame(v);
   } else if (sender == m_startField) {
-    m_controller->SetStartFrame(static_cast<double>(m_startField->GetTextAsLong()));
+    if (m_controller)
+      m_controller->SetStartFrame(static_cast<double>(m_startField->GetTextAsLong()));
   } else if (sender == m_endField) {
-    m_controller->SetEndFrame(static_cast<double>(m_endField->GetTextAsLong()));
+    if (m_controller) m_controller->SetEndFrame(static_cast<double>(m_endField->GetTextAsLong()));
   } else if (sender == m_fitRangeButton) {
     m_canvas->FitRange(static_cast<float>(Start()), static_cast<float>(End()), true);
   } else if (sender == m_fitKeysButton) {
@@ -281,6 +284,7 @@ void apTimelinePane::HandleButton(Orvane::OVMessenger* sender) {
 }
 
 void apTimelinePane::TransportTo(double frame) {
+  if (!m_controller) return;
   const bool was = m_transportActive;
   m_transportActive = true;
   m_controller->SetCurrentFrame(frame);
@@ -369,7 +373,7 @@ void apTimelinePane::HandlePlayPressed() {
 
 void apTimelinePane::HandlePlaybackTimer() {
   // Nothing moves while the application is busy.
-  if (LV2ProgressBusyCount() > 0 || !m_controller) return;
+  if (LV2ApplicationBusy() || !m_controller) return;
   double c = Current();
   const double s = Start(), e = End();
   const Orvane::OVSystemTime now = Orvane::OVSystemTime::GetTheCurrentTime();

@@ -59,6 +59,13 @@ class apTimelinePane : public Orvane::OVPane {
   Orvane::OVPanelButton* GetLoopToggle() const { return m_loopToggle; }
   Orvane::OVPanelButton* GetBackAndForthToggle() const { return m_backAndForthToggle; }
   Orvane::OVPanelButton* GetFrameByFrameToggle() const { return m_frameByFrameToggle; }
+  Orvane::OVPanelButton* GetScrollLeftButton() const { return m_scrollLeftButton; }
+  Orvane::OVPanelButton* GetScrollRightButton() const { return m_scrollRightButton; }
+  Orvane::OVPanelButton* GetFitRangeButton() const { return m_fitRangeButton; }
+  Orvane::OVPanelButton* GetFitKeysButton() const { return m_fitKeysButton; }
+  Orvane::OVStaticText* GetRangeLabel() const { return m_rangeLabel; }
+  Orvane::OVStaticText* GetCurrentLabel() const { return m_currentLabel; }
+  bool IsFrameByFrame() const { return m_frameByFrame; }
   Orvane::OVTimer& GetPlaybackTimer() { return m_playbackTimer; }
   // 0 stop at the end frame, 1 loop, 2 back and forth.
   int GetPlaybackMode() const { return m_playbackMode; }

@@ -425,7 +425,7 @@ void apNetworkView::Redraw() {
 void apNetworkView::HandleTimer() {
   ngRenderer* renderer = client_ ? client_->GetRenderer() : nullptr;
   // A progress run, a render or another scene-busy pass holds the animation.
-  const bool busy = apModalActivityCount.load() > 0 || apRenderPreparationCount.load() > 0;
+  const bool busy = LV2ApplicationBusy();
   if (renderer && renderer->IsAnimating() && !busy) {
     RestartTimer(kAnimationTimerMs);
     renderer->AnimateStep();

@@ -50,6 +50,10 @@ std::atomic<int32_t> apModalActivityCount{0};
 
 int32_t LV2ProgressBusyCount() { return apModalActivityCount.load(); }
 
+bool LV2ApplicationBusy() {
+  return apModalActivityCount.load() > 0 || apRenderPreparationCount.load() > 0;
+}
+
 // ---- LV2ProgressOperation
 
 LV2ProgressOperation::LV2ProgressOperation(const LV2ProgressOperation& other)

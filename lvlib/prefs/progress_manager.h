@@ -52,6 +52,9 @@ class LV2ProgressManagerInLock {
 // views' timed work and push-button clicks are skipped.
 extern std::atomic<int32_t> apModalActivityCount;
 int32_t LV2ProgressBusyCount();
+// The application is busy while that count or the scene-busy count (a node removal, a render
+// start or a preview pass being prepared) is above 0: timed work such as playback waits.
+bool LV2ApplicationBusy();
 
 class LV2ProgressManager : public Orvane::OVMessenger {
  public:
