@@ -130,9 +130,10 @@ TEST_F(PaintDuringGeneration, StrokesReachEveryMicroWhileTheWorkersAppend) {
     const double radius = 10.0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
 
-    // Strokes, and clearing them, as fast as the main thread can while the workers append.
+    // Strokes, and clearing them, as fast as the main thread can while the workers append; on a
+    // loaded machine the workers may not run for a while, so go on until enough strokes met them.
     int strokesDuringGeneration = 0;
-    for (int i = 0; i < 400 && Before(deadline); ++i) {
+    for (int i = 0; (i < 400 || strokesDuringGeneration < 20) && Before(deadline); ++i) {
       canvas.RenderMore();
       if (canvas.IsGenerationRunning() && canvas.BuildingCount() > 0) ++strokesDuringGeneration;
       if (i % 2 == 0) {
