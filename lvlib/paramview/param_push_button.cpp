@@ -30,8 +30,7 @@ void apPushButton::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessag
   if (pushButton_ && sender == pushButton_) {
     if (id == Orvane::kOVActionMessage) {
       // Busy is a progress run, or a node removal, render start or preview pass under way.
-      if (apModalActivityCount.load() > 0 || apRenderPreparationCount.load() > 0 || !button_)
-        return;
+      if (LV2ApplicationBusy() || !button_) return;
       button_->OnClick();
     } else if (id == Orvane::kOVControlDestroyedMessage) {
       pushButton_ = nullptr;
