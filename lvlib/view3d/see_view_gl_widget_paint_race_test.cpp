@@ -17,6 +17,7 @@
 #include "lvlib/preview/painted_shader.h"
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
+#include "lvlib/view3d/see_view_test_image_node.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
@@ -38,26 +39,6 @@ class RacePlane : public nxSceneMaker {
     scene.AddPolyPlane(nxVector(-20, 0, -20), nxVector(40, 0, 0), nxVector(0, 0, 40), m);
     return true;
   }
-};
-
-class RaceImageNode : public nxBase {
- public:
-  RaceImageNode() {
-    Param(width, "image_width", 64);
-    Param(height, "image_height", 32);
-    Param(aspect, "pixel_aspect_ratio", 1.0);
-    Param(region, "ray_detail_region", 2);
-    Param(padding, "ray_detail_region_padding", 0.0);
-    Param(giQuality, "GI_sample_quality", 2.0);
-    Param(giBlur, "GI_blur_radius", 8.0);
-    Param(shadows, "do_shadows", 1);
-    Param(rayShadows, "do_ray_traced_shadows", 1);
-    Param(surfaces, "surfaces_visible", 1);
-    Param(atmosphere, "atmosphere_visible", 1);
-  }
-  double giQuality = 2.0, giBlur = 8.0, aspect = 1.0, padding = 0.0;
-  unsigned char shadows = 1, rayShadows = 1, surfaces = 1, atmosphere = 1;
-  int width = 64, height = 32, region = 2;
 };
 
 // The passes started, and the building buffer's size read as the main thread may read it.
@@ -109,7 +90,7 @@ TEST_F(PaintDuringGeneration, StrokesReachEveryMicroWhileTheWorkersAppend) {
   apProject project;
   project.InitProject(&window);
   ASSERT_NE(project.CreateChild(kPlaneClass), nullptr);
-  RaceImageNode renderNode;
+  lvpreviewtest::ImageNode renderNode(64, 32);
   project.SetActiveRenderNode(&renderNode);
   apCameraNode camera;
   camera.SetParam("position", nxVector(0, 30, -30), nxWhoSystem, true);

@@ -20,6 +20,7 @@
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/preview/recorded_gl_for_tests.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
+#include "lvlib/view3d/see_view_test_image_node.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/image/man_rgb.h"
 #include "nxlib/nodes/changer.h"
@@ -39,27 +40,7 @@
 
 namespace {
 
-// A render node as far as the canvas reads it.
-class ImageNode : public nxBase {
- public:
-  ImageNode() {
-    Param(width, "image_width", 1920);
-    Param(height, "image_height", 1080);
-    Param(aspect, "pixel_aspect_ratio", 1.0);
-    Param(region, "ray_detail_region", 2);
-    Param(padding, "ray_detail_region_padding", 0.0);
-    Param(giQuality, "GI_sample_quality", 2.0);
-    Param(giBlur, "GI_blur_radius", 8.0);
-    Param(shadows, "do_shadows", 1);
-    Param(rayShadows, "do_ray_traced_shadows", 1);
-    Param(surfaces, "surfaces_visible", 1);
-    Param(atmosphere, "atmosphere_visible", 1);
-  }
-  double giQuality = 2.0, giBlur = 8.0;
-  unsigned char shadows = 1, rayShadows = 1, surfaces = 1, atmosphere = 1;
-  int width = 1920, height = 1080, region = 2;
-  double aspect = 1.0, padding = 0.0;
-};
+using lvpreviewtest::ImageNode;
 
 // Steps a canvas until its driver says there is nothing more to do, for at most five minutes:
 // the shade threads finish in their own time, and a count of steps ran out on a loaded machine.
