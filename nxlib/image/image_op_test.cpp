@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nxlib/foundation/cores.h"
+#include "nxlib/foundation/thread_start_test_util.h"
 #include "nxlib/image/colour_filter.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_blur.h"
@@ -371,6 +372,24 @@ TEST(ImageApplyOp, WorkersTakeEveryNthLine) {
   op.calls.clear();
   nxImageOperatorColumnThreadFunction{&op, 0, 3, 5, -1, 8, 2}();
   EXPECT_EQ(op.calls, (Calls{{5, -1, 1, 2}, {8, -1, 1, 2}, {11, -1, 1, 2}}));
+}
+
+// A worker the system refuses to start has its lines rendered by the caller: none is skipped.
+TEST(ImageApplyOp, LinesOfAWorkerThatCannotStartAreRenderedByTheCaller) {
+  for (bool byColumns : {false, true}) {
+    SCOPED_TRACE(byColumns ? "columns" : "rows");
+    nxFImage image = Filled(8, 8, nxFCol(9, 9, 9));
+    FailingRowOp op;
+    op.destination = &image;
+    {
+      nxThreadRoom room(2, nxThreadRoom::kHoldUntilRefused);
+      EXPECT_TRUE(op.OperateThreaded(5, byColumns, false, false, 0, 0, 8, 8));
+      EXPECT_LT(room.Started(), 5);  // the third start at least was refused
+    }
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x)
+        ASSERT_EQ(image.Pixel(x, y), nxFCol(static_cast<float>(y), 0, 0)) << x << "," << y;
+  }
 }
 
 TEST(ImageApplyOp, OriginAddressing) {
