@@ -216,49 +216,78 @@ Dimensions Jpeg2000Dimensions(const std::vector<unsigned char>& h) {
   return {};
 }
 
-// Bytes of the decoded bitmap a header declares, or 0 when nothing is known before decoding. EXR
-// is read by OpenEXR first: FreeImage's own header reading spins forever on a file cut inside its
-// channel list.
-uint64_t DeclaredBytes(FREE_IMAGE_FORMAT format, FILE* file, bool& damaged) {
+uint64_t Times(uint64_t a, uint64_t b) { return a != 0 && b > UINT64_MAX / a ? UINT64_MAX : a * b; }
+
+// What a header declares, or zeros when nothing is known before decoding.
+struct Declared {
+  // The pixels at the file's own sample depth (a palette index, a bit of a mask): what the
+  // file's coder has to produce, so what its compression ratio bounds.
+  uint64_t packed = 0;
+  // The decoded bitmap in memory.
+  uint64_t decoded = 0;
+  // Whether the format's coders have a bounded ratio. The wavelet and WebP coders can spend no
+  // bits at all on a flat area, so a tiny file may hold a large valid image.
+  bool bounded = true;
+};
+
+Declared Declare(uint64_t width, uint64_t height, uint64_t packedBits, uint64_t decodedBytes) {
+  Declared d;
+  d.packed = Times(height, (Times(width, packedBits) / 8) + (Times(width, packedBits) % 8 != 0));
+  d.decoded = Times(Times(width, height), decodedBytes);
+  return d;
+}
+
+// EXR is read by OpenEXR first: FreeImage's own header reading spins forever on a file cut inside
+// its channel list.
+Declared DeclaredBytes(FREE_IMAGE_FORMAT format, FILE* file, bool& damaged) {
   damaged = false;
   if (format == FIF_EXR) {
     nxExrHeaderInfo info;
     if (!nxReadExrHeader(file, info)) {
       damaged = true;
-      return 0;
+      return {};
     }
-    // FreeImage decodes to float samples, at most four channels.
-    return info.width * info.height * static_cast<uint64_t>(std::clamp(info.channels, 1, 4)) * 4;
+    // Half samples in the file; FreeImage decodes to float samples, at most four channels.
+    const uint64_t channels = static_cast<uint64_t>(std::max(info.channels, 1));
+    return Declare(info.width, info.height, channels * 16,
+                   static_cast<uint64_t>(std::clamp(info.channels, 1, 4)) * 4);
   }
   if (FreeImage_FIFSupportsNoPixels(format)) {
     std::rewind(file);
     Bitmap header(FreeImage_LoadFromHandle(format, &gStreamIO, file, FIF_LOAD_NOPIXELS));
-    if (!header.get()) return 0;  // the full load reports it
-    const uint64_t bpp = FreeImage_GetBPP(header.get());
+    if (!header.get()) return {};  // the full load reports it
+    const uint64_t bpp = std::max<uint64_t>(FreeImage_GetBPP(header.get()), 1);
     const FREE_IMAGE_COLOR_TYPE colour = FreeImage_GetColorType(header.get());
     // Palettes and CMYK become four bytes a pixel.
     const uint64_t pixelBytes = FreeImage_GetImageType(header.get()) == FIT_BITMAP &&
                                         (colour == FIC_PALETTE || colour == FIC_CMYK)
                                     ? 4
-                                    : std::max<uint64_t>((bpp + 7) / 8, 1);
-    return static_cast<uint64_t>(FreeImage_GetWidth(header.get())) *
-           FreeImage_GetHeight(header.get()) * pixelBytes;
+                                    : (bpp + 7) / 8;
+    Declared d = Declare(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get()), bpp,
+                         pixelBytes);
+    d.bounded = format != FIF_WEBP && format != FIF_JXR && format != FIF_J2K && format != FIF_JP2;
+    return d;
   }
   const std::vector<unsigned char> h = Head(file, 4096);
   Dimensions d;
+  uint64_t packedBits = 1;
   uint64_t pixelBytes = 4;
+  bool bounded = true;
   switch (format) {
     case FIF_GIF:
       d = GifDimensions(h);
+      packedBits = 8;
       break;
     case FIF_WBMP:
       d = WbmpDimensions(h);
       break;
     case FIF_DDS:
       if (h.size() >= 20) d = {Le32(&h[16]), Le32(&h[12])};
+      packedBits = 4;
       break;
     case FIF_SGI:
       if (h.size() >= 12) d = {Be16(&h[6]), Be16(&h[8])};
+      packedBits = 8;
       pixelBytes = 8;
       break;
     case FIF_IFF:
@@ -282,11 +311,14 @@ uint64_t DeclaredBytes(FREE_IMAGE_FORMAT format, FILE* file, bool& damaged) {
     case FIF_JP2:
       d = Jpeg2000Dimensions(h);
       pixelBytes = 8;
+      bounded = false;
       break;
     default:
       break;
   }
-  return d.width * d.height * pixelBytes;
+  Declared declared = Declare(d.width, d.height, packedBits, pixelBytes);
+  declared.bounded = bounded;
+  return declared;
 }
 
 // An uncompressed BMP holds every row in the file, so a header whose rows the file cannot hold
@@ -331,14 +363,16 @@ bool nxImage::ReadFreeImage(const char* pathIn) {
     return false;
   }
   bool damaged = false;
-  const uint64_t declared = format != FIF_UNKNOWN ? DeclaredBytes(format, file.get(), damaged) : 0;
+  const Declared declared =
+      format != FIF_UNKNOWN ? DeclaredBytes(format, file.get(), damaged) : Declared{};
   if (damaged) {
     nxError(text::kFreeImageLoad + path);
     return false;
   }
   // A damaged header can claim an image far larger than the file could ever hold: refused
   // before any pixel is decoded.
-  if (!nxImageFitsReadBound(declared, SizeOf(file.get())) || !FitsInMemory(declared)) {
+  if ((declared.bounded && !nxImageFitsReadBound(declared.packed, SizeOf(file.get()))) ||
+      !FitsInMemory(declared.decoded)) {
     nxError(text::kFreeImageAllocate + path + ")");
     return false;
   }

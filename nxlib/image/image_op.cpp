@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "nxlib/foundation/cores.h"
+#include "nxlib/foundation/thread_start.h"
 #include "nxlib/image/colour_filter.h"
 #include "nxlib/image/image.h"
 #include "nxlib/nodes/report.h"
@@ -91,11 +92,11 @@ bool nxImageApplyOp::OperateThreaded(int threadCount, bool byColumns, bool reads
     for (int i = 0; i < threadCount; ++i) {
       try {
         if (byColumns)
-          threads.emplace_back(nxImageOperatorColumnThreadFunction{this, i, threadCount, x, y,
-                                                                   width, height, &failure});
+          threads.push_back(nxStartThread(nxImageOperatorColumnThreadFunction{
+              this, i, threadCount, x, y, width, height, &failure}));
         else
-          threads.emplace_back(nxImageOperatorScanlineThreadFunction{this, i, threadCount, x, y,
-                                                                     width, height, &failure});
+          threads.push_back(nxStartThread(nxImageOperatorScanlineThreadFunction{
+              this, i, threadCount, x, y, width, height, &failure}));
       } catch (const std::system_error&) {
         notStarted.push_back(i);
       }

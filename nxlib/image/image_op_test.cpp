@@ -8,7 +8,10 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "nxlib/foundation/cores.h"
+#include "nxlib/foundation/thread_start_test_util.h"
 #include "nxlib/image/colour_filter.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_blur.h"
@@ -343,6 +346,49 @@ TEST(ImageApplyOp, AFailingLineFailsTheOperationWithAnErrorLine) {
     EXPECT_TRUE(op.OperateThreaded(threads, true, false, false, 0, 0, 4, 5));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(image.Pixel(3, 2), nxFCol(2, 0, 0));
+  }
+}
+
+// Records the rectangles it is asked to render.
+class RecordingOp : public nxImageApplyOp {
+ public:
+  void Render(int x, int y, int width, int height) override {
+    calls.push_back({x, y, width, height});
+  }
+  std::vector<std::vector<int>> calls;
+};
+
+// Worker i of n takes every n-th line from the rectangle's line i (i counted modulo n); a new
+// operator uses the cores the library is allowed.
+TEST(ImageApplyOp, WorkersTakeEveryNthLine) {
+  using Calls = std::vector<std::vector<int>>;
+  RecordingOp op;
+  EXPECT_EQ(op.NumThreads(), nxNumCoresToUse());
+  nxImageOperatorScanlineThreadFunction{&op, 1, 3, 2, 10, 4, 7}();
+  EXPECT_EQ(op.calls, (Calls{{2, 11, 4, 1}, {2, 14, 4, 1}}));
+  op.calls.clear();
+  nxImageOperatorScanlineThreadFunction{&op, 4, 3, 2, 10, 4, 7}();
+  EXPECT_EQ(op.calls, (Calls{{2, 11, 4, 1}, {2, 14, 4, 1}}));
+  op.calls.clear();
+  nxImageOperatorColumnThreadFunction{&op, 0, 3, 5, -1, 8, 2}();
+  EXPECT_EQ(op.calls, (Calls{{5, -1, 1, 2}, {8, -1, 1, 2}, {11, -1, 1, 2}}));
+}
+
+// A worker the system refuses to start has its lines rendered by the caller: none is skipped.
+TEST(ImageApplyOp, LinesOfAWorkerThatCannotStartAreRenderedByTheCaller) {
+  for (bool byColumns : {false, true}) {
+    SCOPED_TRACE(byColumns ? "columns" : "rows");
+    nxFImage image = Filled(8, 8, nxFCol(9, 9, 9));
+    FailingRowOp op;
+    op.destination = &image;
+    {
+      nxThreadRoom room(2, nxThreadRoom::kHoldUntilRefused);
+      EXPECT_TRUE(op.OperateThreaded(5, byColumns, false, false, 0, 0, 8, 8));
+      EXPECT_LT(room.Started(), 5);  // the third start at least was refused
+    }
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x)
+        ASSERT_EQ(image.Pixel(x, y), nxFCol(static_cast<float>(y), 0, 0)) << x << "," << y;
   }
 }
 

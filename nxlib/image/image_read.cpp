@@ -82,10 +82,9 @@ int64_t nxImageFileSize(FILE* file) {
 }
 
 bool nxImageFitsReadBound(uint64_t decodedBytes, uint64_t fileBytes) {
-  const uint64_t byFile = fileBytes > kNxImageMemoryLimit / kNxImageExpansionLimit
-                              ? kNxImageMemoryLimit
-                              : fileBytes * kNxImageExpansionLimit;
-  return decodedBytes <= std::min(kNxImageMemoryLimit, byFile);
+  const uint64_t least =
+      decodedBytes / kNxImageExpansionLimit + (decodedBytes % kNxImageExpansionLimit != 0 ? 1 : 0);
+  return fileBytes >= least;
 }
 
 void nxRegisterGDAL() {

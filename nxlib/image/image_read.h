@@ -52,10 +52,12 @@ inline constexpr char kFreeImageAllocate[] = "ReadImage: Unable to (re)allocate 
 }  // namespace nxImageReadText
 
 // A damaged or hostile header can claim gigabytes from a few bytes: an image is refused before
-// anything is allocated when its decoded size passes the smaller of the memory limit and the
-// expansion limit times the file's size (no format of ours packs more than that).
-inline constexpr uint64_t kNxImageMemoryLimit = uint64_t{4} << 30;
-inline constexpr uint64_t kNxImageExpansionLimit = 1000;
+// anything is allocated when its pixels, counted at the file's own sample depth, pass this many
+// times the file's size. Ordinary coders stay below it: deflate packs at most about 1032:1, LZW
+// about 2730:1 even when its table is never cleared, the run-length schemes 255:1, and SGI rows
+// about 64:1 unless many rows share their runs. How much memory an image may take is left to the
+// allocation itself (and, for FreeImage, to the machine's memory).
+inline constexpr uint64_t kNxImageExpansionLimit = 4096;
 bool nxImageFitsReadBound(uint64_t decodedBytes, uint64_t fileBytes);
 
 // The readers' open file, closed on every way out.

@@ -605,7 +605,7 @@ TEST_F(ImageRead, DamagedTiffIsAnErrorAsOtherDamagedImagesAre) {
 }
 
 // Tiny files whose headers claim images of gigabytes are refused before anything is decoded or
-// allocated: the bound is a thousand times the file's size (and at most 4 GB).
+// allocated: the bound is 4096 times the file's size.
 TEST_F(ImageRead, HeaderClaimingFarMoreThanTheFileCanHoldIsRefused) {
   auto padded = [](std::string text, size_t size) {
     text.resize(size, ' ');
@@ -641,11 +641,87 @@ TEST_F(ImageRead, HeaderClaimingFarMoreThanTheFileCanHoldIsRefused) {
   const std::string path = Write("wide.sgi", sgi);
   const Output o = Capture([&] { EXPECT_FALSE(image.ReadSGI(path.c_str())); });
   EXPECT_EQ(o.err, "ERROR: ReadSGI: Unable to (re)allocate image (file " + path + ")\n");
-  // The bound itself.
-  EXPECT_TRUE(nxImageFitsReadBound(1000, 1));
-  EXPECT_FALSE(nxImageFitsReadBound(1001, 1));
-  EXPECT_TRUE(nxImageFitsReadBound(kNxImageMemoryLimit, uint64_t{1} << 40));
-  EXPECT_FALSE(nxImageFitsReadBound(kNxImageMemoryLimit + 1, uint64_t{1} << 40));
+  // The bound itself: a ratio of the file's size, with no fixed cap on a large file.
+  EXPECT_TRUE(nxImageFitsReadBound(4096, 1));
+  EXPECT_FALSE(nxImageFitsReadBound(4097, 1));
+  EXPECT_TRUE(nxImageFitsReadBound(uint64_t{4096} << 30, uint64_t{1} << 30));
+  EXPECT_TRUE(nxImageFitsReadBound(uint64_t{64} << 30, uint64_t{64} << 30));
+  EXPECT_FALSE(nxImageFitsReadBound(UINT64_MAX, 1000));
+}
+
+// A PNG of one colour: every sample byte is `fill`, in one deflate stream at level 9.
+Bytes FlatPng(uint32_t width, uint32_t height, int depth, int colourType, unsigned char fill,
+              const Bytes& palette) {
+  Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  const auto be32 = [&png](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+      png.push_back(static_cast<unsigned char>(v >> shift));
+  };
+  const auto chunk = [&](const char* type, const Bytes& data) {
+    be32(static_cast<uint32_t>(data.size()));
+    const size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    be32(
+        static_cast<uint32_t>(crc32(0, png.data() + start, static_cast<uInt>(png.size() - start))));
+  };
+  Bytes header;
+  for (uint32_t v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8)
+      header.push_back(static_cast<unsigned char>(v >> shift));
+  for (int b : {depth, colourType, 0, 0, 0}) header.push_back(static_cast<unsigned char>(b));
+  chunk("IHDR", header);
+  if (!palette.empty()) chunk("PLTE", palette);
+  const size_t rowBytes = (static_cast<size_t>(width) * depth + 7) / 8;
+  Bytes raw;
+  for (uint32_t y = 0; y < height; ++y) {
+    raw.push_back(0);  // no filter
+    raw.insert(raw.end(), rowBytes, fill);
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  Bytes packed(packedSize);
+  EXPECT_EQ(compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9),
+            Z_OK);
+  packed.resize(packedSize);
+  chunk("IDAT", packed);
+  chunk("IEND", {});
+  return png;
+}
+
+// Flat masks and one-colour textures pack past a thousand to one; they are ordinary images.
+TEST_F(ImageRead, FlatCompressibleImagesLoad) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    int width, channels;
+    float value[4];
+  };
+  const Case kCases[] = {
+      {"palette.png",
+       FlatPng(256, 256, 8, 3, 0, {10, 20, 30}),
+       256,
+       4,
+       {10 / 255.f, 20 / 255.f, 30 / 255.f, 1}},
+      {"mask.png", FlatPng(512, 512, 1, 0, 0xff, {}), 512, 1, {1, 1, 1, 1}},
+      {"black.png", FlatPng(2000, 2000, 8, 0, 0, {}), 2000, 1, {0, 0, 0, 1}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write(c.name, c.bytes);
+    nxImage image;
+    const Output o = Capture([&] { EXPECT_TRUE(image.ReadFile(path.c_str(), nullptr)); });
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(image.Width(), c.width);
+    EXPECT_EQ(image.Height(), c.width);
+    EXPECT_EQ(image.Channels(), c.channels);
+    EXPECT_EQ(image.BytesPerChannel(), 1);
+    for (int at : {0, c.width - 1}) {
+      const nxFCol p = image.FColFromPixel(image.PixelAddress(at, at));
+      EXPECT_FLOAT_EQ(p.r, c.value[0]);
+      EXPECT_FLOAT_EQ(p.g, c.value[1]);
+      EXPECT_FLOAT_EQ(p.b, c.value[2]);
+    }
+  }
 }
 
 // A named pipe given as an image would hold every reader's open until a writer came.

@@ -242,6 +242,39 @@ TEST(ImageGenerateAO, OneSampleWeightPerProjection) {
   }
 }
 
+// A pixel on the camera's own plane, or at the camera, keeps a finite factor: the depth or
+// distance is held at 1e-6 with its sign, F = 8 / 1e-6 x 2, and a view direction shorter than
+// 1e-6 is scaled by 1e6. Behind the plane F turns negative and the occluder faces away.
+TEST(ImageGenerateAO, DepthAndDistanceAtTheCameraAreGuarded) {
+  struct Case {
+    nxProjectionMode mode;
+    nxVector camera;
+    const char* why;
+    float want;
+  };
+  const Case cases[] = {
+      // depth 0 -> +1e-6, V = (0, 0, 1): g = 0.8, w = 1.5000094e-9.
+      {kProjectionPerspective, nxVector(0, 0, 8), "on the plane", 0.63762635f},
+      // depth -1e-7 -> -1e-6: c < 0, nothing taken.
+      {kProjectionPerspective, nxVector(0, 0, 8 + 1e-7), "just behind the plane", 1.0f},
+      // distance 1e-7 -> 1e-6, V = (0, 0, 1e-7) x 1e6: g = 0.08, w = 6.9000003e-9.
+      {kProjectionSpherical, nxVector(0, 6, 8 - 1e-7), "at the camera", 0.12618577f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    OffAxisFrame f(c.mode);
+    f.view.position = c.camera;
+    nxImageGenerateAO op;
+    op.SetSourcePos(f.pos);
+    op.SetSourceNormal(f.normal);
+    op.SetView(f.view, 2.0f);
+    op.SetAOParams(3e8f, 0.0f, 2.0f, false, 1);
+    op.destination = &f.out;
+    op.Render(0, 0, 5, 5);
+    EXPECT_NEAR(f.out.Pixel(2, 2).r, c.want, 2e-6f);
+  }
+}
+
 // The illumination of that sample, with V = (P - camera) / |P - camera| = (0, 0.6, 0.8) for
 // every projection (so g = 0.64 / s). Per channel: O = 1 - exp(-max((1 - albedo(Q)) w, 0)
 // strength), B = 4 t' w (beauty(Q) - indirect(Q)) bounce / L (1 - exp(-L)) with t' = 0.6 / s and

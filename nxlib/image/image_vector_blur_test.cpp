@@ -295,6 +295,33 @@ TEST(ImageVectorBlur, MinModeOffKeepsMaxMode) {
   EXPECT_EQ(out.Pixel(0, 0).r, 0.0f);
 }
 
+// Max mode weighs each pixel by its half-vector's length and turns min mode off. Pixel 1 spreads
+// red over 0..2 with taps 1/3 and weight 1; pixel 3 spreads green over 1..5 with taps 1/5 and
+// weight 2; the still pixels weigh nothing. Pixel 2 is then (1/3, 2/5) / (1/3 + 2/5).
+TEST(ImageVectorBlur, MaxModeAfterMinModeWeighsByTheHalfVectorsLength) {
+  nxFImage source = Filled(7, 1, nxFCol());
+  source.Pixel(1, 0) = nxFCol(1, 0, 0);
+  source.Pixel(3, 0) = nxFCol(0, 1, 0);
+  nxFImage vectors = Filled(7, 1, nxFCol());
+  vectors.Pixel(1, 0) = nxFCol(2, 0, 0);
+  vectors.Pixel(3, 0) = nxFCol(4, 0, 0);
+  nxFImage out;
+  out.Init(0, 0, 7, 1);
+  nxImageVectorBlur blur;
+  blur.SetMinBlurMode(true);
+  blur.SetMaxBlurMode(true);
+  blur.SetBackgroundFillMode(0);
+  blur.SetBlurSource(source);
+  blur.SetBlurVectors(vectors);
+  blur.SetBlurDestination(out);
+  blur.Render(0, 0, 7, 1);
+  EXPECT_NEAR(out.Pixel(2, 0).r, 5.0f / 11.0f, 1e-6f);
+  EXPECT_NEAR(out.Pixel(2, 0).g, 6.0f / 11.0f, 1e-6f);
+  EXPECT_NEAR(out.Pixel(0, 0).r, 1.0f, 1e-6f);
+  EXPECT_NEAR(out.Pixel(5, 0).g, 1.0f, 1e-6f);
+  EXPECT_EQ(out.Pixel(6, 0), nxFCol());
+}
+
 // The wrapper is the blurred vectors, the filler from them and the blur along the own vectors.
 TEST(ImageVectorBlurWrapper, EqualsTheStepsByHandInPlaceOrNot) {
   nxFImage source = Filled(12, 6, nxFCol(0.1f, 0.2f, 0.3f));
