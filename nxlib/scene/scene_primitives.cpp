@@ -60,9 +60,9 @@ int nxScene::AddPolyPlane(const nxVector& origin, const nxVector& edgeA, const n
     k = 1000;
     step = longer * 0.001;
   } else {
-    // Near-square strips.
+    // Near-square strips; a NaN edge (no count at all) makes one strip, the plain plane.
     const double n = std::floor(std::sqrt(longer2 / shorter2) + 0.5);
-    k = n > 1000.0 ? 1000 : static_cast<int>(n);
+    k = n > 1000.0 ? 1000 : n >= 1.0 ? static_cast<int>(n) : 1;
     step = longer / k;
   }
   for (int i = 0; i < k; ++i) {

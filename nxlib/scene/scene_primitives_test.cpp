@@ -81,6 +81,11 @@ TEST(ScenePrimitives, GeneratorsAddTheirCountsAndKeyPoints) {
          return s.AddPolyPlane(o, {1, 0, 0}, {0, 0, 0}, true, 1u);
        },
        1, 4000, 2000, 0, 0, [](const nxScene& s) { ExpectPoint(s, 3996, 0.999, 0, 0); }},
+      {"strips with a NaN edge make one strip",
+       [&](nxScene& s) {
+         return s.AddPolyPlane(o, {1, 0, 0}, {0, 0, std::nan("")}, true, 1u);
+       },
+       1, 4, 2, 0, 0, nullptr},
       {"plane without strips",
        [&](nxScene& s) {
          return s.AddPolyPlane(o, {10, 0, 0}, {0, 0, 1}, false, 1u);
