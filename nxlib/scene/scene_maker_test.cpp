@@ -18,9 +18,10 @@ std::vector<int> gContexts;
 
 class TestMaker : public nxSceneMaker {
  public:
-  explicit TestMaker(const char* name, unsigned char camera = 1, unsigned char holdout = 0) {
+  explicit TestMaker(const char* name, unsigned char camera = 1, unsigned char holdout = 0,
+                     unsigned char otherRays = 1, unsigned char shadows = 1) {
     SetName(name);
-    DeclareVisibilityParams(camera, 1, 1, holdout);
+    DeclareVisibilityParams(camera, otherRays, shadows, holdout);
     DeclareAdvancedVisibilityParams();
   }
   // "a" fails its make: its siblings are made all the same.
@@ -73,14 +74,17 @@ TEST(SceneMaker, ConstructorDeclaresTagAndEnable) {
 
 TEST(SceneMaker, VisibilityDefaultFollowsHoldoutThenCamera) {
   struct Case {
-    unsigned char camera, holdout;
+    unsigned char camera, holdout, otherRays, shadows;
     int visibility;
   };
-  for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 2}, Case{0, 1, 1}, Case{1, 1, 1}}) {
-    SCOPED_TRACE(int(c.camera) * 10 + c.holdout);
-    TestMaker m("m", c.camera, c.holdout);
+  for (const Case& c :
+       {Case{0, 0, 1, 1, 0}, Case{1, 0, 0, 1, 2}, Case{0, 1, 1, 0, 1}, Case{1, 1, 0, 0, 1}}) {
+    SCOPED_TRACE(int(c.camera) * 1000 + c.holdout * 100 + c.otherRays * 10 + c.shadows);
+    TestMaker m("m", c.camera, c.holdout, c.otherRays, c.shadows);
     EXPECT_EQ(m.Int("visibility"), c.visibility);
     EXPECT_EQ(m.Flag("visible_to_camera"), c.camera != 0);
+    EXPECT_EQ(m.Flag("visible_to_other_rays"), c.otherRays != 0);
+    EXPECT_EQ(m.Flag("cast_shadows"), c.shadows != 0);
   }
   TestMaker m("m");
   int index = -1;
