@@ -219,6 +219,15 @@ TEST(ScenePrimitives, SphereTooLargeForIndexListsReportsAndAddsNothing) {
   EXPECT_EQ(scene.NumPts(), 0u);
 }
 
+TEST(ScenePrimitives, CylinderTooLargeForIndexListsReportsAndAddsNothing) {
+  nxScene scene;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(scene.AddPolyCylinder({0, 0, 0}, {1, 1, 1}, {0, 1, 0}, 0, 70000, 70000, 1u), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "ERROR: AddPolyCylinder: Not enough memory to allocate list of point handles\n");
+  EXPECT_EQ(scene.NumPts(), 0u);
+}
+
 }  // namespace
 
 namespace {
