@@ -8,6 +8,7 @@
 
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/object_writer.h"
 #include "nxlib/scene/particle_inflator.h"
 
@@ -254,6 +255,10 @@ TEST(ParticleInflator, DefaultsAreNeutral) {
   EXPECT_EQ(inflator.InstanceScene(0), nullptr);
   EXPECT_EQ(inflator.InstanceTransform(p).m.m[0][3], 0.0);
   EXPECT_EQ(inflator.InstancePreviewColour(p), nxFCol(1, 1, 1));
+  nxRenderState state(nullptr, nullptr);
+  nxParticle q = p;
+  EXPECT_EQ(inflator.ParticleDiffuseTint(state, q), nxFCol(1, 1, 1));
+  EXPECT_EQ(inflator.ParticleLuminosityTint(state, q), nxFCol(1, 1, 1));
 }
 
 // Writers are found by class name and accepted by their tag; they declare no parameters.
