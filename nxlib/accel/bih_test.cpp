@@ -212,6 +212,30 @@ TEST(BIH, NearerOfTwoItemsInOneLeafWinsWhateverTheirOrder) {
   }
 }
 
+// The clipped interval is widened by (t1 - t0) * 0.0001 + 1e-6 for rounding, but never beyond
+// the segment itself: here the pad is 1.01e-4 and each item lies 5e-5 outside the segment.
+TEST(BIH, ThePadNeverReachesBehindTheOriginOrPastTheEnd) {
+  nxTestTriClient client({TriAt(0, 0, 0), TriAt(0, 0, 2), TriAt(0, 0, 10)});
+  nxBIH bih;
+  bih.Build(client);
+  struct Case {
+    const char* what;
+    double z0, length;
+    bool hit;
+  };
+  const Case kCases[] = {
+      {"item just behind an origin inside the bounds", 2.0 - 5e-5, 1.0, false},
+      {"item just past an end inside the bounds", 1.0 + 5e-5, 1.0, false},
+      {"the same end 1e-4 further reaches it", 1.0 + 5e-5, 1.0 + 1e-4, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    nxRay ray({0, 0, c.z0}, {0, 0, c.z0 - c.length}, 1);  // down onto the items' faces
+    nxIntersection hit;
+    EXPECT_EQ(bih.IntersectRay(client, ray, hit, nxTestRenderState()), c.hit);
+  }
+}
+
 TEST(BIH, SegmentSetterKeepsXOnTiesOfYAndZ) {
   nxRay ray;
   nxBIHSetSegment(ray, {1, 1, 1}, {1, 3, 3}, 4);

@@ -20,7 +20,9 @@ void nxDynamicBoundingSphereHierarchy::InsertItem(const nxTaggedSphere& s) {
       centre_ = centre_ + d * (g / (D > 1e-12 ? D : 1e-12));
     }
   }
-  if (0.5 * radius_ > s.radius) {
+  // A negative radius would be "small" for every new child it made, so such an item is filed
+  // here, as a NaN radius is.
+  if (s.radius >= 0.0 && 0.5 * radius_ > s.radius) {
     // Small for this node: into the child that needs to grow least.
     nxDynamicBoundingSphereHierarchy* best = nullptr;
     double bestCost = 0.0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,24 @@ TEST(DynamicBoundingSphereHierarchy, FirstItemSetsTheRootSphereAndStaysThere) {
   EXPECT_EQ(root.Radius(), 4.0);
   ASSERT_EQ(root.Items().size(), 1u);
   EXPECT_TRUE(root.Children().empty());
+}
+
+// Bad radii end at the node they reach: a negative one would otherwise make new children forever.
+TEST(DynamicBoundingSphereHierarchy, NegativeOrNaNRadiusIsFiledAtTheNodeItself) {
+  nxDynamicBoundingSphereHierarchy empty;
+  empty.InsertItem({{0, 0, 0}, -1.0, 7});
+  Collect seen;
+  empty.Loop(seen);
+  EXPECT_EQ(seen.Tags(), std::vector<uint32_t>({7}));
+  EXPECT_EQ(empty.Items().size(), 1u);
+  EXPECT_TRUE(empty.Children().empty());
+
+  for (const double r : {-1.0, std::nan("")}) {
+    nxDynamicBoundingSphereHierarchy root = Root10();
+    root.InsertItem({{1, 0, 0}, r, 2});
+    EXPECT_EQ(root.Items().size(), 2u) << r;
+    EXPECT_TRUE(root.Children().empty()) << r;
+  }
 }
 
 TEST(DynamicBoundingSphereHierarchy, LargeItemsStaySmallOnesGoToTheChildThatGrowsLeast) {

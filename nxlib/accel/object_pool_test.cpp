@@ -42,9 +42,14 @@ TEST(ObjectPool, GivenBackStorageIsReusedAndObjectsStartInTheirDefaultState) {
   for (uint64_t l : d->links) EXPECT_EQ(l, 0u);
 }
 
+// Also for storage given back with values in it: construction value-initialises the nodes.
 TEST(ObjectPool, FreshBranchNodesAreZeroedAndUnlinked) {
   nxObjectPool<nxLRUOctreeBranches<double>> pool(2);
+  nxLRUOctreeBranches<double>* used = pool.Construct();
+  for (nxLRUOctree<double>& n : used->node) n.SetValue(5.0);
+  pool.Destroy(used);
   nxLRUOctreeBranches<double>* b = pool.Construct();
+  ASSERT_EQ(b, used);
   for (const nxLRUOctree<double>& n : b->node) {
     EXPECT_FALSE(n.IsValid());
     EXPECT_EQ(n.Value(), 0.0);

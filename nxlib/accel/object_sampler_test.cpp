@@ -129,6 +129,204 @@ TEST(ObjectSampler, DisplaceWithBackupChangesOnlyPAndN) {
   EXPECT_EQ(state.Eye, nxVector(4, 4, 4));
 }
 
+// One triangle (0,0,0) (1,0,0) (0,1,0) in a group of its own, whose face normal
+// (p2 - p0) x (p1 - p0) points down; options add what the drop reads from the triangle.
+class TriMaker : public nxSceneMaker {
+ public:
+  bool Make(nxScene& scene, Context) override {
+    nxScopedSceneGroup group(scene, "tri");
+    nxScene& child = *group.GetPGroup()->scene;
+    child.SetTransform(transform);
+    const uint32_t material = scene.AddMaterial(material_);
+    nxTri tri{};
+    tri.material = material;
+    tri.lastRayStamp = -1;
+    const nxVector corners[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    for (int k = 0; k < 3; ++k) {
+      const nxVector p = corners[k] + history;
+      tri.points[k] = scene.AddPoint({float(p.x), float(p.y), float(p.z)});
+      if (withTexVerts) tri.texVerts[k] = scene.AddTexVert({float(k), 2.0f * k, 3.0f});
+      if (withNormals)
+        tri.normals[k] =
+            scene.AddNormal({float(normals[k].x), float(normals[k].y), float(normals[k].z)});
+    }
+    // History at corner + history; the triangle itself is back on the corners.
+    child.MakeHistoricalPoints();
+    for (int k = 0; k < 3; ++k) {
+      nxPoint* p = child.GetPPoint(tri.points[k]);
+      p->x = float(corners[k].x), p->y = float(corners[k].y), p->z = float(corners[k].z);
+    }
+    return scene.AddTri(tri) != 0;
+  }
+  nxTransform<double> transform;
+  nxMaterial material_;
+  nxVector history;
+  bool withTexVerts = false, withNormals = false;
+  nxVector normals[3] = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+};
+
+// Displaces P and Pt like ColourShader and writes fixed normals Ni and Ng.
+class NormalSetter : public nxshadetest::ColourShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    ColourShader::Displace(si);
+    si.Ni() = {1, 0, 0};
+    si.Ng() = {0, 1, 0};
+    return true;
+  }
+};
+
+void ExpectNear(const nxVector& a, const nxVector& b, double eps = 1e-6) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+nxRenderState DropFromAbove(double x, double y) {
+  nxRenderState state(nullptr, nullptr);
+  state.P = {x, y, 2};
+  state.N = {0, 0, 1};
+  return state;
+}
+
+// Queries run in the group's own space: the ray goes in by the inverse and the hit comes back
+// by the forward matrix.
+TEST(ObjectSampler, RaysMeetAGroupWhereItsTransformPutsIt) {
+  nxRenderState state(nullptr, nullptr);
+  // A quarter turn about x ((x, y, z) -> (x, -z, y)), then 5 up.
+  TriMaker moved;
+  moved.transform = nxTranslate(nxVector(0, 0, 5)) * nxRotateX(M_PI / 2);
+  nxObjectSampler sampler(&moved);
+  nxRay across({0.25, 100, 5.5}, {0.25, -100, 5.5}, 2);
+  nxIntersection hit;
+  ASSERT_TRUE(sampler.IntersectRay(state, across, hit));
+  ExpectNear(hit.pos, {0.25, 0, 5.5}, 1e-9);
+  ExpectNear(across.End(), {0.25, 0, 5.5}, 1e-9);
+  ASSERT_NE(hit.group, nullptr);
+  EXPECT_EQ(hit.group->scene->GetTransform().m.m[2][3], 5.0);
+
+  // Dropped onto it, the landing point and face normal are in the sampler's space too.
+  nxRenderState drop(nullptr, nullptr);
+  drop.P = {0.25, 3, 5.5};
+  drop.N = {0, 1, 0};
+  ASSERT_TRUE(sampler.Displace(drop));
+  ExpectNear(drop.P, {0.25, 0, 5.5});
+  ExpectNear(drop.Ng, {0, 1, 0});  // (0, 0, -1) turned
+}
+
+// The landing point's texture position, history position and vertex normals come from its
+// triangle at the hit's barycentric coordinates, and N follows the interpolated normal.
+TEST(ObjectSampler, TheLandingPointTakesTextureHistoryAndSmoothNormalsFromItsTriangle) {
+  struct Case {
+    const char* what;
+    bool texVerts, normals, smooth;
+  };
+  const Case kCases[] = {
+      {"points stand in for texture vertices, face normal", false, false, true},
+      {"texture vertices and smooth normals", true, true, true},
+      {"normals present but the material wants the face normal", true, true, false},
+  };
+  const double u = 0.25, v = 0.5;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TriMaker maker;
+    maker.withTexVerts = c.texVerts;
+    maker.withNormals = c.normals;
+    maker.material_.useSmoothNormals = c.smooth;
+    maker.history = {0, 0, -1};
+    nxObjectSampler sampler(&maker);
+    nxRenderState state = DropFromAbove(u, v);
+    ASSERT_TRUE(sampler.Displace(state));
+    ExpectNear(state.P, {u, v, 0});
+    EXPECT_EQ(state.Pg, state.P);
+    ExpectNear(state.Ph, {u, v, -1});
+    const nxVector pt = c.texVerts ? nxVector(u + 2 * v, 2 * u + 4 * v, 3) : nxVector(u, v, 0);
+    ExpectNear(state.Pt, pt);
+    EXPECT_EQ(state.Ptg, state.Pt);
+    ExpectNear(state.Ng, {0, 0, -1});
+    nxVector ni(0, 0, -1);
+    if (c.normals && c.smooth) {
+      const nxVector n0 = maker.normals[0].Normalized(), n1 = maker.normals[1].Normalized(),
+                     n2 = maker.normals[2].Normalized();
+      ni = n0 + (n1 - n0) * u + (n2 - n0) * v;  // not normalised
+    }
+    ExpectNear(state.Ni, ni);
+    EXPECT_EQ(state.Nt, state.Ni);
+    ExpectNear(state.N, ni.Normalized());
+  }
+}
+
+// Geometry then surface displacement, and N = normalise(N + Ni - Ng) from the normals as the
+// shaders left them; DisplaceToGeometry runs only the geometry displacer
+// and keeps the face normal even where Displace would turn it for a double-sided material.
+TEST(ObjectSampler, DisplacersMoveTheLandingPointAndBendTheNormal) {
+  nxshadetest::ColourShader geometry;
+  geometry.offset = {0, 0, 0.5};
+  NormalSetter surface;
+  surface.offset = {0.125, 0, 0};
+  TriMaker maker;
+  maker.material_.useSmoothNormals = false;
+  maker.material_.geometryDisplacer = &geometry;
+  maker.material_.surfaceDisplacer = &surface;
+  nxObjectSampler sampler(&maker);
+
+  nxRenderState full = DropFromAbove(0.25, 0.25);
+  ASSERT_TRUE(sampler.Displace(full));
+  ExpectNear(full.P, {0.375, 0.25, 0.5});
+  ExpectNear(full.Ptg, {0.25, 0.25, 0.5});
+  ExpectNear(full.Pt, {0.375, 0.25, 0.5});
+  ExpectNear(full.N, nxVector(1, -1, -1).Normalized());  // (0,0,-1) + (1,0,0) - (0,1,0)
+
+  maker.material_.doubleSided = true;
+  nxObjectSampler twoSided(&maker);
+  nxRenderState turned = DropFromAbove(0.25, 0.25);
+  ASSERT_TRUE(twoSided.Displace(turned));
+  ExpectNear(turned.N, nxVector(-1, 1, 1).Normalized());
+  EXPECT_EQ(surface.displaceCalls, 2);
+
+  nxRenderState toGeometry = DropFromAbove(0.25, 0.25);
+  ASSERT_TRUE(twoSided.DisplaceToGeometry(toGeometry));
+  EXPECT_EQ(surface.displaceCalls, 2) << "no surface displacement";
+  EXPECT_EQ(geometry.displaceCalls, 3);
+  ExpectNear(toGeometry.P, {0.25, 0.25, 0.5});
+  ExpectNear(toGeometry.N, {0, 0, -1});
+  ExpectNear(toGeometry.Ng, {0, 0, -1});
+  ExpectNear(toGeometry.Ni, {0, 0, -1});
+}
+
+TEST(ObjectSampler, DisplaceWithBackupKeepsTheShadingFields) {
+  TriMaker maker;
+  maker.withTexVerts = true;
+  maker.history = {0, 0, -1};
+  nxObjectSampler sampler(&maker);
+  nxRenderState state = DropFromAbove(0.25, 0.25);
+  state.Ni = {1, 2, 3};
+  state.Pt = {4, 5, 6};
+  state.Ph = {7, 8, 9};
+  ASSERT_TRUE(sampler.DisplaceWithBackup(state));
+  ExpectNear(state.P, {0.25, 0.25, 0});
+  EXPECT_EQ(state.Ni, nxVector(1, 2, 3));
+  EXPECT_EQ(state.Pt, nxVector(4, 5, 6));
+  EXPECT_EQ(state.Ph, nxVector(7, 8, 9));
+}
+
+// Groups are asked in order; with the stop flag of a fresh record the first group hit decides.
+TEST(ObjectSampler, TheFirstGroupThatIsHitDecides) {
+  class TwoLevels : public nxSceneMaker {
+   public:
+    bool Make(nxScene& scene, Context context) override {
+      QuadMaker low({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), high({0, 0, 1}, {1, 0, 0}, {0, 1, 0});
+      return low.Make(scene, context) && high.Make(scene, context);
+    }
+  } maker;
+  nxObjectSampler sampler(&maker);
+  nxRenderState state(nullptr, nullptr);
+  state.P = {0.5, 0.5, 5};
+  state.N = {0, 0, 1};
+  ASSERT_TRUE(sampler.Displace(state));
+  EXPECT_NEAR(state.P.z, 0.0, 1e-12);
+}
+
 TEST(ObjectSampler, MultiSamplerWithoutRootOrShaderHoldsNothing) {
   nxMultiObjectSampler multi(nullptr, nullptr);
   EXPECT_EQ(multi.NumSamplers(), 0);
@@ -142,7 +340,7 @@ TEST(ObjectSampler, MultiSamplerWithoutRootOrShaderHoldsNothing) {
 // A double-sided unit quad node with the "surface_shader" link the multi sampler reads.
 class ShadedQuad : public QuadMaker {
  public:
-  ShadedQuad() : QuadMaker({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, true) {
+  explicit ShadedQuad(double z = 0) : QuadMaker({0, 0, z}, {1, 0, 0}, {0, 1, 0}, true) {
     Param(surfaceShader, "surface_shader", nxString());
   }
   nxShaderLink surfaceShader;
@@ -222,6 +420,36 @@ TEST(ObjectSampler, MultiSamplerTakesTheObjectsUsingTheShaderButNoPopulator) {
   state.P = {5, 5, 2};
   EXPECT_FALSE(multi.Displace(state));
   EXPECT_EQ(state.P, nxVector(5, 5, 2));
+}
+
+// A fresh hit record has its stop flag set, so the first sampler in tree order that is hit
+// decides, even when a later object lies nearer the start of the drop.
+TEST(ObjectSampler, MultiSamplerTakesTheFirstObjectThatIsHit) {
+  nxshadetest::Tree tree;
+  auto* shader =
+      tree.Add(new nxshadetest::ColourShader(), "Shader", ClassId("sampler_test_shader"));
+  for (const double z : {0.0, 1.0}) {
+    auto* quad =
+        tree.Add(new ShadedQuad(z), z == 0.0 ? "Low" : "High", ClassId("sampler_test_quad"));
+    quad->SetParam("surface_shader", nxString("Shader"), nullptr);
+  }
+  nxMultiObjectSampler multi(tree.Root(), shader);
+  ASSERT_EQ(multi.NumSamplers(), 2);
+  nxRenderState state(nullptr, nullptr);
+  state.P = {0.5, 0.5, 5};
+  state.N = {0, 0, 1};
+  ASSERT_TRUE(multi.Displace(state));
+  EXPECT_NEAR(state.P.z, 0.0, 1e-12) << "the drop from above meets High first";
+
+  nxRay down({0.5, 0.5, 5}, {0.5, 0.5, -5}, 1);
+  nxIntersection any;
+  ASSERT_TRUE(multi.IntersectRay(state, down, any));
+  EXPECT_NEAR(any.pos.z, 0.0, 1e-12);
+  nxIntersection nearest;
+  nearest.anyHitShadow = 0;
+  down.Set({0.5, 0.5, 5}, {0.5, 0.5, -5}, 1);
+  ASSERT_TRUE(multi.IntersectRay(state, down, nearest));
+  EXPECT_NEAR(nearest.pos.z, 1.0, 1e-12);
 }
 
 }  // namespace

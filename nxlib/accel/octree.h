@@ -40,7 +40,9 @@ class nxOctree {
   nxOctree& operator=(const nxOctree&) = delete;
   virtual ~nxOctree() = default;
 
-  // Virtual so that a derived handle type can supply its own nodes to Subdivide.
+  // Virtual so that a derived handle type can supply its own nodes to Subdivide. The array is
+  // indexed and released with delete[] as nxOctree<T>, so an override must return an array of
+  // nxOctree<T> itself (made some other way), never an array of a derived type.
   virtual nxOctree* NewNode() { return new nxOctree; }
   virtual nxOctree* NewNodeArray(int count) { return new nxOctree[count]; }
 

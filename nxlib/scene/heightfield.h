@@ -266,15 +266,18 @@ inline double nxHeightfield::HfZLookupSmooth(const double& x, const double& y,
   using nx_heightfield_detail::SmoothWeight;
   const nxHeightfield* data = DataNode();
   if (!data->HasPixels()) return 0.0;
-  const int i0 = FloorIndex(x);
-  const int j0 = FloorIndex(y);
+  // Weights from the coordinates the indices came from, so far-off points read the edge.
+  const double xs = nx_image_detail::SafeCoordinate(x);
+  const double ys = nx_image_detail::SafeCoordinate(y);
+  const int i0 = FloorIndex(xs);
+  const int j0 = FloorIndex(ys);
   double result = 0.0;
   for (int j = j0 - 1; j <= j0 + 2; ++j) {
-    const double wy = SmoothWeight(y - j);
+    const double wy = SmoothWeight(ys - j);
     if (!(wy > 0.0)) continue;
     double row = 0.0;
     for (int i = i0 - 1; i <= i0 + 2; ++i) {
-      const double wx = SmoothWeight(x - i);
+      const double wx = SmoothWeight(xs - i);
       if (wx > 0.0) row += wx * data->At(i, j);
     }
     result += wy * row;

@@ -130,6 +130,7 @@ TEST_F(Heightfield, LookupsMatchHandValues) {
       {"smooth next to a spike", spike, kSmooth, 2.0, 1.0, 0.125},
       {"smooth keeps a ramp's inner values", ramp, kSmooth, 1.5, 1.5, 16.5},
       {"smooth of a flat map", flat, kSmooth, 0.3, 1.7, 7.0},
+      {"smooth far beyond the edge reads the edge", flat, kSmooth, 5e9, -5e9, 7.0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

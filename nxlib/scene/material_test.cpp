@@ -395,6 +395,13 @@ TEST(PersistentMaterialStore, IndicesCountEntriesInBlocksOf1024) {
   EXPECT_EQ(store.SphereDirections().size(), 1024u);
 }
 
+TEST(PersistentMaterialStore, GlobalsAnnounceTheirConstructionAndDestructionOnce) {
+  testing::internal::CaptureStdout();
+  { nxPrivateGlobals store; }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Constructing nxPrivateGlobals\nDestroying nxPrivateGlobals\n");
+}
+
 TEST(PersistentMaterialStore, OneMaterialAddedTwiceGetsTwoEntriesBothClearedByItsShadersEnd) {
   nxPrivateGlobals store;
   auto shader = std::make_unique<ColourShader>(nxFCol(1, 1, 1));

@@ -8,6 +8,7 @@
 
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/object_writer.h"
 #include "nxlib/scene/particle_inflator.h"
 
@@ -18,9 +19,10 @@ std::vector<int> gContexts;
 
 class TestMaker : public nxSceneMaker {
  public:
-  explicit TestMaker(const char* name, unsigned char camera = 1, unsigned char holdout = 0) {
+  explicit TestMaker(const char* name, unsigned char camera = 1, unsigned char holdout = 0,
+                     unsigned char otherRays = 1, unsigned char shadows = 1) {
     SetName(name);
-    DeclareVisibilityParams(camera, 1, 1, holdout);
+    DeclareVisibilityParams(camera, otherRays, shadows, holdout);
     DeclareAdvancedVisibilityParams();
   }
   // "a" fails its make: its siblings are made all the same.
@@ -73,14 +75,17 @@ TEST(SceneMaker, ConstructorDeclaresTagAndEnable) {
 
 TEST(SceneMaker, VisibilityDefaultFollowsHoldoutThenCamera) {
   struct Case {
-    unsigned char camera, holdout;
+    unsigned char camera, holdout, otherRays, shadows;
     int visibility;
   };
-  for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 2}, Case{0, 1, 1}, Case{1, 1, 1}}) {
-    SCOPED_TRACE(int(c.camera) * 10 + c.holdout);
-    TestMaker m("m", c.camera, c.holdout);
+  for (const Case& c :
+       {Case{0, 0, 1, 1, 0}, Case{1, 0, 0, 1, 2}, Case{0, 1, 1, 0, 1}, Case{1, 1, 0, 0, 1}}) {
+    SCOPED_TRACE(int(c.camera) * 1000 + c.holdout * 100 + c.otherRays * 10 + c.shadows);
+    TestMaker m("m", c.camera, c.holdout, c.otherRays, c.shadows);
     EXPECT_EQ(m.Int("visibility"), c.visibility);
     EXPECT_EQ(m.Flag("visible_to_camera"), c.camera != 0);
+    EXPECT_EQ(m.Flag("visible_to_other_rays"), c.otherRays != 0);
+    EXPECT_EQ(m.Flag("cast_shadows"), c.shadows != 0);
   }
   TestMaker m("m");
   int index = -1;
@@ -250,6 +255,10 @@ TEST(ParticleInflator, DefaultsAreNeutral) {
   EXPECT_EQ(inflator.InstanceScene(0), nullptr);
   EXPECT_EQ(inflator.InstanceTransform(p).m.m[0][3], 0.0);
   EXPECT_EQ(inflator.InstancePreviewColour(p), nxFCol(1, 1, 1));
+  nxRenderState state(nullptr, nullptr);
+  nxParticle q = p;
+  EXPECT_EQ(inflator.ParticleDiffuseTint(state, q), nxFCol(1, 1, 1));
+  EXPECT_EQ(inflator.ParticleLuminosityTint(state, q), nxFCol(1, 1, 1));
 }
 
 // Writers are found by class name and accepted by their tag; they declare no parameters.

@@ -13,6 +13,10 @@
 namespace {
 inline constexpr char kSphereNoMemory[] =
     "AddPolySphere: Not enough memory to allocate list of point handles";
+inline constexpr char kDiscNoMemory[] =
+    "AddPolyDisc: Not enough memory to allocate list of point handles";
+inline constexpr char kCylinderNoMemory[] =
+    "AddPolyCylinder: Not enough memory to allocate list of point handles";
 
 // Not the exact 2 pi and pi: the generators' points depend on these values.
 inline constexpr double kFullTurn = 6.28318530717958;
@@ -60,9 +64,9 @@ int nxScene::AddPolyPlane(const nxVector& origin, const nxVector& edgeA, const n
     k = 1000;
     step = longer * 0.001;
   } else {
-    // Near-square strips.
+    // Near-square strips; a NaN edge (no count at all) makes one strip, the plain plane.
     const double n = std::floor(std::sqrt(longer2 / shorter2) + 0.5);
-    k = n > 1000.0 ? 1000 : static_cast<int>(n);
+    k = n > 1000.0 ? 1000 : n >= 1.0 ? static_cast<int>(n) : 1;
     step = longer / k;
   }
   for (int i = 0; i < k; ++i) {
@@ -79,7 +83,14 @@ int nxScene::AddPolyDisc(const nxVector& centre, double radius1, double radius2,
   if (segments < 1) return 1;
   nxVector u, w;
   nxAxisFrame(axis, u, w);
-  std::vector<uint32_t> inner(static_cast<size_t>(segments)), outer(inner.size());
+  std::vector<uint32_t> inner, outer;
+  try {
+    inner.assign(static_cast<size_t>(segments), 0);
+    outer.assign(inner.size(), 0);
+  } catch (const std::exception&) {  // bad_alloc or length_error
+    nxError(kDiscNoMemory);
+    return 0;
+  }
   const double step = kFullTurn / segments;
   double theta = startAngle;
   for (int j = 0; j < segments; ++j, theta += step) {
@@ -102,9 +113,18 @@ int nxScene::AddPolyCylinder(const nxVector& centre, const nxVector& radii, cons
   if (segments < 1 || rings < 0) return 1;
   nxVector u, w;
   nxAxisFrame(axis, u, w);
+  std::vector<uint32_t> ring;
+  try {
+    // Indices are 32-bit: lists beyond that could never be filled.
+    const uint64_t count = static_cast<uint64_t>(segments) * (static_cast<uint64_t>(rings) + 1);
+    if (count > std::numeric_limits<uint32_t>::max()) throw std::bad_alloc();
+    ring.assign(static_cast<size_t>(count), 0);
+  } catch (const std::exception&) {  // bad_alloc or length_error
+    nxError(kCylinderNoMemory);
+    return 0;
+  }
   const uint32_t bottom = AddPoint(ToPoint(centre - axis * 0.5));
   if (!bottom) return 0;
-  std::vector<uint32_t> ring(static_cast<size_t>(segments) * (static_cast<size_t>(rings) + 1));
   auto R = [&](int r, int j) -> uint32_t& {
     return ring[static_cast<size_t>(r) * segments + static_cast<size_t>(j)];
   };

@@ -81,6 +81,11 @@ TEST(ScenePrimitives, GeneratorsAddTheirCountsAndKeyPoints) {
          return s.AddPolyPlane(o, {1, 0, 0}, {0, 0, 0}, true, 1u);
        },
        1, 4000, 2000, 0, 0, [](const nxScene& s) { ExpectPoint(s, 3996, 0.999, 0, 0); }},
+      {"strips with a NaN edge make one strip",
+       [&](nxScene& s) {
+         return s.AddPolyPlane(o, {1, 0, 0}, {0, 0, std::nan("")}, true, 1u);
+       },
+       1, 4, 2, 0, 0, nullptr},
       {"plane without strips",
        [&](nxScene& s) {
          return s.AddPolyPlane(o, {10, 0, 0}, {0, 0, 1}, false, 1u);
@@ -211,6 +216,15 @@ TEST(ScenePrimitives, SphereTooLargeForIndexListsReportsAndAddsNothing) {
   EXPECT_EQ(scene.AddPolySphere({0, 0, 0}, {1, 1, 1}, 70000, 70000, 1u), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "ERROR: AddPolySphere: Not enough memory to allocate list of point handles\n");
+  EXPECT_EQ(scene.NumPts(), 0u);
+}
+
+TEST(ScenePrimitives, CylinderTooLargeForIndexListsReportsAndAddsNothing) {
+  nxScene scene;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(scene.AddPolyCylinder({0, 0, 0}, {1, 1, 1}, {0, 1, 0}, 0, 70000, 70000, 1u), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "ERROR: AddPolyCylinder: Not enough memory to allocate list of point handles\n");
   EXPECT_EQ(scene.NumPts(), 0u);
 }
 
