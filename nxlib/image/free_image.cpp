@@ -249,8 +249,12 @@ Declared DeclaredBytes(FREE_IMAGE_FORMAT format, FILE* file, bool& damaged) {
     }
     // Half samples in the file; FreeImage decodes to float samples, at most four channels.
     const uint64_t channels = static_cast<uint64_t>(std::max(info.channels, 1));
-    return Declare(info.width, info.height, channels * 16,
-                   static_cast<uint64_t>(std::clamp(info.channels, 1, 4)) * 4);
+    Declared d = Declare(info.width, info.height, channels * 16,
+                         static_cast<uint64_t>(std::clamp(info.channels, 1, 4)) * 4);
+    // The DCT coders spend almost nothing on a flat area (a flat 2048 x 2048 frame under DWAB is
+    // some 3.5 KB); OpenEXR has checked the header, so only the memory bound holds.
+    d.bounded = false;
+    return d;
   }
   if (FreeImage_FIFSupportsNoPixels(format)) {
     std::rewind(file);

@@ -2,6 +2,7 @@
 #include "nxlib/image/image_read.h"
 
 #include <FreeImage.h>
+#include <ImfRgbaFile.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -722,6 +723,35 @@ TEST_F(ImageRead, FlatCompressibleImagesLoad) {
       EXPECT_FLOAT_EQ(p.b, c.value[2]);
     }
   }
+}
+
+// A flat frame under a DCT coder is far smaller than any fixed ratio allows, yet valid.
+TEST_F(ImageRead, AFlatDwaCompressedExrLoads) {
+  const std::string path = dir_ + "/flat_dwab.exr";
+  made_.push_back(path);
+  constexpr int kSize = 2048;
+  {
+    std::vector<Imf::Rgba> pixels(kSize * kSize, Imf::Rgba(0.5f, 0.25f, 0.125f, 1.0f));
+    Imf::RgbaOutputFile out(path.c_str(), kSize, kSize, Imf::WRITE_RGBA, 1, Imath::V2f(0, 0), 1,
+                            Imf::INCREASING_Y, Imf::DWAB_COMPRESSION);
+    out.setFrameBuffer(pixels.data(), 1, kSize);
+    out.writePixels(kSize);
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  // Beyond the ratio the other formats are held to.
+  ASSERT_GT(uint64_t{kSize} * kSize * 4 * 2,
+            kNxImageExpansionLimit * static_cast<uint64_t>(st.st_size));
+  nxImage image;
+  const Output o = Capture([&] { EXPECT_TRUE(image.ReadFile(path.c_str(), nullptr)); });
+  EXPECT_EQ(o.err, "");
+  ASSERT_EQ(image.Width(), kSize);
+  ASSERT_EQ(image.Height(), kSize);
+  const nxFCol p = image.FColFromPixel(image.PixelAddress(kSize - 1, kSize - 1));
+  // The coder is lossy.
+  EXPECT_NEAR(p.r, 0.5f, 2e-3f);
+  EXPECT_NEAR(p.g, 0.25f, 2e-3f);
+  EXPECT_NEAR(p.b, 0.125f, 2e-3f);
 }
 
 // A named pipe given as an image would hold every reader's open until a writer came.
