@@ -186,9 +186,9 @@ TEST(Image3, ABlockBeyondSixtyFourBitsIsAnAllocationFailure) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.z);
-#if defined(__SANITIZE_ADDRESS__)
-    // The second case really asks the allocator for 2^63 bytes, which AddressSanitizer answers by
-    // stopping the process rather than by failing the allocation.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The second case really asks the allocator for 2^63 bytes, which AddressSanitizer and
+    // ThreadSanitizer answer by stopping the process rather than by failing the allocation.
     if (c.x == 454279) continue;
 #endif
     nxImage3 v(1, 1);
