@@ -36,8 +36,6 @@ constexpr int32_t kRowStep = 60;
 constexpr int32_t kColumnStep = 200;
 constexpr float kColourGamma = 0.45454544f;
 constexpr uint32_t kHistoryMessageLimit = apNetworkView::kHistorySize;
-// The tab key's code: the view takes it while one of its own bindings uses it.
-constexpr int32_t kTabKey = 0x10000 + 3;
 
 // The node's external-link parameters in parameter order: the item's inputs.
 std::vector<int> ExternalLinkParams(const nxBase* node) {
@@ -377,7 +375,7 @@ void apNetworkView::GainedFocus() {
 
 bool apNetworkView::GetAcceptsTabs() {
   return LV2InputBindingManager::Instance()->IsKeyBoundInDomain(
-      LV2InputDomain(kLV2NetworkViewDomain), Orvane::OVKeyCode(kTabKey));
+      LV2InputDomain(kLV2NetworkViewDomain), Orvane::OVKeyCode(Orvane::kOVTabKeyCode));
 }
 
 void apNetworkView::ToggleMaximise() {

@@ -491,7 +491,7 @@ void apRenderViewManip::HandleButtonReleaseAction(int action) {
 bool apRenderViewManip::FilterKeyEventForNavigation(Orvane::OVKeyEvent&) {
   const LV2InputBindingManager* bindings = LV2InputBindingManager::Instance();
   return !bindings->IsKeyBoundInDomain(LV2InputDomain(kLV2RenderViewDomain),
-                                       Orvane::OVKeyCode(0x10000 + 3));
+                                       Orvane::OVKeyCode(Orvane::kOVTabKeyCode));
 }
 
 void apRenderViewManip::HandleButtonPressAction(int action) {

@@ -51,7 +51,6 @@ enum PointerAction : int {
   kCancel = 58,
 };
 
-constexpr int32_t kTabKey = 0x10003;
 constexpr double kPi = 3.14159265358979;
 // Zoom steps use both axes of a drag at this weight.
 constexpr double kZoomAxisWeight = 0.71;
@@ -111,7 +110,7 @@ apSeeView* apSeeViewGLWidget::PointerPane() const {
 bool apSeeViewGLWidget::GetAcceptsTabs() {
   LV2InputBindingManager* bindings = LV2InputBindingManager::Instance();
   if (!bindings) return false;
-  const Orvane::OVKeyCode tab(kTabKey);
+  const Orvane::OVKeyCode tab(Orvane::kOVTabKeyCode);
   return bindings->IsKeyBoundInDomain(kLV2PreviewDomain, tab) ||
          bindings->IsKeyBoundInDomain(kLV2PaintModeDomain, tab);
 }

@@ -23,6 +23,9 @@ class OVKeyCode {
   int32_t value_ = 0;
 };
 
+// The Tab key: views take it from focus navigation while one of their bindings uses it.
+inline constexpr int32_t kOVTabKeyCode = 0x10000 + 3;
+
 namespace details {
 
 class OVKeyMapperImp {
