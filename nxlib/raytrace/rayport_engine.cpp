@@ -9,6 +9,7 @@
 #include <random>
 #include <system_error>
 
+#include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/path_trace.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
@@ -21,6 +22,8 @@ namespace {
 bool Same(float a, float b) { return a == b; }
 
 int ClampBelow(int v) { return v < 0 ? 0 : v; }
+
+constexpr char kNoWorkerStarted[] = "no worker thread could be started";
 
 }  // namespace
 
@@ -99,7 +102,7 @@ void nxRayportEngine::ContinueRender(int numThreads, nxRender& render,
     AbortAndJoin();
     viewChanged = true;
   }
-  if (d.threads && static_cast<int>(d.threads->size()) != n) AbortAndJoin();
+  if (d.threads && d.startedFor != n) AbortAndJoin();
   if (views.views[0] != d.views.views[0]) {
     if (!d.resized) viewChanged = true;
     AbortAndJoin();
@@ -132,30 +135,42 @@ void nxRayportEngine::ContinueRender(int numThreads, nxRender& render,
   std::fill(d.tileNextPass.begin(), d.tileNextPass.end(), 0);
   d.startTime = nxRayportEngineData::Clock::now();
   d.timerRunning = true;
-  d.threads = std::make_unique<std::vector<std::thread>>();
-  if (static_cast<int>(d.renderStates.size()) != n) {
-    d.renderStates.clear();
-    d.renderStates.resize(static_cast<size_t>(n));
-  }
+  d.startedFor = n;
+  // A forked state without a thread slot of its own may not run: the tiles are shared among the
+  // workers whose states have one.
+  d.renderStates.clear();
   for (int i = 0; i < n; ++i) {
-    d.renderStates[static_cast<size_t>(i)].reset();
     auto state = std::make_unique<nxRenderState>(*renderState);
     state->ForkForThread();
-    d.renderStates[static_cast<size_t>(i)] = std::move(state);
+    if (state->HasOwnThreadSlot()) d.renderStates.push_back(std::move(state));
   }
-  if (static_cast<int>(d.threadStatus.size()) != n) {
-    d.threadStatus.clear();
-    d.threadStatus.resize(static_cast<size_t>(n));
+  int workers = static_cast<int>(d.renderStates.size());
+  for (;;) {
+    d.threads = std::make_unique<std::vector<std::thread>>();
+    const int started = StartWorkers(workers, render, viewChanged);
+    if (started == workers) break;
+    // A thread that could not be created leaves its share unrendered: the others start over
+    // with the share of each of them.
+    AbortAndJoin();
+    d.okToContinue = true;
+    std::fill(d.tileNextPass.begin(), d.tileNextPass.end(), 0);
+    workers = started;
   }
-  for (int i = 0; i < n; ++i) {
-    auto& status = d.threadStatus[static_cast<size_t>(i)];
+  d.renderStates.resize(static_cast<size_t>(workers));
+  if (workers == 0 && n > 0) nxError(nxString(kNxRayportWorkerFailed) + kNoWorkerStarted);
+}
+
+int nxRayportEngine::StartWorkers(int workers, nxRender& render, bool viewChanged) {
+  nxRayportEngineData& d = *data_;
+  d.threadStatus.resize(static_cast<size_t>(workers));
+  for (auto& status : d.threadStatus) {
     if (!status) status = std::make_unique<nxRayportThreadStatus>();
     status->state = kNxRayportBusy;
     status->outerSamples = status->boostedSamples = -1;
     status->outerPass = status->boostedPass = -1;
     status->outerPassDone = status->boostedPassDone = -1;
   }
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < workers; ++i) {
     nxRayportRenderThreadFunction f;
     f.abortRequested = &d.abortRequested;
     f.hold = &d.hold;
@@ -169,28 +184,25 @@ void nxRayportEngine::ContinueRender(int numThreads, nxRender& render,
     f.tilesAcross = d.tilesAcross;
     f.tileSize = d.tileSize;
     f.worker = i;
-    f.workers = n;
+    f.workers = workers;
     f.displayImage = &d.displayImage;
     f.accumImage = &d.accumImage;
     f.backgroundTint = d.backgroundTint;
-    f.shadeSurfaces = shadeSurfaces;
-    f.atmosphere = atmosphere;
-    f.fullLighting = fullLighting;
-    f.globalIllumination = globalIllumination;
+    f.shadeSurfaces = d.shadeSurfaces;
+    f.atmosphere = d.atmosphere;
+    f.fullLighting = d.fullLighting;
+    f.globalIllumination = d.globalIllumination;
     f.viewChanged = viewChanged;
-    f.colourFilter = colourFilter;
-    // A state without a thread slot of its own may not run; a worker that cannot start ends at
-    // once, so that the render still finishes.
-    if (!f.state->HasOwnThreadSlot()) {
-      f.status->state = kNxRayportFinished;
-      continue;
-    }
+    f.colourFilter = d.colourFilter;
     try {
-      d.threads->emplace_back(f);
+      d.threads->push_back(d.startThread ? d.startThread(f) : std::thread(f));
     } catch (const std::system_error&) {
-      f.status->state = kNxRayportFinished;
+      for (int j = i; j < workers; ++j)
+        d.threadStatus[static_cast<size_t>(j)]->state = kNxRayportFinished;
+      return i;
     }
   }
+  return workers;
 }
 
 nxVector nxRayportEngine::ApproxWorldRayDirectionAtTile(int tile) const {

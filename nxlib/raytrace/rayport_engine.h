@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -78,6 +79,9 @@ struct nxRayportEngineData {
   bool resized = false;
   nxFColFilter* colourFilter = nullptr;
   bool lastViewChanged = false;  // the camera-change flag the last started workers got
+  int startedFor = -1;           // the worker count asked for when the running workers started
+  // Creates one worker's thread; null for std::thread (tests stand in one that refuses).
+  std::function<std::thread(const nxRayportRenderThreadFunction&)> startThread;
 };
 
 class nxRayportEngine {
@@ -159,6 +163,8 @@ class nxRayportEngine {
   const nxRayportEngineData& Data() const { return *data_; }
 
  private:
+  // Starts the workers of the forked states and returns how many threads were created.
+  int StartWorkers(int workers, nxRender& render, bool viewChanged);
   void AbortAndJoin() {
     RequestAbortThreads();
     JoinThreads();

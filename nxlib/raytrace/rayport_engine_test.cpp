@@ -6,13 +6,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "nxlib/image/colour_filter.h"
+#include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/path_trace.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
+#include "nxlib/scene/atmos_shader.h"
+#include "nxlib/scene/scene.h"
 
 namespace {
 
@@ -29,6 +35,17 @@ nxRayportCubeView Camera(int width, int height, double x = 0.0) {
            kProjectionPerspective);
   return cube;
 }
+
+// Records whether surfaces cast shadows while the sky is shaded.
+class SkyShadowsAtmos : public nxAtmosShader {
+ public:
+  void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator&, void* data) override {
+    shadows = state.surfaceShadowsEnabled;
+    return data;
+  }
+  void ShadeSample(nxRenderState&, nxAtmosSample&) override {}
+  int shadows = -1;
+};
 
 class RayportEngine : public testing::Test {
  protected:
@@ -167,6 +184,95 @@ TEST_F(RayportEngine, NoThreadsAndMoreWorkersThanTiles) {
   EXPECT_FLOAT_EQ(outer, 1.0f) << "21 passes over 20 levels is clamped";
   EXPECT_EQ(boosted, 0.0f);
   EXPECT_EQ(std::string(engine_.GetProgressInfoForOuterTiles().Str()), "");
+}
+
+// Worker threads that cannot be had: the render goes on with the workers that start, each tile is
+// rendered, and the same arguments again leave those workers alone.
+TEST_F(RayportEngine, WorkersThatCannotStartLeaveTheirTilesToTheOthers) {
+  struct Case {
+    const char* name;
+    bool takeSlots;      // all but one free thread slot held elsewhere
+    int threadsRefused;  // the last ones asked for
+    int running;
+  };
+  const Case kCases[] = {
+      {"no slot of its own", true, 0, 1},
+      {"no thread", false, 1, 2},
+      {"no thread at all", false, 3, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<nxRenderState>> held;
+    if (c.takeSlots)
+      while (nxFreeThreadSlots() > 1)
+        held.push_back(std::make_unique<nxRenderState>(nullptr, nullptr));
+    nxRayportEngine engine;
+    engine.Data().startThread = [&](const nxRayportRenderThreadFunction& f) {
+      if (f.worker >= 3 - c.threadsRefused)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      return std::thread(f);
+    };
+    engine.Resize(0, 0, 24, 16);
+    testing::internal::CaptureStderr();
+    engine.ContinueRender(3, render_, Camera(24, 16), nxFCol(1, 1, 1), 0, false, false, false,
+                          false, false, &filter_);
+    const std::vector<std::thread>* started = engine.Data().threads.get();
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(static_cast<int>(started->size()), c.running);
+    EXPECT_EQ(static_cast<int>(engine.Data().threadStatus.size()), c.running);
+    for (int i = 0; i < 6000 && engine.AreThreadsStillRunning(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(engine.AreThreadsStillRunning());
+    engine.ContinueRender(3, render_, Camera(24, 16), nxFCol(1, 1, 1), 0, false, false, false,
+                          false, false, &filter_);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(engine.Data().threads.get(), started) << "same arguments, no restart";
+    const int expectedPass = c.running > 0 ? 21 : 0;
+    for (int next : engine.Data().tileNextPass) EXPECT_EQ(next, expectedPass);
+    EXPECT_EQ(err.find(std::string("ERROR: ") + kNxRayportWorkerFailed) != std::string::npos,
+              c.running == 0)
+        << err;
+    held.clear();
+  }
+}
+
+// The start of a render hands the camera position, the frame and the full-lighting switch to the
+// states the workers fork; the escaped-ray sky then leaves surface shadows on only with full
+// lighting.
+TEST(RayportEngineStart, TheRenderStateGetsTheEyeTheFrameAndTheSkySetting) {
+  SkyShadowsAtmos atmos;
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  ASSERT_TRUE(scene.AtmosList()->Add(&atmos, nxSceneGroupAffector()));
+  nxRenderStateSetup setup;
+  setup.scene = &scene;
+  nxRender render;
+  nxRenderState state(&render, nullptr, &setup);
+  render.SetRenderState(&state);
+  nxFColFilter filter;
+  for (bool fullLighting : {false, true}) {
+    SCOPED_TRACE(fullLighting);
+    nxRayportEngine engine;
+    engine.Resize(0, 0, 8, 8);
+    engine.RequestPauseThreads();
+    engine.ContinueRender(1, render, Camera(8, 8, 2.5), nxFCol(1, 1, 1), 7.0f, false, false,
+                          fullLighting, false, false, &filter);
+    EXPECT_EQ(state.RootEye, nxVector(2.5, 1, 0));
+    EXPECT_EQ(state.frame, 7.0f);
+    ASSERT_NE(render.PathTracerIfCreated(), nullptr);
+    EXPECT_EQ(render.PathTracerIfCreated()->GetSettings().skyForEscapedRays, fullLighting);
+    engine.RequestAbortThreads();
+    engine.JoinThreads();
+    ASSERT_EQ(engine.Data().renderStates.size(), 1u);
+    nxRenderState& worker = *engine.Data().renderStates[0];
+    worker.LightDepth = worker.RayRecursionDepth = 1;
+    worker.surfaceShadowsEnabled = 1;
+    atmos.shadows = -1;
+    worker.EscapedRayColour(nxRay({0, 0, 0}, {0, 0, 10}, 1), true, true);
+    EXPECT_EQ(atmos.shadows, fullLighting ? 1 : 0);
+    EXPECT_EQ(worker.surfaceShadowsEnabled, 1);
+  }
+  render.SetRenderState(nullptr);
 }
 
 TEST(RayportProgress, TextsFromTheirNumbers) {

@@ -60,7 +60,7 @@ struct nxRenderStateSetup {
   const nxEmbreeRenderData* embree = nullptr;   // null: no embree scene
   bool tracesAllPrimaryRays = false;            // camera rays see every visible group
   bool rayTracesNotForcedDisplacement = false;  // camera rays see groups not forced to displace
-  bool pathTracerSkyForEscapedRays = true;
+  bool pathTracerSkyForEscapedRays = true;      // for states whose render has no path tracer
   // The render layer's "near_clipping_distance" and "far_clipping_distance" for camera rays'
   // atmosphere; 0 and 1e16 without a layer.
   double nearClip = 0.0;

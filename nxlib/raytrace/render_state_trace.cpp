@@ -8,12 +8,14 @@
 #include "nxlib/foundation/transform.h"
 #include "nxlib/foundation/tri_normal.h"
 #include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/path_trace.h"
 #include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/ray_id.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/scoped_state_backup.h"
 #include "nxlib/raytrace/subdivided_surface_search.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
+#include "nxlib/render/render.h"
 #include "nxlib/render/render_ray_elements.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/geom_group.h"
@@ -787,7 +789,13 @@ nxFCol nxRenderState::EscapedRayColour(const nxRay& ray, bool withAtmosphere, bo
   --LightDepth;
   --RayRecursionDepth;
   atmosphereOnPrimaryRays = 1;
-  if (!Setup().pathTracerSkyForEscapedRays) surfaceShadowsEnabled = 0;
+  // The preview switches the render's path tracer setting between its renders; a state without
+  // a path tracer keeps its setup's.
+  const nxPathTrace::Engine* pathTracer =
+      context->render ? context->render->PathTracerIfCreated() : nullptr;
+  if (!(pathTracer ? pathTracer->GetSettings().skyForEscapedRays
+                   : Setup().pathTracerSkyForEscapedRays))
+    surfaceShadowsEnabled = 0;
   const nxFCol colour = AtmosColor(ray.origin, ray.End(), nullptr, nullptr);
   ++LightDepth;
   ++RayRecursionDepth;
