@@ -188,7 +188,7 @@ nxFCol SumOverLights(nxRenderState& state, const nxRenderSurfaceInfo& info, cons
     if (!ChooseSide(light, info, flipped, summary, up, down, side)) continue;
     nxFCol I;
     if (!lit(light, side, I)) continue;
-    result = result + LightResponse(bsdf, *side.info, side, V, I);
+    result = result + LightResponse(bsdf, info, side, V, I);
   }
   return result;
 }

@@ -255,6 +255,36 @@ TEST(RayportLighting, DirectLightTakesEachLightOnTheSideItShinesOn) {
   EXPECT_NEAR(RayportDirectLighting(state, info, V, bsdf, 1).g, 0.5f * c * 8.0f, 1e-5f);
 }
 
+// A bumped transmitter lit from below takes the shadow-bump curve of the side it faces, the
+// mirror of the reflected case: with N.L = Ni.L = -0.6 and e = 1 its cosine is 0.486.
+TEST(RayportLighting, BumpedTransmissionMirrorsTheReflectedCurve) {
+  nxScene scene;
+  scene.Init();
+  const nxVector L(0.8, -0.6, 0);
+  scene.AddLight(DirectionalLight(L, 2.0f));
+  nxRenderStateSetup setup;
+  setup.scene = &scene;
+  nxRenderState state(nullptr, nullptr, &setup);
+  state.InitLightsForPass();
+  state.Eye = state.RootEye = nxVector(0, 10, 0);
+  nxRenderSurfaceInfo info;
+  info.facingN = info.facingNi = info.normal = nxVector(0, 1, 0);
+  info.shadowBumps = 1;
+  info.bumpAngle = 0.3f;
+  nxBsdf bsdf;
+  bsdf.lobes.push_back(Lobe(kNxLobeDiffuseTrans, nxFCol(1, 1, 1)));
+  const double t = 1.0 / 6.0;
+  const nxVector V = L * -std::cos(t) + nxVector(0.6, 0.8, 0) * std::sin(t);
+  for (bool full : {false, true}) {
+    SCOPED_TRACE(full);
+    state.context->lightStates[0].heldValid = false;
+    const nxFCol c =
+        full ? RayportDirectLighting(state, info, V, bsdf, 1)
+             : RayportDirectLightingFast(state, info, V, bsdf, RayportBsdfSummary(bsdf), 1);
+    EXPECT_NEAR(c.g, 2.0f * 0.486f, 1e-4f);
+  }
+}
+
 TEST(RayportBsdf, SummaryAndEvaluation) {
   nxBsdf onlyGlossyTransmission;
   onlyGlossyTransmission.lobes.push_back(Lobe(kNxLobeSpecularTrans, nxFCol(1, 1, 1)));
