@@ -462,6 +462,43 @@ TEST(RayportHitBsdf, MaterialsShadersAndTheShadingPoint) {
   EXPECT_NEAR(state.surface.bumpAngle, 0.0f, 1e-3f);
 }
 
+// Midway between corner normals 90 degrees apart the interpolated normal is shortened to 0.707;
+// taken as the unit normal it shows no bump angle on a surface without bumps.
+TEST(RayportHitBsdf, SmoothNormalsBetweenCornersAreUnitAndUnbumped) {
+  nxScene scene;
+  scene.Init();
+  scene.AddPoint({0, 0, 0});
+  scene.AddPoint({2, 0, 0});
+  scene.AddPoint({0, 0, 2});
+  scene.AddNormal({0, 1, 0});
+  scene.AddNormal({1, 0, 0});
+  scene.AddNormal({0, 1, 0});
+  nxTri tri{};
+  for (uint32_t k = 0; k < 3; ++k) tri.points[k] = tri.normals[k] = k + 1;
+  tri.lastRayStamp = -1;
+  RecordingShader shader;
+  nxMaterial material;
+  material.surfaceShader = &shader;
+  material.shadowBumpsAtTerminator = true;
+  tri.material = scene.AddMaterial(material);
+  scene.AddTri(tri);
+  nxIntersection hit;
+  hit.triIndex = 1;
+  hit.u = 0.5;
+  hit.v = 0.0;
+  hit.pos = nxVector(1, 0, 0);
+  hit.normal = nxVector(0, 1, 0);
+  nxRenderState state(nullptr, nullptr);
+  state.Eye = nxVector(1, 3, 0);
+  RayportHitBsdf(scene, 1, state, hit, false, true);
+  const double h = std::sqrt(0.5);
+  EXPECT_NEAR(state.Ni.x, h, 1e-6);
+  EXPECT_NEAR(state.Ni.y, h, 1e-6);
+  EXPECT_NEAR(state.surface.facingNi.Length(), 1.0, 1e-6);
+  EXPECT_EQ(state.surface.shadowBumps, 1);
+  EXPECT_NEAR(state.surface.bumpAngle, 0.0f, 1e-3f);
+}
+
 // Lifts every point by 0.1 along +y and tilts it by 0.1 x its x, so the displaced plane slopes.
 class LiftingDisplacer : public nxShader {
  public:
