@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -234,6 +235,90 @@ TEST_F(RayportEngine, WorkersThatCannotStartLeaveTheirTilesToTheOthers) {
         << err;
     held.clear();
   }
+}
+
+// Each setting of a call, compared exactly with the running render's, restarts it when it
+// differs; a NaN frame never equals the last one.
+TEST_F(RayportEngine, AChangedSettingRestartsTheRender) {
+  struct Args {
+    nxFCol tint{1, 1, 1};
+    float frame = 0.0f;
+    bool shade = false, atmosphere = false, fullLighting = false, gi = false;
+  };
+  const float nan = std::nanf("");
+  struct Case {
+    const char* name;
+    Args first, second;
+    bool restarts;
+  };
+  auto with = [](auto change) {
+    Args a;
+    change(a);
+    return a;
+  };
+  const Case kCases[] = {
+      {"unchanged", Args(), Args(), false},
+      {"tint red", Args(), with([](Args& a) { a.tint.r = 2; }), true},
+      {"tint green", Args(), with([](Args& a) { a.tint.g = 2; }), true},
+      {"tint blue", Args(), with([](Args& a) { a.tint.b = 2; }), true},
+      {"frame", Args(), with([](Args& a) { a.frame = 1; }), true},
+      {"surface shaders", Args(), with([](Args& a) { a.shade = true; }), true},
+      {"atmosphere", Args(), with([](Args& a) { a.atmosphere = true; }), true},
+      {"full lighting", Args(), with([](Args& a) { a.fullLighting = true; }), true},
+      {"global illumination", Args(), with([](Args& a) { a.gi = true; }), true},
+      {"NaN frame twice", with([&](Args& a) { a.frame = nan; }),
+       with([&](Args& a) { a.frame = nan; }), true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    nxRayportEngine engine;
+    int starts = 0;
+    engine.Data().startThread = [&](const nxRayportRenderThreadFunction& f) {
+      ++starts;
+      return std::thread(f);
+    };
+    engine.Resize(0, 0, 8, 8);
+    engine.RequestPauseThreads();  // keeps the workers running
+    for (const Args* a : {&c.first, &c.second})
+      engine.ContinueRender(1, render_, Camera(8, 8), a->tint, a->frame, a->shade, a->atmosphere,
+                            a->fullLighting, a->gi, false, &filter_);
+    EXPECT_EQ(starts, c.restarts ? 2 : 1);
+  }
+}
+
+// A tile's direction is the unit world ray through its centre pixel, in the face of the stacked
+// cube its first row falls in.
+TEST_F(RayportEngine, ATilesDirectionIsTheRayThroughItsCentre) {
+  nxRayportCubeView cube = Camera(16, 8);
+  cube.views[1].Init(nxVector(0, 1, 0), nxRotation(0, 90, 0, 4), 16, 8, 1.0, 1.0, false,
+                     kProjectionPerspective);
+  engine_.Resize(0, 0, 16, 16);
+  Continue(0, cube);
+  auto through = [&](int face, double sx, double sy) {
+    const nxView& view = cube.views[face];
+    nxVector origin, target;
+    view.ViewRayFromScreenPos(origin, target, sx, sy, 1e16);
+    return (view.WorldSpaceFromViewSpace(target) - view.WorldSpaceFromViewSpace(origin))
+        .Normalized();
+  };
+  struct Case {
+    int tile, face;
+    double sx, sy;
+  };
+  const Case kCases[] = {{0, 0, 4, 4}, {1, 0, 12, 4}, {2, 1, 4, 4}, {3, 1, 12, 4}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.tile);
+    const nxVector got = engine_.ApproxWorldRayDirectionAtTile(c.tile);
+    const nxVector want = through(c.face, c.sx, c.sy);
+    EXPECT_NEAR(got.Length(), 1.0, 1e-9);
+    EXPECT_NEAR(got.x, want.x, 1e-9);
+    EXPECT_NEAR(got.y, want.y, 1e-9);
+    EXPECT_NEAR(got.z, want.z, 1e-9);
+  }
+  EXPECT_GT((engine_.ApproxWorldRayDirectionAtTile(2) - engine_.ApproxWorldRayDirectionAtTile(0))
+                .Length(),
+            0.5)
+      << "the second face looks elsewhere";
 }
 
 // The start of a render hands the camera position, the frame and the full-lighting switch to the
