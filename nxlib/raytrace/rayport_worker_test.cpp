@@ -235,6 +235,26 @@ TEST(RayportWorker, AnAbortCutsTheTileAndMoreWorkersThanTilesRenderNothing) {
   EXPECT_EQ(idle.next[0], 0);
 }
 
+// Kept alive, a worker that has run its passes waits Idle until a hold or an abort ends it.
+TEST(RayportWorker, AKeptAliveWorkerIdlesUntilAHoldOrAnAbort) {
+  PrefsScope prefs;
+  nxgRayportPrefs.keepThreadsAlive = true;
+  for (bool byAbort : {true, false}) {
+    SCOPED_TRACE(byAbort);
+    Worker w(8, 8);
+    std::thread t([&] { w.f(); });
+    for (int i = 0; i < 6000 && w.status.state != kNxRayportIdle; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(w.status.state, kNxRayportIdle);
+    EXPECT_EQ(w.next[0], 21) << "every pass ran first";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(w.status.state, kNxRayportIdle) << "still waiting";
+    (byAbort ? w.abort : w.hold) = true;
+    t.join();
+    EXPECT_EQ(w.status.state, kNxRayportFinished);
+  }
+}
+
 // Fails at its third block, as a shader short of memory would.
 class ThrowingFilter : public nxFColFilter {
  public:
