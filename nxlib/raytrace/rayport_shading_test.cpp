@@ -14,6 +14,7 @@
 #include "nxlib/raytrace/rayport_engine.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
+#include "nxlib/render/render.h"
 #include "nxlib/scene/geom_group.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/reflectance.h"
@@ -360,6 +361,49 @@ TEST(RayportLighting, FlatAndDirectModesOverAPlainLobe) {
   // Another mode number: emission plus the reflection colour.
   EXPECT_EQ(RayportShadeLit(state, ray, hit, bsdf, info, 1, 9, false, false, nxFCol(1, 1, 1)),
             nxFCol(1.5f, 0.25f, 1.0f));
+}
+
+// The lit modes over one lobe of 0.5 lit head-on through N.L = 0.707 by a light of 2, with an
+// emission the path tracer hands back as its indirect light (no rays at this depth).
+TEST(RayportLighting, EachLitModeMixesItsTerms) {
+  nxScene scene;
+  scene.Init();
+  scene.AddLight(DirectionalLight(nxVector(0, 1, 1), 2.0f));
+  nxRenderStateSetup setup;
+  setup.scene = &scene;
+  nxRender render;
+  render.DEV_GetPathTracer();
+  nxRenderState state(&render, nullptr, &setup);
+  state.InitLightsForPass();
+  state.maxRayDepth = 1;
+  const nxRay ray(nxVector(0, 5, 0), nxVector(0, -5, 0), 0);
+  nxIntersection hit;
+  nxRenderSurfaceInfo info;
+  info.facingN = info.facingNi = info.normal = nxVector(0, 1, 0);
+  nxBsdf bsdf;
+  bsdf.emission = nxFCol(0.1f, 0.2f, 0.4f);
+  bsdf.lobes.push_back(Lobe(kNxLobeDiffuseRefl, nxFCol(0.5f, 0.5f, 0.5f)));
+  const nxFCol tint(2.0f, 1.0f, 0.5f);
+  const float S = 0.5f * std::sqrt(0.5f) * 2.0f;
+  const nxFCol E = bsdf.emission, lit(S, S, S), ambient(0.2f, 0.25f, 0.35f);
+  struct Case {
+    int mode;
+    nxFCol want;
+  };
+  const Case kCases[] = {
+      {1, tint * E + ambient + lit},
+      {2, tint * E + tint * lit + ambient},
+      {3, tint * lit + tint * E + nxFCol(0.005f, 0.005f, 0.005f)},
+      {4, tint * lit + tint * E},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mode);
+    state.context->lightStates[0].heldValid = false;
+    const nxFCol got = RayportShadeLit(state, ray, hit, bsdf, info, 1, c.mode, false, false, tint);
+    EXPECT_NEAR(got.r, c.want.r, 1e-5f);
+    EXPECT_NEAR(got.g, c.want.g, 1e-5f);
+    EXPECT_NEAR(got.b, c.want.b, 1e-5f);
+  }
 }
 
 // Without a scene every preview ray sees the tinted backdrop; the wavelengths are drawn anyway.
