@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "nxlib/foundation/mersenne_twister.h"
+#include "nxlib/image/colour_management.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/rayport_engine.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
+#include "nxlib/render/colour_matching.h"
 #include "nxlib/render/render.h"
 #include "nxlib/scene/geom_group.h"
 #include "nxlib/scene/material.h"
@@ -422,6 +424,39 @@ TEST(RayportLighting, TracePixelOfAMissDrawsWavelengths) {
   EXPECT_LT(wl[0], 729.0f);
   EXPECT_NEAR(wl[0] - wl[1], 113.0f, 1e-4f);
   EXPECT_NEAR(wl[1] - wl[2], 113.0f, 1e-4f);
+}
+
+// With spectral colour on, the traced colour holds one sample per drawn wavelength and is brought
+// back to RGB through the matching functions, the white point and the XYZ to RGB matrix.
+TEST(RayportLighting, ASpectralProjectConvertsTheTracedColourToRgb) {
+  const bool saved = nxColourConvert::gProjectSettings.spectral;
+  nxColourConvert::gProjectSettings.spectral = true;
+  nxRenderState state(nullptr, nullptr);
+  const nxRay ray(nxVector(0, 0, 0), nxVector(0, 1, 0), 0);
+  nxIntersection hit;
+  unsigned long counter = 0;
+  const nxFCol c = nxRayportEngine::TracePixel(state, 0.0, ray, hit, 1, counter, 2, false, false,
+                                               true, nxFCol(2, 1, 1));
+  nxColourConvert::gProjectSettings.spectral = saved;
+  const nxFCol traced = nxFCol(2, 1, 1) * state.EscapedRayColour(ray, false, true);
+  const float* wl = state.ThreadSlot().wavelengths;
+  double xyz[3] = {0, 0, 0};
+  for (int k = 0; k < 3; ++k) {
+    const nxColourMatchingRow& row =
+        nxColourMatchingTable[static_cast<int>((wl[k] - 390.0) * 0.2 + 0.5)];
+    xyz[0] += row.x * traced[k];
+    xyz[1] += row.y * traced[k];
+    xyz[2] += row.z * traced[k];
+  }
+  xyz[0] *= 0.95047;
+  xyz[2] *= 1.08883;
+  const double m[3][3] = {{3.2406254, -1.537208, -0.4986286},
+                          {-0.9689307, 1.8757561, 0.0415175},
+                          {0.0557101, -0.2040211, 1.0569959}};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(c[k], m[k][0] * xyz[0] + m[k][1] * xyz[1] + m[k][2] * xyz[2], 1e-5);
+  }
 }
 
 }  // namespace
