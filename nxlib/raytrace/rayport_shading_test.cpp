@@ -54,10 +54,10 @@ struct Layers {
     ++finishes;
     return c;
   }
-  nxFCol Trace() {
+  nxFCol Trace(const nxFCol& tint = nxFCol(1, 1, 1)) {
     const nxRay ray(nxVector(0, 0, 0.5), nxVector(0, 0, 1000), 0);
     nxIntersection hit;
-    return nx_rayport_detail::TraceChain(*this, ray, hit, 1, nxFCol(1, 1, 1));
+    return nx_rayport_detail::TraceChain(*this, ray, hit, 1, tint);
   }
 };
 
@@ -79,6 +79,9 @@ TEST(RayportTrace, OpaqueTransparentAndLongChains) {
   EXPECT_EQ(chain.queries, 64);
   EXPECT_EQ(chain.escapes, 1);
   EXPECT_EQ(chain.finishes, 64);
+  Layers tinted;
+  tinted.count = 100;
+  EXPECT_EQ(tinted.Trace(nxFCol(1, 1, 3)), nxFCol(0, 0, 3)) << "the deepest backdrop is tinted";
 
   // Half transparent, survival certain while 20 / depth keeps L above 1.
   Layers half;
