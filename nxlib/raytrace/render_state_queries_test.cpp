@@ -190,6 +190,29 @@ TEST(SceneTri, TheCutOutIsShadedAtTheHitsPointOfTheTriangle) {
   }
 }
 
+// With texture positions the cut-out sees them interpolated at the hit, flat or subdivided.
+TEST(SceneTri, TheCutOutSeesTheTexturePositionsAtTheHit) {
+  for (const bool subdivided : {false, true}) {
+    SCOPED_TRACE(subdivided);
+    SceneTri f(subdivided, true);
+    nxTri& tri = *f.scene.GetPTri(1);
+    const uint32_t t = f.scene.AddTexVert({10, 20, 30});
+    f.scene.AddTexVert({14, 20, 30});
+    f.scene.AddTexVert({10, 28, 32});
+    for (uint32_t k = 0; k < 3; ++k) tri.texVerts[k] = t + k;
+    nxRay ray({1, 2, -5}, {1, 2, 5}, 19);  // u = 0.25, v = 0.5
+    nxIntersection hit;
+    ASSERT_TRUE(f.Test(ray, hit));
+    ASSERT_EQ(f.shader.calls, 1);
+    for (int k : {3, 4}) {
+      const nxVector& p = f.shader.points[k];
+      EXPECT_NEAR(p.x, 11.0, 1e-6);
+      EXPECT_NEAR(p.y, 24.0, 1e-6);
+      EXPECT_NEAR(p.z, 31.0, 1e-6);
+    }
+  }
+}
+
 // The record's normal (on entry the unit vector from the ray's end back to its origin) goes to
 // world space and back as a normal: through a stretch along z it comes back as it went.
 TEST(SceneTri, TheRecordsNormalGoesToWorldSpaceAndBackAsANormal) {
