@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "nxlib/accel/embree_scene.h"
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/image/colour_management.h"
 #include "nxlib/raytrace/light_state.h"
@@ -288,6 +289,80 @@ TEST(RayportLighting, BumpedTransmissionMirrorsTheReflectedCurve) {
         full ? RayportDirectLighting(state, info, V, bsdf, 1)
              : RayportDirectLightingFast(state, info, V, bsdf, RayportBsdfSummary(bsdf), 1);
     EXPECT_NEAR(c.g, 2.0f * 0.486f, 1e-4f);
+  }
+}
+
+// Lets 0.9 of the light through wherever a shadow ray meets it.
+class SheetShader : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface&) override { return false; }
+  bool Shade(nxShadingInterface& si) override {
+    if (si.RenderState()->doOo) si.Oo_surf() = nxFCol(0.1f, 0.1f, 0.1f);
+    return true;
+  }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+};
+
+// Thirty such sheets over a surface lit from straight above through them: the fast shadow ray
+// stops after sixteen with what it reached, the full one (up to a hundred) passes all thirty;
+// their importance scales (16 and 64) just keep a light of 0.5 clear of the roulette.
+TEST(RayportLighting, ShadowRaysThroughStackedSheetsStopAtTheirLimits) {
+  SheetShader sheet;
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  for (int k = 1; k <= 30; ++k) {
+    scene.BeginGroupAffectors(kNxSceneVisible, true, true);
+    scene.BeginGroup();
+    nxScene& group = *scene.GetPGroup(static_cast<int32_t>(scene.NumGroups()))->scene;
+    group.SetAllowsTriSubdivision(false);
+    nxMaterial material;
+    material.surfaceShader = &sheet;
+    const uint32_t m = scene.AddMaterial(material);
+    const uint32_t i = scene.AddPoint({-10, -10, static_cast<float>(k)});
+    scene.AddPoint({10, -10, static_cast<float>(k)});
+    scene.AddPoint({10, 10, static_cast<float>(k)});
+    scene.AddPoint({-10, 10, static_cast<float>(k)});
+    nxTri a = {}, b = {};
+    a.points[0] = i, a.points[1] = i + 1, a.points[2] = i + 2;
+    b.points[0] = i, b.points[1] = i + 2, b.points[2] = i + 3;
+    a.material = b.material = m;
+    a.lastRayStamp = b.lastRayStamp = -1;
+    scene.AddTri(a);
+    scene.AddTri(b);
+    scene.EndGroup();
+    scene.EndGroupAffectors();
+  }
+  nxLight light = DirectionalLight(nxVector(0, 0, 1), 0.5f);
+  light.castShadows = light.shadowsOfSurfaces = true;
+  scene.AddLight(light);
+  scene.PrepForRender();
+  scene.BuildLegacyTriAccelerator();
+  nxEmbreeRenderData embree;
+  embree.Rebuild(scene);
+  ASSERT_NE(embree.Scene(), nullptr);
+  nxRenderStateSetup setup;
+  setup.scene = &scene;
+  setup.embree = &embree;
+  nxRenderState state(nullptr, nullptr, &setup);
+  state.InitLightsForPass();
+  state.Eye = state.RootEye = nxVector(0, 0, 0.5);
+  nxRenderSurfaceInfo info;
+  info.facingN = info.facingNi = info.normal = nxVector(0, 0, 1);
+  nxBsdf bsdf;
+  bsdf.lobes.push_back(Lobe(kNxLobeDiffuseRefl, nxFCol(1, 1, 1)));
+  const nxVector V(0, 0, 1);
+  struct Case {
+    bool full;
+    int sheets;
+  };
+  for (const Case& c : {Case{false, 16}, Case{true, 30}}) {
+    SCOPED_TRACE(c.full);
+    state.context->lightStates[0].heldValid = false;
+    const nxFCol got =
+        c.full ? RayportDirectLighting(state, info, V, bsdf, 1)
+               : RayportDirectLightingFast(state, info, V, bsdf, RayportBsdfSummary(bsdf), 1);
+    EXPECT_NEAR(got.g, 0.5 * std::pow(0.9, c.sheets), 1e-5);
   }
 }
 
