@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 TEST(RenderTriStore, IdsStartAtOneAndFindTheCopies) {
   std::unique_ptr<nxRenderTriStore> store;
@@ -67,4 +68,44 @@ TEST(RenderTriStore, ShadingResultsFollowTheBlendWeights) {
   const nxRenderTri& second = *nxStoredRenderTri(*store, nxStoreRenderTri(*store, unshaded));
   EXPECT_EQ(second.morphWeights[2], 0.0f);
   EXPECT_EQ(second.blendTarget, nullptr);  // not copied
+}
+
+// The store keeps every per-corner value of the triangle it was given.
+TEST(RenderTriStore, ACopyKeepsEveryCornerValue) {
+  using Corners = nxVector[3];
+  Corners nxRenderTri::*const kVectors[] = {&nxRenderTri::positions,
+                                            &nxRenderTri::undisplacedPositions,
+                                            &nxRenderTri::geometricNormals,
+                                            &nxRenderTri::smoothNormals,
+                                            &nxRenderTri::displacedTexPositions,
+                                            &nxRenderTri::positionCopies,
+                                            &nxRenderTri::viewPositions,
+                                            &nxRenderTri::screenPositions,
+                                            &nxRenderTri::texPositions,
+                                            &nxRenderTri::texNormals};
+  nxRenderTri tri;
+  double value = 1.0;
+  for (auto field : kVectors)
+    for (nxVector& corner : tri.*field)
+      corner = nxVector(value, value + 0.25, value + 0.5), ++value;
+  for (int k = 0; k < 3; ++k) {
+    tri.edgeValues[k] = 100.0 + k;
+    tri.vertexIds[k] = 200 + k;
+  }
+  tri.faceNormal = nxVector(0, 0, 1);
+  std::unique_ptr<nxRenderTriStore> store;
+  nxNewRenderTriStore(store);
+  const nxRenderTri* copy = nxStoredRenderTri(*store, nxStoreRenderTri(*store, tri));
+  ASSERT_NE(copy, nullptr);
+  for (size_t f = 0; f < std::size(kVectors); ++f)
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(testing::Message() << "field " << f << " corner " << k);
+      EXPECT_EQ((copy->*kVectors[f])[k], (tri.*kVectors[f])[k]);
+    }
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(copy->edgeValues[k], 100.0 + k);
+    EXPECT_EQ(copy->vertexIds[k], 200 + k);
+  }
+  EXPECT_EQ(copy->faceNormal, nxVector(0, 0, 1));
+  nxDeleteRenderTriStore(store);
 }
