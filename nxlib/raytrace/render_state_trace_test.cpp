@@ -255,10 +255,26 @@ TEST_F(TraceFixture, ShadowRaysStopAtTheFirstHitOnlyWithAnyHitShadow) {
   nearest.anyHitShadow = 0;
   EXPECT_EQ(Opacity({0, 0, 20}, nearest), nxFCol(1, 1, 1));
   EXPECT_NEAR(nearest.pos.z, 4.0, 1e-6);
-  // The group last hit by this ray code is visited first from now on.
+  // Without a subdivision-cache client nothing is remembered: the first group again.
   nxIntersection again;
   Opacity({0, 0, 20}, again);
   EXPECT_NEAR(again.pos.z, 8.0, 1e-6);
+
+  // With one, the group last hit by this ray code is visited first from then on.
+  state->context->CreateSubdivCache(nullptr, *state);
+  ASSERT_NE(state->context->subdivCacheClient, nullptr);
+  nxIntersection remembered;
+  remembered.anyHitShadow = 0;
+  Opacity({0, 0, 20}, remembered);
+  EXPECT_NEAR(remembered.pos.z, 4.0, 1e-6);
+  nxIntersection first;
+  Opacity({0, 0, 20}, first);
+  EXPECT_NEAR(first.pos.z, 4.0, 1e-6);
+  // A ray one level deeper has a code of its own: nothing is remembered for it yet.
+  state->RayRecursionDepth += 1;
+  nxIntersection other;
+  Opacity({0, 0, 20}, other);
+  EXPECT_NEAR(other.pos.z, 8.0, 1e-6);
 }
 
 TEST_F(TraceFixture, OpacityCutOutLetsShadowRaysThrough) {
