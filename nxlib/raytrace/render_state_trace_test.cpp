@@ -13,6 +13,7 @@
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/scoped_state_backup.h"
 #include "nxlib/render/render_ray_elements.h"
+#include "nxlib/render/view.h"
 #include "nxlib/scene/atmos_shader.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/private_globals.h"
@@ -43,6 +44,11 @@ class EmitShader : public nxSurfaceShader {
     seenRayDetailStabilisation = s.rayDetailStabilisation;
     seenInternalRay = s.ThreadSlot().currentHit.internalRay;
     seenStartMaterial = s.ThreadSlot().currentHit.startMaterial;
+    seenFix = s.surface.terminatorFix;
+    seenShadowBumps = s.surface.shadowBumps;
+    seenBumpAngle = s.surface.bumpAngle;
+    seenMaterial = s.currentMaterial;
+    if (writeCloudOutputs) s.MotionDepth_cloud = nxFCol(1, 2, 3);
     if (s.doOo) si.Oo_surf() = opacity;
     if (si.doCo() && recordDraws && s.context->rand) {
       draws.push_back(s.context->rand->genrand());
@@ -80,6 +86,11 @@ class EmitShader : public nxSurfaceShader {
   double seenRayDetailStabilisation = 0.0;
   int seenInternalRay = -1;
   const void* seenStartMaterial = nullptr;
+  nxRenderTerminatorFix seenFix;
+  int seenShadowBumps = -1;
+  float seenBumpAngle = -1.0f;
+  const nxMaterial* seenMaterial = nullptr;
+  bool writeCloudOutputs = false;  // as a cloud would, with no atmosphere after it
 };
 
 // Half-opaque samples on every segment: an atmosphere one at 0.3 of the way, a cloud one at 0.6.
@@ -104,8 +115,9 @@ nxPoint Point(const nxVector& v) {
   return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
 }
 
-// A square in the plane z of two triangles with the given material.
-void AddSquare(nxScene& scene, double z, uint32_t material) {
+// A square in the plane z of two triangles with the given material and vertex normal; answers
+// its first point's index.
+uint32_t AddSquare(nxScene& scene, double z, uint32_t material, uint32_t normal = 0) {
   const uint32_t i = scene.AddPoint(Point({-10, -10, z}));
   scene.AddPoint(Point({10, -10, z}));
   scene.AddPoint(Point({10, 10, z}));
@@ -114,9 +126,11 @@ void AddSquare(nxScene& scene, double z, uint32_t material) {
   a.points[0] = i, a.points[1] = i + 1, a.points[2] = i + 2;
   b.points[0] = i, b.points[1] = i + 2, b.points[2] = i + 3;
   a.material = b.material = material;
+  for (int k = 0; k < 3; ++k) a.normals[k] = b.normals[k] = normal;
   a.lastRayStamp = b.lastRayStamp = -1;
   scene.AddTri(a);
   scene.AddTri(b);
+  return i;
 }
 
 struct GroupSpec {
@@ -148,8 +162,11 @@ struct TraceFixture : testing::Test {
       groupScene.SetPrimaryRenderMethod(static_cast<nxSceneRenderMethod::Method>(g.method));
       nxMaterial material;
       material.surfaceShader = g.shader;
+      material.smoothPolygonsAtTerminator = smoothTerminator;
+      material.shadowBumpsAtTerminator = shadowBumpsAtTerminator;
       const uint32_t m = scene.AddMaterial(material);
-      AddSquare(scene, g.z, m);
+      const uint32_t normal = withNormals ? scene.AddNormal(nxNormal{0, 0, -1}) : 0;
+      firstPoint = AddSquare(scene, g.z, m, normal);
       scene.EndGroup();
       scene.EndGroupAffectors();
     }
@@ -164,6 +181,8 @@ struct TraceFixture : testing::Test {
     state = std::make_unique<nxRenderState>(nullptr, nullptr, &setup);
   }
   bool withEmbree = false;
+  bool smoothTerminator = false, shadowBumpsAtTerminator = false, withNormals = false;
+  uint32_t firstPoint = 0;  // of the last group's square
   nxEmbreeRenderData embree;
   nxFCol Colour(const nxVector& to, nxIntersection& hit, nxRenderRayElements* e = nullptr,
                 unsigned char atmosOnBg = 0) {
@@ -293,6 +312,86 @@ TEST_F(TraceFixture, HoldoutCameraRaysGiveOnlyTheAtmosphere) {
   EXPECT_EQ(Colour({0, 0, 20}, hit, nullptr, 1), nxFCol());
   EXPECT_EQ(near.calls, 0);
   EXPECT_EQ(hit.transmittance, nxFCol());
+}
+
+TEST_F(TraceFixture, CameraRaysSkipSurfacesWhenTheyAreSwitchedOff) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  state->surfacesOnPrimaryRays = 0;
+  nxIntersection reflected;
+  EXPECT_EQ(Colour({0, 0, 20}, reflected), nxFCol(1, 0, 0));
+  EXPECT_EQ(near.calls, 1);
+  state->LightDepth = state->RayRecursionDepth = 0;
+  nxIntersection camera;
+  EXPECT_EQ(Colour({0, 0, 20}, camera, nullptr, 1), nxFCol());
+  EXPECT_EQ(near.calls, 1);
+}
+
+TEST_F(TraceFixture, AGroupsOverrideShaderShadesItsHitsInsteadOfTheMaterial) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  EmitShader override{nxFCol(0, 0, 1)};
+  scene.GetPGroup(1)->scene->AssignOverrideSurfaceShader(&override);
+  nxIntersection hit;
+  Colour({0, 0, 20}, hit);
+  EXPECT_EQ(near.calls, 0);
+  EXPECT_EQ(override.calls, 1);
+  EXPECT_EQ(override.seenMaterial, nullptr);
+  scene.GetPGroup(1)->scene->AssignOverrideSurfaceShader(nullptr);
+  Colour({0, 0, 20}, hit);
+  EXPECT_EQ(near.calls, 1);
+  EXPECT_NE(near.seenMaterial, nullptr);
+}
+
+TEST_F(TraceFixture, TheTerminatorRecordOfASceneTriangleOutsideThePrePass) {
+  smoothTerminator = shadowBumpsAtTerminator = withNormals = true;
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  nxIntersection hit;
+  // Below the square's diagonal: its first triangle.
+  Colour({1, -5, 20}, hit);
+  const nxRenderTerminatorFix& f = near.seenFix;
+  EXPECT_EQ(f.hasVertexNormals, 1);
+  EXPECT_EQ(f.pointIndices[0], static_cast<int32_t>(firstPoint));
+  EXPECT_EQ(f.pointIndices[1], static_cast<int32_t>(firstPoint + 1));
+  EXPECT_EQ(f.pointIndices[2], static_cast<int32_t>(firstPoint + 2));
+  // Wound as every render triangle is, (c - a) x (b - a).
+  EXPECT_FLOAT_EQ(f.faceNormal[0], 0.0f);
+  EXPECT_FLOAT_EQ(f.faceNormal[1], 0.0f);
+  EXPECT_FLOAT_EQ(f.faceNormal[2], -1.0f);
+  // A flat triangle's shading normal is its own: no bump angle.
+  EXPECT_EQ(near.seenShadowBumps, 1);
+  EXPECT_FLOAT_EQ(near.seenBumpAngle, 0.0f);
+  setup.inPrePass = true;
+  Colour({1, -5, 20}, hit);
+  EXPECT_EQ(near.seenFix.hasVertexNormals, 0);
+  EXPECT_EQ(near.seenFix.pointIndices[0], 0);
+  EXPECT_EQ(near.seenFix.faceNormal[2], 0.0f);
+}
+
+TEST_F(TraceFixture, DepthAndScreenMotionElementsOfAHitAndOfItsClouds) {
+  nxView view, moved;
+  view.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 4), 200, 100, 1, 1, false,
+            kProjectionPerspective);
+  moved.Init(nxVector(1, 0, 0), nxRotation(0, 0, 0, 4), 200, 100, 1, 1, false,
+             kProjectionPerspective);
+  view.SetT1(moved);
+  setup.view = &view;
+  near.writeCloudOutputs = true;
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  nxIntersection hit;
+  nxRenderRayElements e;
+  Colour({0, 0, 20}, hit, &e);
+  const nxVector P(0, 0, 5);
+  const float depth = view.DepthValueFromViewSpace(view.ViewSpaceFromWorldSpace(P));
+  EXPECT_EQ(e[kLvSurfDepth], nxFCol(depth, depth, depth));
+  nxVector vs, open, close;
+  view.WPos2SPos_T0(&P, &vs, &open, 1);
+  view.WPos2SPos_T1(&P, &vs, &close, 1);
+  ASSERT_GT(std::fabs(close.x - open.x), 1.0);
+  EXPECT_NEAR(e[kLvSurf2dMotion].r, close.x - open.x, 1e-3);
+  EXPECT_NEAR(e[kLvSurf2dMotion].g, close.y - open.y, 1e-3);
+  EXPECT_EQ(e[kLvSurf2dMotion].b, 0.0f);
+  // The cloud outputs hold screen motion in x and y, depth in z.
+  EXPECT_EQ(e[kLvCloudDepth], nxFCol(3, 3, 3));
+  EXPECT_EQ(e[kLvCloud2dMotion], nxFCol(1, 2, 0));
 }
 
 TEST_F(TraceFixture, ElementsOfAHit) {
