@@ -317,10 +317,13 @@ TEST(SurfaceLighting, AtmosphereEstimatesAreGatheredInThePrePassAndReadFromTheCa
   const nxVector position(0, 0, 0), extent(0, 0, 0);
   nxFCol towards, away;
   sh.setup.inPrePass = true;
+  s.lightSampleRadius = 0.25f;
   s.EnviroIlluminationInAtmosphereAniso(towards, away, position, extent);
   // The eye looks along +z, the light is up: half each way.
   ExpectColour(towards, nxFCol(1, 1, 1));
   ExpectColour(away, nxFCol(1, 1, 1));
+  // The sample radius the lights saw is the caller's again.
+  EXPECT_EQ(s.lightSampleRadius, 0.25f);
   // A light ahead of the eye by 45 degrees: w = 0.5 cos 45 + 0.5 of it comes towards the eye.
   {
     Shading ahead({Enviro(nxVector(0, 1, 1), nxFCol(), nxFCol(2, 2, 2))});

@@ -1254,4 +1254,66 @@ TEST(EmbreeQueries, WithoutAnEmbreeSceneNothingIsHitAndTheStateStays) {
   EXPECT_EQ(state.QuickTraceColor({0, 0, 0}, {0, 0, 1}, {0, 1, 0}), nxFCol());
 }
 
+// Lifts a square towards the camera: its surface is only found by the subdivided-surface search.
+class LiftToward : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    si.P() = si.P() + nxVector(0, 0, -0.5);
+    return true;
+  }
+  bool Shade(nxShadingInterface& si) override {
+    if (si.RenderState()->bsdf && si.doCo()) si.Bsdf().emission = nxFCol(0, 0, 1);
+    return true;
+  }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return true; }
+};
+
+// In offset mode the search ray starts half a footprint behind `from`, so a micropolygon's own
+// displaced surface just behind its start is still found; otherwise it is not.
+TEST(OffsetRays, TheSubdividedSearchStartsHalfAFootprintBehind) {
+  LiftToward lift;
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  scene.BeginGroupAffectors(kNxSceneVisible, true, true);
+  scene.BeginGroup();
+  scene.GetPGroup(1)->scene->SetAllowsTriSubdivision(true);
+  nxMaterial material;
+  material.geometryDisplacer = &lift;
+  material.surfaceShader = &lift;
+  AddSquare(scene, 0.0, scene.AddMaterial(material));
+  scene.EndGroup();
+  scene.EndGroupAffectors();
+  scene.PrepForRender();
+  scene.BuildLegacyTriAccelerator();
+  nxView view;
+  view.Init({0, 0, -10}, nxRotation(0, 0, 0, 4), 100, 100, 1.0, 1.0, false, kProjectionPerspective);
+  nxRenderStateSetup setup;
+  setup.scene = &scene;
+  setup.view = &view;
+  setup.subdivCacheMiB = 64;
+  nxRenderState state(nullptr, nullptr, &setup);
+  state.context->CreateSubdivCache(nullptr, state);
+  if (!state.context->edgeVertexCache) state.context->CreateEdgeVertexCache();
+  state.RootEye = view.position;
+  // c = 9.55 from the eye; a footprint of 0.02 c puts ray B's start 0.0955 behind, at -0.5455.
+  state.footprintScale = 0.02;
+  const nxVector from(0, 0, -0.45), to(0, 0, 10);
+  nxRenderTerminatorFix fix;
+  struct Case {
+    int offsetMode;
+    bool found;
+  };
+  for (const Case& c : {Case{1, true}, Case{0, false}}) {
+    SCOPED_TRACE(c.offsetMode);
+    state.offsetMode = c.offsetMode;
+    nxIntersection hit;
+    const nxFCol colour = state.TraceColor(from, to, fix, 0, 1, 0, 1, hit, 0, 0, nullptr, nullptr);
+    EXPECT_EQ(colour, c.found ? nxFCol(0, 0, 1) : nxFCol());
+    if (c.found) {
+      EXPECT_NEAR(hit.pos.z, -0.5, 1e-9);
+    }
+  }
+}
+
 }  // namespace
