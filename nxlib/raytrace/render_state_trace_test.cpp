@@ -1128,7 +1128,7 @@ class SegmentAtmos : public nxAtmosShader {
     return data;
   }
   void ShadeSample(nxRenderState&, nxAtmosSample& sample) override {
-    sample.opacity = nxFCol(0.5f, 0.5f, 0.5f);
+    sample.opacity = sample.alpha = nxFCol(0.5f, 0.5f, 0.5f);
     sample.direct = nxFCol(0.05f, 0.1f, 0.2f);
     sample.kind = kind;
   }
@@ -1170,6 +1170,22 @@ TEST(AtmosSegments, SurfaceLightBehindTheAtmosphereAndItsOwnLight) {
     EXPECT_EQ(s.Ng, nxVector(0, 0, -1));
     EXPECT_EQ(s.Oo_surf, nxFCol());
     EXPECT_EQ(s.doCe + s.doCd + s.doCs + s.doCo + s.doAo + s.doOo, 6);
+    // The segment's elements: its light and alpha under the atmosphere's or the cloud's names.
+    nxRenderRayElements e;
+    state.AtmosColor({0, 0, 0}, {0, 0, 10}, &opacity, &e);
+    const nxFCol L(0.05f, 0.1f, 0.2f), half(0.5f, 0.5f, 0.5f);
+    const nxFCol atmo = kind == 0 ? L : nxFCol(), cloud = kind == 1 ? L : nxFCol();
+    EXPECT_EQ(e[kLvAlpha], half);
+    EXPECT_EQ(e[kLvAtmoRgb], atmo);
+    EXPECT_EQ(e[kLvAtmoDirect], atmo);
+    EXPECT_EQ(e[kLvAtmoAlpha], kind == 0 ? half : nxFCol());
+    EXPECT_EQ(e[kLvCloudRgb], cloud);
+    EXPECT_EQ(e[kLvCloudDirect], cloud);
+    EXPECT_EQ(e[kLvCloudAlpha], kind == 1 ? half : nxFCol());
+    EXPECT_EQ(e.atmosphereOpacity, half);
+    const float depth = e[kLvCloudDepth].b;
+    EXPECT_EQ(depth > 0.0f, kind == 1);
+    EXPECT_EQ(e[kLvCloudDepth], nxFCol(depth, depth, depth));
   }
   const nxFCol O = state.AtmosOpacity({0, 0, 0}, {0, 0, 10});
   EXPECT_NEAR(O.g, 0.7f, 1e-6f);
