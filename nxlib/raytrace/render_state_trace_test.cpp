@@ -394,6 +394,39 @@ TEST_F(TraceFixture, DepthAndScreenMotionElementsOfAHitAndOfItsClouds) {
   EXPECT_EQ(e[kLvCloud2dMotion], nxFCol(1, 2, 0));
 }
 
+// A path inside a medium that hits the material owning it leaves the medium; a ray the medium
+// scattered (its sender holds a colour lobe) is shaded by the exit material there.
+TEST_F(TraceFixture, HittingTheMediumsOwnerLeavesTheMedium) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  nxMaterial* owner = scene.GetPGroup(1)->scene->GetPMaterial(1);
+  ASSERT_NE(owner, nullptr);
+  ASSERT_EQ(owner->surfaceShader, &near);
+  EmitShader exit{nxFCol(0, 1, 1)};
+  nxThreadShadingSlot& slot = state->ThreadSlot();
+  slot.exitMaterial.surfaceShader = &exit;
+  nxBsdfMedium medium;
+  medium.enabled = true;
+  medium.meanFreePath = nxFCol(1e6f, 1e6f, 1e6f);
+  struct Case {
+    bool scattered;
+    int nearCalls, exitCalls;
+  };
+  for (const Case& c : {Case{false, 1, 0}, Case{true, 1, 1}}) {
+    SCOPED_TRACE(c.scattered);
+    slot.medium = medium;
+    slot.mediumOwnerMaterial = owner;
+    state->bsdf->lobes.clear();
+    if (c.scattered) state->bsdf->lobes.emplace_back(kNxLobeColour0, nxFCol(1, 1, 1));
+    nxIntersection hit;
+    state->TraceColor({0, 0, 0}, {0, 0, 20}, fix, 0, 1, 1, 1, hit, 0, 0, &medium, nullptr);
+    EXPECT_FALSE(slot.medium.enabled);
+    EXPECT_EQ(slot.mediumOwnerMaterial, nullptr);
+    EXPECT_EQ(near.calls, c.nearCalls);
+    EXPECT_EQ(exit.calls, c.exitCalls);
+  }
+  state->bsdf->lobes.clear();
+}
+
 TEST_F(TraceFixture, ElementsOfAHit) {
   near.diffuse = false;
   Build({{5, kNxSceneVisible, true, true, &near}});
