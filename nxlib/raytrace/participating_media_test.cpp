@@ -164,6 +164,26 @@ TEST(ParticipatingMedia, TheDensityShaderScalesByThePositiveChannelsLuminance) {
   EXPECT_EQ(m.state.context->rand->genrand(), before.genrand());
 }
 
+TEST(ParticipatingMedia, TheScatterShaderTintsTheScatteringColour) {
+  MediumRay m;
+  m.setup.scene = &m.scene;
+  FixedColour tint(nxFCol(0.5f, 1.0f, 2.0f));
+  m.medium.density = 10.0;
+  m.medium.mode = 1;
+  m.medium.scatterShader = &tint;
+  nxThreadShadingSlot& slot = m.state.ThreadSlot();
+  slot.medium = m.medium;
+  const double flight = m.NextFlight(10.0);
+  ASSERT_LT(flight, 10.0);
+  nxIntersection hit;
+  m.state.TraceColor(nxVector(0, 0, 5), nxVector(0, 0, 15), nxRenderTerminatorFix(), 0, 1, 0, 1,
+                     hit, 0, 0, &slot.medium, nullptr);
+  const float T = std::exp(static_cast<float>(-flight));
+  const nxParticipatingMediumShader& shader = slot.MediumShader();
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(shader.colourA[k], 0.5f * tint.colour[k] * T, 1e-5f);
+  slot.medium = nxBsdfMedium();
+}
+
 TEST(ParticipatingMedia, AShadowRayStopsAtItsScatteringPoint) {
   MediumRay m;
   m.setup.scene = &m.scene;
