@@ -536,8 +536,8 @@ void apRenderNode::StartRenderSteps(const std::list<int>* frames, unsigned char 
     state->surfacesOnPrimaryRays = surfaces;
     state->atmosphereOnPrimaryRays = atmosphere;
     state->detailBlending = subdiv ? subdiv->detail_blending : 0.0;
-    state->reversePrimaryRays = do_reverse_primary_rays;
-    state->reversePrimaryRaysMultiplier = reverse_primary_rays_multiplier;
+    state->eyeOffsetEnabled = do_reverse_primary_rays;
+    state->eyeOffsetFactor = reverse_primary_rays_multiplier;
 
     // ---- the scene ----
     nxBase* root = Root();

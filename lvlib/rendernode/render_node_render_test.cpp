@@ -233,8 +233,8 @@ TEST_F(RenderNodeRender, TheRenderStateCarriesTheDetailBlendingAndReversePrimary
   const nxRenderState* state = node->Render()->RenderState();
   ASSERT_NE(state, nullptr);
   EXPECT_EQ(state->detailBlending, 0.75);
-  EXPECT_EQ(state->reversePrimaryRays, 1);
-  EXPECT_EQ(state->reversePrimaryRaysMultiplier, 2.5);
+  EXPECT_EQ(state->eyeOffsetEnabled, 1);
+  EXPECT_EQ(state->eyeOffsetFactor, 2.5);
   EXPECT_EQ(state->realTime, 0);
 }
 

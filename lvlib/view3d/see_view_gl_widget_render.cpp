@@ -364,9 +364,9 @@ void apSeeViewGLWidget::StartRender(bool freshBuffers, bool realTime) {
     state->rayDetail = detail / 100.0;
     state->atmosphereOnPrimaryRays = 0;
     state->lightingDisabled = realTime && lightingOn ? 0 : 1;
-    state->reversePrimaryRaysMultiplier = 1.0;
+    state->eyeOffsetFactor = 1.0;
     state->detailBlending = 0.0;
-    state->reversePrimaryRays = 0;
+    state->eyeOffsetEnabled = 0;
     state->realTime = realTime ? 1 : 0;
     if (!realTime) {
       if (const nxPathTrace::Engine* tracer = render->PathTracerIfCreated())
@@ -388,10 +388,9 @@ void apSeeViewGLWidget::StartRender(bool freshBuffers, bool realTime) {
         state->surfaceShadowsEnabled =
             ReadBool(renderNodeBase, "do_ray_traced_shadows", true) ? 1 : 0;
         state->detailBlending = ReadDouble(renderNodeBase, "detail_blending", 0.0);
-        state->reversePrimaryRays =
+        state->eyeOffsetEnabled =
             ReadBool(renderNodeBase, "do_reverse_primary_rays", false) ? 1 : 0;
-        state->reversePrimaryRaysMultiplier =
-            ReadDouble(renderNodeBase, "reverse_primary_rays_multiplier", 1.0);
+        state->eyeOffsetFactor = ReadDouble(renderNodeBase, "reverse_primary_rays_multiplier", 1.0);
         state->surfacesOnPrimaryRays = ReadBool(renderNodeBase, "surfaces_visible", true) ? 1 : 0;
         if (atmosphereOn || !realTime)
           state->atmosphereOnPrimaryRays =

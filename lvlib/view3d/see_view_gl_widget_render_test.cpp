@@ -575,8 +575,8 @@ TEST_F(SeeViewCanvas, PassesHandTheRenderNodesRayAndLayerSettingsToTheRenderStat
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->realTime, c.realTime ? 1 : 0);
     EXPECT_EQ(state->detailBlending, c.blending);
-    EXPECT_EQ(state->reversePrimaryRays, c.reverse);
-    EXPECT_EQ(state->reversePrimaryRaysMultiplier, c.multiplier);
+    EXPECT_EQ(state->eyeOffsetEnabled, c.reverse);
+    EXPECT_EQ(state->eyeOffsetFactor, c.multiplier);
     EXPECT_EQ(state->surfacesOnPrimaryRays, c.surfaces);
     EXPECT_EQ(state->lightingDisabled, c.lightingDisabled);
     EXPECT_EQ(state->rayDetail, c.rayDetail);

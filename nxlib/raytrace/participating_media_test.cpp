@@ -65,6 +65,36 @@ TEST(ParticipatingMedia, WithoutDensityTheMediumOnlyAbsorbs) {
       nxFCol());
 }
 
+// Half a unit travelled: T = exp(-0.5 (2 / (m scale) + density / scale)) channel by channel.
+TEST(ParticipatingMedia, TheLengthUnitScalesDensityAndMeanFreePathPerChannel) {
+  struct Case {
+    const char* name;
+    double scale, density;
+    nxFCol meanFreePath, expected;
+  };
+  const float e = std::exp(1.0f);
+  for (const Case& c :
+       {Case{"per channel", 1.0, 0.0, nxFCol(1, 2, 4),
+             nxFCol(1 / e, std::exp(-0.5f), std::exp(-0.25f))},
+        Case{"scaled paths", 2.0, 0.0, nxFCol(1, 1, 1), nxFCol(1, 1, 1) * std::exp(-0.5f)},
+        // 1.5e-6 / 2 stays below the threshold: no flight, only absorption.
+        Case{"scaled density", 2.0, 1.5e-6, nxFCol(1e6f, 1e6f, 1e6f),
+             nxFCol(1, 1, 1) * std::exp(static_cast<float>(-0.5 * (2.0 / 2e6 + 0.75e-6)))}}) {
+    SCOPED_TRACE(c.name);
+    MediumRay m;
+    m.setup.scene = &m.scene;
+    m.medium.scale = c.scale;
+    m.medium.density = c.density;
+    m.medium.meanFreePath = c.meanFreePath;
+    nxMersenneTwister before = *m.state.context->rand;
+    nxIntersection hit;
+    m.state.TraceColor(nxVector(0, 0, 1), nxVector(0, 0, 1.5), nxRenderTerminatorFix(), 0, 1, 0, 1,
+                       hit, 0, 0, &m.medium, nullptr);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(hit.transmittance[k], c.expected[k], 1e-6f);
+    EXPECT_EQ(m.state.context->rand->genrand(), before.genrand());
+  }
+}
+
 // An atmosphere of one half-opaque grey sample halfway along every ray.
 class GreyAtmos : public nxAtmosShader {
  public:
@@ -132,6 +162,26 @@ TEST(ParticipatingMedia, TheDensityShaderScalesByThePositiveChannelsLuminance) {
   const float T = std::exp(static_cast<float>(-D * (2.0 / 1e6 + sigma)));
   EXPECT_NEAR(O.g, 1.0f - T, 2e-7f);
   EXPECT_EQ(m.state.context->rand->genrand(), before.genrand());
+}
+
+TEST(ParticipatingMedia, TheScatterShaderTintsTheScatteringColour) {
+  MediumRay m;
+  m.setup.scene = &m.scene;
+  FixedColour tint(nxFCol(0.5f, 1.0f, 2.0f));
+  m.medium.density = 10.0;
+  m.medium.mode = 1;
+  m.medium.scatterShader = &tint;
+  nxThreadShadingSlot& slot = m.state.ThreadSlot();
+  slot.medium = m.medium;
+  const double flight = m.NextFlight(10.0);
+  ASSERT_LT(flight, 10.0);
+  nxIntersection hit;
+  m.state.TraceColor(nxVector(0, 0, 5), nxVector(0, 0, 15), nxRenderTerminatorFix(), 0, 1, 0, 1,
+                     hit, 0, 0, &slot.medium, nullptr);
+  const float T = std::exp(static_cast<float>(-flight));
+  const nxParticipatingMediumShader& shader = slot.MediumShader();
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(shader.colourA[k], 0.5f * tint.colour[k] * T, 1e-5f);
+  slot.medium = nxBsdfMedium();
 }
 
 TEST(ParticipatingMedia, AShadowRayStopsAtItsScatteringPoint) {

@@ -215,8 +215,6 @@ struct nxRenderStateFields {
   // The render settings a render hands on with the state (the final render from its render
   // node, the 3D preview per pass); forked worker states carry them as copies do.
   double detailBlending = 0.0;
-  unsigned char reversePrimaryRays = 0;
-  double reversePrimaryRaysMultiplier = 1.0;
   // Set in the 3D preview's real-time passes, clear in its ray-trace pass and in final renders.
   unsigned char realTime = 0;
 };

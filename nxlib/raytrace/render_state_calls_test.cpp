@@ -8,6 +8,8 @@
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
 #include "nxlib/render/view.h"
+#include "nxlib/scene/geom_group.h"
+#include "nxlib/scene/particle_inflator.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader.h"
 #include "nxlib/scene/shading_interface.h"
@@ -337,6 +339,41 @@ TEST(ShaderCalls, TintsKeepBlackExactAndLeaveColoursWithoutAParticle) {
   EXPECT_EQ(colour, nxFCol(0.5f, 0.25f, 1.0f));
 }
 
+// Gives each kind of tint its own colour so that a swap shows.
+class TintingInflator : public nxParticleInflator {
+ public:
+  nxBoundingBox ParticleBoundingBox(nxParticle&) override { return {}; }
+  bool InflateMore(nxRenderState&, nxParticle&, int&) override { return false; }
+  bool IntersectRay(int, const nxRay&, nxRenderState&, nxParticle&, nxIntersection&) override {
+    return false;
+  }
+  nxFCol ParticleDiffuseTint(nxRenderState&, nxParticle&) override { return {0.5f, 1, 1}; }
+  nxFCol ParticleLuminosityTint(nxRenderState&, nxParticle&) override { return {1, 0.25f, 1}; }
+};
+
+TEST(ShaderCalls, AParticleHitTintsDiffuseAndEmissionByItsOwnTints) {
+  nxRenderState state(nullptr, nullptr);
+  TintingInflator inflator;
+  nxGeomGroup group;
+  group.scene = std::make_shared<nxScene>();
+  group.scene->AssignParticleInflator(&inflator);
+  nxParticle particle{};
+  nxIntersection& hit = state.ThreadSlot().currentHit;
+  hit.particle = &particle;
+  hit.instanceGroup = &group;
+  nxFCol cd(1, 1, 1), emission(1, 1, 1);
+  state.ApplyTintToCd(cd);
+  state.ApplyTintToSurfEmit(emission);
+  EXPECT_EQ(cd, nxFCol(0.5f, 1, 1));
+  EXPECT_EQ(emission, nxFCol(1, 0.25f, 1));
+  // A particle found without its instance group is left untinted.
+  hit.instanceGroup = nullptr;
+  nxFCol plain(1, 1, 1);
+  state.ApplyTintToCd(plain);
+  EXPECT_EQ(plain, nxFCol(1, 1, 1));
+  hit = nxIntersection();
+}
+
 TEST(ShaderCalls, PixelSizeIsConstantWhenOrthographic) {
   nxView view;
   view.focalPixelsX = 100.0;
@@ -471,6 +508,19 @@ TEST(PassSetup, RayDetailStabilisationFromTheLongestEdge) {
   state.rayDetailMultiplier = 0.5;
   state.UpdateRayDetailStabilisation();
   EXPECT_DOUBLE_EQ(state.rayDetailStabilisation, 1.0 / 0.5 * 5.0);
+  // The user's value, over a multiplier kept at least 1e-12 from zero with its sign.
+  struct Case {
+    int setting;
+    double multiplier, expected;
+  };
+  for (const Case& c : {Case{4, 0.5, 40.0}, Case{4, -2.0, -10.0}, Case{4, 0.0, 20e12},
+                        Case{4, -1e-13, -20e12}, Case{2, 1e-13, 10e12}}) {
+    SCOPED_TRACE(c.multiplier);
+    setup.rayDetailStabilisation = c.setting;
+    state.rayDetailMultiplier = c.multiplier;
+    state.UpdateRayDetailStabilisation();
+    EXPECT_DOUBLE_EQ(state.rayDetailStabilisation, c.expected);
+  }
   for (nxVector& c : state.triCorners[0]) c = nxVector(1, 1, 1);
   state.UpdateRayDetailStabilisation();
   EXPECT_EQ(state.rayDetailStabilisation, 0.0);

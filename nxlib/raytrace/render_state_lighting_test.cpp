@@ -9,6 +9,7 @@
 #include "nxlib/raytrace/path_trace.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
+#include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
 
 namespace {
@@ -202,6 +203,70 @@ TEST(SurfaceLighting, IndirectLightComesFromEnvironmentLightsUnlessPathTraced) {
   EXPECT_EQ(sum, nxFCol());
 }
 
+// In the GI pre-pass with surface details, environment shadow rays start the detail radius
+// 0.5 max(n spot, 2 |extent|) off the surface: an occluder nearer than that casts no shadow.
+TEST(SurfaceLighting, PrePassSurfaceDetailsStartEnvironmentShadowsTheDetailRadiusOff) {
+  struct Case {
+    const char* name;
+    bool pathTracing, details, ptDetails;
+    int method, ptMethod;
+    bool shadowed;
+  };
+  for (const Case& c : {Case{"method 0", false, true, false, 0, 2, false},
+                        Case{"method 1", false, true, false, 1, 2, false},
+                        Case{"method 2", false, true, false, 2, 0, true},
+                        Case{"details off", false, false, true, 0, 0, true},
+                        Case{"path traced reads its own", true, false, true, 2, 0, false}}) {
+    SCOPED_TRACE(c.name);
+    nxLight sky = Enviro(nxVector(0, 1, 0), nxFCol(1, 1, 1), nxFCol());
+    sky.castShadows = sky.shadowsOfSurfaces = true;
+    nxScene scene;
+    ASSERT_TRUE(scene.Init());
+    scene.AddLight(sky);
+    // An opaque sheet 1 above the shading point.
+    scene.BeginGroupAffectors(kNxSceneVisible, true, true);
+    scene.BeginGroup();
+    scene.GetPGroup(1)->scene->SetAllowsTriSubdivision(false);
+    const uint32_t i = scene.AddPoint(nxPoint{-10, 1, -10});
+    scene.AddPoint(nxPoint{10, 1, -10});
+    scene.AddPoint(nxPoint{10, 1, 10});
+    scene.AddPoint(nxPoint{-10, 1, 10});
+    nxTri a = {}, b = {};
+    a.points[0] = i, a.points[1] = i + 1, a.points[2] = i + 2;
+    b.points[0] = i, b.points[1] = i + 2, b.points[2] = i + 3;
+    a.material = b.material = scene.AddMaterial(nxMaterial());
+    a.lastRayStamp = b.lastRayStamp = -1;
+    scene.AddTri(a);
+    scene.AddTri(b);
+    scene.EndGroup();
+    scene.EndGroupAffectors();
+    scene.PrepForRender();
+    scene.BuildLegacyTriAccelerator();
+    nxRenderStateSetup setup;
+    setup.scene = &scene;
+    setup.inPrePass = true;
+    setup.giSurfaceDetails = c.details;
+    setup.giSurfaceDetailsMethod = c.method;
+    setup.ptGISurfaceDetails = c.ptDetails;
+    setup.ptGISurfaceDetailsMethod = c.ptMethod;
+    nxRenderState s(nullptr, nullptr, &setup);
+    s.InitLightsForPass();
+    s.context->pathTracing = c.pathTracing;
+    s.doCo = 1;
+    s.Eye = s.RootEye = nxVector(0, 10, 0);
+    s.surface.position = nxVector(0, 0, 0);
+    s.surface.facingN = s.surface.facingNi = s.surface.normal = nxVector(0, 1, 0);
+    // Extent 0.7071 x 2 on x and z: |extent| = 2, so the radius is 2, beyond the sheet.
+    s.triCorners[0][0] = nxVector(0, 0, 0);
+    s.triCorners[0][1] = nxVector(2, 0, 0);
+    s.triCorners[0][2] = nxVector(0, 0, 2);
+    nxFCol sum;
+    s.IndirectLighting(nxPathTrace::Accumulator{&sum, 1}, Diffuse(nxFCol(0.5f, 0.5f, 0.5f)), true,
+                       false);
+    ExpectColour(sum, c.shadowed ? nxFCol() : nxFCol(0.5f, 0.5f, 0.5f));
+  }
+}
+
 // Records the lobes handed to the path tracer instead of tracing them.
 class LobeRecorder : public nxPathTrace::Engine {
  public:
@@ -317,10 +382,13 @@ TEST(SurfaceLighting, AtmosphereEstimatesAreGatheredInThePrePassAndReadFromTheCa
   const nxVector position(0, 0, 0), extent(0, 0, 0);
   nxFCol towards, away;
   sh.setup.inPrePass = true;
+  s.lightSampleRadius = 0.25f;
   s.EnviroIlluminationInAtmosphereAniso(towards, away, position, extent);
   // The eye looks along +z, the light is up: half each way.
   ExpectColour(towards, nxFCol(1, 1, 1));
   ExpectColour(away, nxFCol(1, 1, 1));
+  // The sample radius the lights saw is the caller's again.
+  EXPECT_EQ(s.lightSampleRadius, 0.25f);
   // A light ahead of the eye by 45 degrees: w = 0.5 cos 45 + 0.5 of it comes towards the eye.
   {
     Shading ahead({Enviro(nxVector(0, 1, 1), nxFCol(), nxFCol(2, 2, 2))});

@@ -10,6 +10,7 @@
 
 #include "nxlib/foundation/cores.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
+#include "nxlib/render/view.h"
 
 namespace {
 
@@ -76,6 +77,13 @@ TEST(RenderState, AStandAloneStateHasTheDefaults) {
   EXPECT_FALSE(s.IsPausingOrAborting());
 }
 
+TEST(RenderState, ARenderTargetGivesTheRootEyeItsViewsPosition) {
+  nxView view;
+  view.position = nxVector(1, 2, 3);
+  const nxRenderState s(nullptr, reinterpret_cast<nxRenderTarget*>(&view));
+  EXPECT_EQ(s.RootEye, nxVector(1, 2, 3));
+}
+
 TEST(RenderState, ACopyPushesItsOwnBsdfAndRestoringKeepsIt) {
   nxRenderState state(nullptr, nullptr);
   nxStack<nxBsdf>& stack = state.ThreadSlot().bsdfStack;
@@ -107,7 +115,9 @@ TEST(RenderState, ExhaustedSlotsAreReportedAndShareSlotZero) {
   for (int i = 0; i <= nxMaxThreads(); ++i)
     states.push_back(std::make_unique<nxRenderState>(nullptr, nullptr));
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("Exceeded maximum thread count in this session."), std::string::npos);
+  EXPECT_NE(err.find("ERROR: Please report the following error to Brightfold Software: Exceeded "
+                     "maximum thread count in this session."),
+            std::string::npos);
   EXPECT_EQ(states.back()->context->threadSlot, 0);
   EXPECT_FALSE(states.back()->HasOwnThreadSlot());
   EXPECT_TRUE(states.front()->HasOwnThreadSlot());

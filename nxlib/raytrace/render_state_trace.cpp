@@ -198,6 +198,10 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
     startB = from - u * (footprint / 2.0);
   }
 
+  // Whether the sender scattered, read before the search: opacity cut-outs shade into the BSDF.
+  const bool senderScattered =
+      medium && medium->enabled && bsdf &&
+      (bsdf->FirstLobeOfKind(kNxLobeColour0) || bsdf->FirstLobeOfKind(kNxLobeColour1));
   nxScopedStateBackup guard(*this);
   // A backup that found the BSDF stack full: nothing may be shaded, as at the depth limit.
   if (!guard.Valid()) return atDepthLimit();
@@ -416,8 +420,7 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
     if (medium && medium->enabled && material && material == slot.mediumOwnerMaterial) {
       slot.medium = nxBsdfMedium();
       slot.mediumOwnerMaterial = nullptr;
-      if (bsdf && (bsdf->FirstLobeOfKind(kNxLobeColour0) || bsdf->FirstLobeOfKind(kNxLobeColour1)))
-        material = &slot.exitMaterial;
+      if (senderScattered) material = &slot.exitMaterial;
     }
     // The set-up reads the hit's cache nodes before any shader runs; the traces that shaders
     // start trim the same cache, so the use ends here.

@@ -13,6 +13,7 @@
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/scoped_state_backup.h"
 #include "nxlib/render/render_ray_elements.h"
+#include "nxlib/render/view.h"
 #include "nxlib/scene/atmos_shader.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/private_globals.h"
@@ -43,6 +44,11 @@ class EmitShader : public nxSurfaceShader {
     seenRayDetailStabilisation = s.rayDetailStabilisation;
     seenInternalRay = s.ThreadSlot().currentHit.internalRay;
     seenStartMaterial = s.ThreadSlot().currentHit.startMaterial;
+    seenFix = s.surface.terminatorFix;
+    seenShadowBumps = s.surface.shadowBumps;
+    seenBumpAngle = s.surface.bumpAngle;
+    seenMaterial = s.currentMaterial;
+    if (writeCloudOutputs) s.MotionDepth_cloud = nxFCol(1, 2, 3);
     if (s.doOo) si.Oo_surf() = opacity;
     if (si.doCo() && recordDraws && s.context->rand) {
       draws.push_back(s.context->rand->genrand());
@@ -80,6 +86,11 @@ class EmitShader : public nxSurfaceShader {
   double seenRayDetailStabilisation = 0.0;
   int seenInternalRay = -1;
   const void* seenStartMaterial = nullptr;
+  nxRenderTerminatorFix seenFix;
+  int seenShadowBumps = -1;
+  float seenBumpAngle = -1.0f;
+  const nxMaterial* seenMaterial = nullptr;
+  bool writeCloudOutputs = false;  // as a cloud would, with no atmosphere after it
 };
 
 // Half-opaque samples on every segment: an atmosphere one at 0.3 of the way, a cloud one at 0.6.
@@ -104,8 +115,9 @@ nxPoint Point(const nxVector& v) {
   return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
 }
 
-// A square in the plane z of two triangles with the given material.
-void AddSquare(nxScene& scene, double z, uint32_t material) {
+// A square in the plane z of two triangles with the given material and vertex normal; answers
+// its first point's index.
+uint32_t AddSquare(nxScene& scene, double z, uint32_t material, uint32_t normal = 0) {
   const uint32_t i = scene.AddPoint(Point({-10, -10, z}));
   scene.AddPoint(Point({10, -10, z}));
   scene.AddPoint(Point({10, 10, z}));
@@ -114,9 +126,11 @@ void AddSquare(nxScene& scene, double z, uint32_t material) {
   a.points[0] = i, a.points[1] = i + 1, a.points[2] = i + 2;
   b.points[0] = i, b.points[1] = i + 2, b.points[2] = i + 3;
   a.material = b.material = material;
+  for (int k = 0; k < 3; ++k) a.normals[k] = b.normals[k] = normal;
   a.lastRayStamp = b.lastRayStamp = -1;
   scene.AddTri(a);
   scene.AddTri(b);
+  return i;
 }
 
 struct GroupSpec {
@@ -148,8 +162,11 @@ struct TraceFixture : testing::Test {
       groupScene.SetPrimaryRenderMethod(static_cast<nxSceneRenderMethod::Method>(g.method));
       nxMaterial material;
       material.surfaceShader = g.shader;
+      material.smoothPolygonsAtTerminator = smoothTerminator;
+      material.shadowBumpsAtTerminator = shadowBumpsAtTerminator;
       const uint32_t m = scene.AddMaterial(material);
-      AddSquare(scene, g.z, m);
+      const uint32_t normal = withNormals ? scene.AddNormal(nxNormal{0, 0, -1}) : 0;
+      firstPoint = AddSquare(scene, g.z, m, normal);
       scene.EndGroup();
       scene.EndGroupAffectors();
     }
@@ -164,6 +181,8 @@ struct TraceFixture : testing::Test {
     state = std::make_unique<nxRenderState>(nullptr, nullptr, &setup);
   }
   bool withEmbree = false;
+  bool smoothTerminator = false, shadowBumpsAtTerminator = false, withNormals = false;
+  uint32_t firstPoint = 0;  // of the last group's square
   nxEmbreeRenderData embree;
   nxFCol Colour(const nxVector& to, nxIntersection& hit, nxRenderRayElements* e = nullptr,
                 unsigned char atmosOnBg = 0) {
@@ -255,10 +274,26 @@ TEST_F(TraceFixture, ShadowRaysStopAtTheFirstHitOnlyWithAnyHitShadow) {
   nearest.anyHitShadow = 0;
   EXPECT_EQ(Opacity({0, 0, 20}, nearest), nxFCol(1, 1, 1));
   EXPECT_NEAR(nearest.pos.z, 4.0, 1e-6);
-  // The group last hit by this ray code is visited first from now on.
+  // Without a subdivision-cache client nothing is remembered: the first group again.
   nxIntersection again;
   Opacity({0, 0, 20}, again);
   EXPECT_NEAR(again.pos.z, 8.0, 1e-6);
+
+  // With one, the group last hit by this ray code is visited first from then on.
+  state->context->CreateSubdivCache(nullptr, *state);
+  ASSERT_NE(state->context->subdivCacheClient, nullptr);
+  nxIntersection remembered;
+  remembered.anyHitShadow = 0;
+  Opacity({0, 0, 20}, remembered);
+  EXPECT_NEAR(remembered.pos.z, 4.0, 1e-6);
+  nxIntersection first;
+  Opacity({0, 0, 20}, first);
+  EXPECT_NEAR(first.pos.z, 4.0, 1e-6);
+  // A ray one level deeper has a code of its own: nothing is remembered for it yet.
+  state->RayRecursionDepth += 1;
+  nxIntersection other;
+  Opacity({0, 0, 20}, other);
+  EXPECT_NEAR(other.pos.z, 8.0, 1e-6);
 }
 
 TEST_F(TraceFixture, OpacityCutOutLetsShadowRaysThrough) {
@@ -277,6 +312,119 @@ TEST_F(TraceFixture, HoldoutCameraRaysGiveOnlyTheAtmosphere) {
   EXPECT_EQ(Colour({0, 0, 20}, hit, nullptr, 1), nxFCol());
   EXPECT_EQ(near.calls, 0);
   EXPECT_EQ(hit.transmittance, nxFCol());
+}
+
+TEST_F(TraceFixture, CameraRaysSkipSurfacesWhenTheyAreSwitchedOff) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  state->surfacesOnPrimaryRays = 0;
+  nxIntersection reflected;
+  EXPECT_EQ(Colour({0, 0, 20}, reflected), nxFCol(1, 0, 0));
+  EXPECT_EQ(near.calls, 1);
+  state->LightDepth = state->RayRecursionDepth = 0;
+  nxIntersection camera;
+  EXPECT_EQ(Colour({0, 0, 20}, camera, nullptr, 1), nxFCol());
+  EXPECT_EQ(near.calls, 1);
+}
+
+TEST_F(TraceFixture, AGroupsOverrideShaderShadesItsHitsInsteadOfTheMaterial) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  EmitShader override{nxFCol(0, 0, 1)};
+  scene.GetPGroup(1)->scene->AssignOverrideSurfaceShader(&override);
+  nxIntersection hit;
+  Colour({0, 0, 20}, hit);
+  EXPECT_EQ(near.calls, 0);
+  EXPECT_EQ(override.calls, 1);
+  EXPECT_EQ(override.seenMaterial, nullptr);
+  scene.GetPGroup(1)->scene->AssignOverrideSurfaceShader(nullptr);
+  Colour({0, 0, 20}, hit);
+  EXPECT_EQ(near.calls, 1);
+  EXPECT_NE(near.seenMaterial, nullptr);
+}
+
+TEST_F(TraceFixture, TheTerminatorRecordOfASceneTriangleOutsideThePrePass) {
+  smoothTerminator = shadowBumpsAtTerminator = withNormals = true;
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  nxIntersection hit;
+  // Below the square's diagonal: its first triangle.
+  Colour({1, -5, 20}, hit);
+  const nxRenderTerminatorFix& f = near.seenFix;
+  EXPECT_EQ(f.hasVertexNormals, 1);
+  EXPECT_EQ(f.pointIndices[0], static_cast<int32_t>(firstPoint));
+  EXPECT_EQ(f.pointIndices[1], static_cast<int32_t>(firstPoint + 1));
+  EXPECT_EQ(f.pointIndices[2], static_cast<int32_t>(firstPoint + 2));
+  // Wound as every render triangle is, (c - a) x (b - a).
+  EXPECT_FLOAT_EQ(f.faceNormal[0], 0.0f);
+  EXPECT_FLOAT_EQ(f.faceNormal[1], 0.0f);
+  EXPECT_FLOAT_EQ(f.faceNormal[2], -1.0f);
+  // A flat triangle's shading normal is its own: no bump angle.
+  EXPECT_EQ(near.seenShadowBumps, 1);
+  EXPECT_FLOAT_EQ(near.seenBumpAngle, 0.0f);
+  setup.inPrePass = true;
+  Colour({1, -5, 20}, hit);
+  EXPECT_EQ(near.seenFix.hasVertexNormals, 0);
+  EXPECT_EQ(near.seenFix.pointIndices[0], 0);
+  EXPECT_EQ(near.seenFix.faceNormal[2], 0.0f);
+}
+
+TEST_F(TraceFixture, DepthAndScreenMotionElementsOfAHitAndOfItsClouds) {
+  nxView view, moved;
+  view.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 4), 200, 100, 1, 1, false,
+            kProjectionPerspective);
+  moved.Init(nxVector(1, 0, 0), nxRotation(0, 0, 0, 4), 200, 100, 1, 1, false,
+             kProjectionPerspective);
+  view.SetT1(moved);
+  setup.view = &view;
+  near.writeCloudOutputs = true;
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  nxIntersection hit;
+  nxRenderRayElements e;
+  Colour({0, 0, 20}, hit, &e);
+  const nxVector P(0, 0, 5);
+  const float depth = view.DepthValueFromViewSpace(view.ViewSpaceFromWorldSpace(P));
+  EXPECT_EQ(e[kLvSurfDepth], nxFCol(depth, depth, depth));
+  nxVector vs, open, close;
+  view.WPos2SPos_T0(&P, &vs, &open, 1);
+  view.WPos2SPos_T1(&P, &vs, &close, 1);
+  ASSERT_GT(std::fabs(close.x - open.x), 1.0);
+  EXPECT_NEAR(e[kLvSurf2dMotion].r, close.x - open.x, 1e-3);
+  EXPECT_NEAR(e[kLvSurf2dMotion].g, close.y - open.y, 1e-3);
+  EXPECT_EQ(e[kLvSurf2dMotion].b, 0.0f);
+  // The cloud outputs hold screen motion in x and y, depth in z.
+  EXPECT_EQ(e[kLvCloudDepth], nxFCol(3, 3, 3));
+  EXPECT_EQ(e[kLvCloud2dMotion], nxFCol(1, 2, 0));
+}
+
+// A path inside a medium that hits the material owning it leaves the medium; a ray the medium
+// scattered (its sender holds a colour lobe) is shaded by the exit material there.
+TEST_F(TraceFixture, HittingTheMediumsOwnerLeavesTheMedium) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  nxMaterial* owner = scene.GetPGroup(1)->scene->GetPMaterial(1);
+  ASSERT_NE(owner, nullptr);
+  ASSERT_EQ(owner->surfaceShader, &near);
+  EmitShader exit{nxFCol(0, 1, 1)};
+  nxThreadShadingSlot& slot = state->ThreadSlot();
+  slot.exitMaterial.surfaceShader = &exit;
+  nxBsdfMedium medium;
+  medium.enabled = true;
+  medium.meanFreePath = nxFCol(1e6f, 1e6f, 1e6f);
+  struct Case {
+    bool scattered;
+    int nearCalls, exitCalls;
+  };
+  for (const Case& c : {Case{false, 1, 0}, Case{true, 1, 1}}) {
+    SCOPED_TRACE(c.scattered);
+    slot.medium = medium;
+    slot.mediumOwnerMaterial = owner;
+    state->bsdf->lobes.clear();
+    if (c.scattered) state->bsdf->lobes.emplace_back(kNxLobeColour0, nxFCol(1, 1, 1));
+    nxIntersection hit;
+    state->TraceColor({0, 0, 0}, {0, 0, 20}, fix, 0, 1, 1, 1, hit, 0, 0, &medium, nullptr);
+    EXPECT_FALSE(slot.medium.enabled);
+    EXPECT_EQ(slot.mediumOwnerMaterial, nullptr);
+    EXPECT_EQ(near.calls, c.nearCalls);
+    EXPECT_EQ(exit.calls, c.exitCalls);
+  }
+  state->bsdf->lobes.clear();
 }
 
 TEST_F(TraceFixture, ElementsOfAHit) {
@@ -1013,7 +1161,7 @@ class SegmentAtmos : public nxAtmosShader {
     return data;
   }
   void ShadeSample(nxRenderState&, nxAtmosSample& sample) override {
-    sample.opacity = nxFCol(0.5f, 0.5f, 0.5f);
+    sample.opacity = sample.alpha = nxFCol(0.5f, 0.5f, 0.5f);
     sample.direct = nxFCol(0.05f, 0.1f, 0.2f);
     sample.kind = kind;
   }
@@ -1055,6 +1203,22 @@ TEST(AtmosSegments, SurfaceLightBehindTheAtmosphereAndItsOwnLight) {
     EXPECT_EQ(s.Ng, nxVector(0, 0, -1));
     EXPECT_EQ(s.Oo_surf, nxFCol());
     EXPECT_EQ(s.doCe + s.doCd + s.doCs + s.doCo + s.doAo + s.doOo, 6);
+    // The segment's elements: its light and alpha under the atmosphere's or the cloud's names.
+    nxRenderRayElements e;
+    state.AtmosColor({0, 0, 0}, {0, 0, 10}, &opacity, &e);
+    const nxFCol L(0.05f, 0.1f, 0.2f), half(0.5f, 0.5f, 0.5f);
+    const nxFCol atmo = kind == 0 ? L : nxFCol(), cloud = kind == 1 ? L : nxFCol();
+    EXPECT_EQ(e[kLvAlpha], half);
+    EXPECT_EQ(e[kLvAtmoRgb], atmo);
+    EXPECT_EQ(e[kLvAtmoDirect], atmo);
+    EXPECT_EQ(e[kLvAtmoAlpha], kind == 0 ? half : nxFCol());
+    EXPECT_EQ(e[kLvCloudRgb], cloud);
+    EXPECT_EQ(e[kLvCloudDirect], cloud);
+    EXPECT_EQ(e[kLvCloudAlpha], kind == 1 ? half : nxFCol());
+    EXPECT_EQ(e.atmosphereOpacity, half);
+    const float depth = e[kLvCloudDepth].b;
+    EXPECT_EQ(depth > 0.0f, kind == 1);
+    EXPECT_EQ(e[kLvCloudDepth], nxFCol(depth, depth, depth));
   }
   const nxFCol O = state.AtmosOpacity({0, 0, 0}, {0, 0, 10});
   EXPECT_NEAR(O.g, 0.7f, 1e-6f);
@@ -1137,6 +1301,68 @@ TEST(EmbreeQueries, WithoutAnEmbreeSceneNothingIsHitAndTheStateStays) {
   EXPECT_EQ(state.LightDepth, before.LightDepth);
   EXPECT_EQ(state.RayRecursionDepth, before.RayRecursionDepth);
   EXPECT_EQ(state.QuickTraceColor({0, 0, 0}, {0, 0, 1}, {0, 1, 0}), nxFCol());
+}
+
+// Lifts a square towards the camera: its surface is only found by the subdivided-surface search.
+class LiftToward : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    si.P() = si.P() + nxVector(0, 0, -0.5);
+    return true;
+  }
+  bool Shade(nxShadingInterface& si) override {
+    if (si.RenderState()->bsdf && si.doCo()) si.Bsdf().emission = nxFCol(0, 0, 1);
+    return true;
+  }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return true; }
+};
+
+// In offset mode the search ray starts half a footprint behind `from`, so a micropolygon's own
+// displaced surface just behind its start is still found; otherwise it is not.
+TEST(OffsetRays, TheSubdividedSearchStartsHalfAFootprintBehind) {
+  LiftToward lift;
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  scene.BeginGroupAffectors(kNxSceneVisible, true, true);
+  scene.BeginGroup();
+  scene.GetPGroup(1)->scene->SetAllowsTriSubdivision(true);
+  nxMaterial material;
+  material.geometryDisplacer = &lift;
+  material.surfaceShader = &lift;
+  AddSquare(scene, 0.0, scene.AddMaterial(material));
+  scene.EndGroup();
+  scene.EndGroupAffectors();
+  scene.PrepForRender();
+  scene.BuildLegacyTriAccelerator();
+  nxView view;
+  view.Init({0, 0, -10}, nxRotation(0, 0, 0, 4), 100, 100, 1.0, 1.0, false, kProjectionPerspective);
+  nxRenderStateSetup setup;
+  setup.scene = &scene;
+  setup.view = &view;
+  setup.subdivCacheMiB = 64;
+  nxRenderState state(nullptr, nullptr, &setup);
+  state.context->CreateSubdivCache(nullptr, state);
+  if (!state.context->edgeVertexCache) state.context->CreateEdgeVertexCache();
+  state.RootEye = view.position;
+  // c = 9.55 from the eye; a footprint of 0.02 c puts ray B's start 0.0955 behind, at -0.5455.
+  state.footprintScale = 0.02;
+  const nxVector from(0, 0, -0.45), to(0, 0, 10);
+  nxRenderTerminatorFix fix;
+  struct Case {
+    int offsetMode;
+    bool found;
+  };
+  for (const Case& c : {Case{1, true}, Case{0, false}}) {
+    SCOPED_TRACE(c.offsetMode);
+    state.offsetMode = c.offsetMode;
+    nxIntersection hit;
+    const nxFCol colour = state.TraceColor(from, to, fix, 0, 1, 0, 1, hit, 0, 0, nullptr, nullptr);
+    EXPECT_EQ(colour, c.found ? nxFCol(0, 0, 1) : nxFCol());
+    if (c.found) {
+      EXPECT_NEAR(hit.pos.z, -0.5, 1e-9);
+    }
+  }
 }
 
 }  // namespace
