@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "nxlib/foundation/mersenne_twister.h"
@@ -498,4 +500,30 @@ TEST(SamplePattern, AlikeCopiesDrawWhatEachCopyDraws) {
     EXPECT_TRUE(ps.Rasterise(nxSamplePattern::kDepthTestedWrite, nullptr));
     for (float v : shared.depth) EXPECT_EQ(v, 0.95f);
   }
+}
+
+TEST(SamplePattern, TheBoxIsTheUnionOfEveryCopysExtent) {
+  // Two by two copies moved apart by the lens: the box spans them all, not the first alone.
+  Buffers buf(16, 16);
+  nxSamplePattern p(buf.Records(), 12, buf.depth.data(), 0, 0, 16, 16, 2, 2, 3.0f, 3.0f, 10.0f,
+                    0.5f);
+  SetupStill(p, {5, 5, 0.5f}, {10, 5, 0.5f}, {5, 10, 0.5f});
+  SetTemplate(p, 7.0f);
+  int expected[4] = {1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+  std::set<std::pair<int, int>> firstCorners;
+  for (int i = 0; i < p.N(); ++i) {
+    const nxSamplePoint* c = p.SampleTri(i).corners;
+    firstCorners.insert(
+        {static_cast<int>(std::floor(c[0].x)), static_cast<int>(std::floor(c[0].y))});
+    for (int k = 0; k < 3; ++k) {
+      expected[0] = std::min(expected[0], static_cast<int>(std::floor(c[k].x)));
+      expected[1] = std::min(expected[1], static_cast<int>(std::floor(c[k].y)));
+      expected[2] = std::max(expected[2], static_cast<int>(std::floor(c[k].x)));
+      expected[3] = std::max(expected[3], static_cast<int>(std::floor(c[k].y)));
+    }
+  }
+  ASSERT_GT(firstCorners.size(), 1u);
+  int box[4] = {99, 99, 99, 99};
+  EXPECT_TRUE(p.Rasterise(nxSamplePattern::kWrite, box));
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(box[k], expected[k]) << k;
 }
