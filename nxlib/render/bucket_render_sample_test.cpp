@@ -11,8 +11,11 @@
 
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/render_tri_store.h"
 #include "nxlib/render/bucket_render.h"
 #include "nxlib/render/bucket_render_test_util.h"
+#include "nxlib/render/micropolygon_shading.h"
+#include "nxlib/render/pixel_reconstruction.h"
 #include "nxlib/scene/private_globals.h"
 
 using nxbuckettest::BucketFixture;
@@ -488,5 +491,62 @@ TEST_F(BucketFixture, HighlightsSpreadOnlyWithTheBloomKernel) {
       EXPECT_GT(rgb.Pixel(3, 1).r, 0.5f);  // the bright pixel spreads into its neighbours
     else
       EXPECT_FLOAT_EQ(rgb.Pixel(3, 1).r, 0.5f);
+  }
+}
+
+// In triangle-id mode a sub-pixel's alpha triple holds the id of the triangle the rasterised pass
+// drew there, a byte a channel: the ray, which ends at that triangle's depth, shades the stored
+// triangle of that id.
+TEST_F(BucketFixture, TriangleIdModeShadesTheStoredTriangleWhoseIdTheAlphaTripleHolds) {
+  nxbuckettest::EmitShader chosen{nxFCol(0.1f, 0.2f, 0.3f)}, others{nxFCol(0.9f, 0.8f, 0.7f)};
+  auto materialOf = [](nxSurfaceShader* s) {
+    nxMaterial m;
+    m.surfaceShader = s;
+    return static_cast<int32_t>(
+        nxGetPrivateGlobals().AddPersistentMaterial(nxPersistentMaterial(m, -1)));
+  };
+  const int32_t chosenMaterial = materialOf(&chosen), otherMaterial = materialOf(&others);
+  nxFImage alpha;
+  alpha.Init(0, 0, 8, 8);
+  images->AddImage(&alpha, lvAlpha, 1.0, false, false);
+  settings.triangleIdMode = true;
+  nxBucketRender& br = SetUpAlone(0);
+  ASSERT_NE(br.RenderTriStore(), nullptr);
+  // Ids 1 .. 300 on the plane z = 2; only 258 (bytes 2 and 1) has the chosen material.
+  for (int id = 1; id <= 300; ++id) {
+    nxRenderTri t;
+    const nxVector p[3] = {{-10, -10, 2}, {30, -10, 2}, {-10, 30, 2}};
+    for (int k = 0; k < 3; ++k) {
+      t.positions[k] = t.undisplacedPositions[k] = t.positionCopies[k] = p[k];
+      t.displacedTexPositions[k] = t.texPositions[k] = p[k];
+      t.geometricNormals[k] = t.smoothNormals[k] = t.texNormals[k] = {0, 0, -1};
+    }
+    t.UpdateFaceNormal();
+    t.material = id == 258 ? chosenMaterial : otherMaterial;
+    ASSERT_EQ(nxStoreRenderTri(*br.RenderTriStore(), t), id);
+  }
+  struct Case {
+    int id;
+    nxFCol colour;
+  };
+  const Case kCases[] = {{258, nxFCol(0.1f, 0.2f, 0.3f)},
+                         {257, nxFCol(0.9f, 0.8f, 0.7f)},
+                         {2, nxFCol(0.9f, 0.8f, 0.7f)},
+                         {0, nxFCol()}};
+  nxFloatMap& depth = *br.DepthMap();
+  int sx = 1;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.id);
+    const int sy = 2;
+    depth.Pixel(sx - depth.OriginX(), sy - depth.OriginY()) = 0.5f;  // drawn at z = 2
+    const nxFCol id = nxTriangleIdColour(c.id);
+    float* t = nxTripleAt(br.SampleBuffer(), sx, sy, 1);
+    t[0] = id.r, t[1] = id.g, t[2] = id.b;
+    ASSERT_EQ(br.TraceSample(*br.State(), sx, sy), 1);
+    const nxFCol got = Recorded(br, sx, sy, 0);
+    EXPECT_NEAR(got.r, c.colour.r, 1e-6);
+    EXPECT_NEAR(got.g, c.colour.g, 1e-6);
+    EXPECT_NEAR(got.b, c.colour.b, 1e-6);
+    ++sx;
   }
 }
