@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "nxlib/raytrace/light_state.h"
@@ -16,6 +17,8 @@
 #include "nxlib/render/bucket_render_test_util.h"
 #include "nxlib/render/micropolygon_shading.h"
 #include "nxlib/render/pixel_reconstruction.h"
+#include "nxlib/render/sample_pattern.h"
+#include "nxlib/render/sample_seeds.h"
 #include "nxlib/scene/private_globals.h"
 
 using nxbuckettest::BucketFixture;
@@ -312,7 +315,8 @@ TEST_F(BucketFixture, ContrastDecidesHowManySubPixelsAreTraced) {
 }
 
 TEST_F(BucketFixture, BlockIsRefinedWhenItsCornerContrastBeatsTheSizedThreshold) {
-  // Three black corners and one coloured: the contrast measure from the two tone curves.
+  // Three black corners and one coloured: the contrast measure from the two tone curves, of
+  // the colours as the lvRgb image's exposure shows them.
   const nxFCol lit(0.2f, 0.4f, 0.1f);
   auto floor6 = [](double l) { return l - 1e-6 < 0.0 ? 1e-6 : (l - 1e-6) + 1e-6; };
   auto curve = [&](const nxFCol& c, bool newer) {
@@ -320,10 +324,11 @@ TEST_F(BucketFixture, BlockIsRefinedWhenItsCornerContrastBeatsTheSizedThreshold)
     auto sat = [](double v) { return 1.6 * std::fabs(v) / (std::fabs(v) + 0.6); };
     return 1.1 * std::pow(floor6(0.2125 * sat(c.r) + 0.7152 * sat(c.g) + 0.0724 * sat(c.b)), 0.6);
   };
-  auto contrast = [&](bool newer) {
-    const nxFCol mean(lit.r / 4.0f, lit.g / 4.0f, lit.b / 4.0f);
+  auto contrast = [&](bool newer, float e) {
+    const nxFCol shown(lit.r * e, lit.g * e, lit.b * e);
+    const nxFCol mean(shown.r / 4.0f, shown.g / 4.0f, shown.b / 4.0f);
     const double tm = curve(mean, newer);
-    return 3.0 * std::fabs(curve(nxFCol(), newer) - tm) + std::fabs(curve(lit, newer) - tm);
+    return 3.0 * std::fabs(curve(nxFCol(), newer) - tm) + std::fabs(curve(shown, newer) - tm);
   };
   settings.firstSamplingLevel = 2;  // first samples 2 sub-pixels apart
   struct Case {
@@ -331,16 +336,21 @@ TEST_F(BucketFixture, BlockIsRefinedWhenItsCornerContrastBeatsTheSizedThreshold)
     int size;
     double margin;  // threshold x AA / size = W - margin
     bool refined;
+    float exposure = 1.0f;
   };
   const Case cases[] = {
-      {false, 2, 0.0002, true},  {false, 2, 0.00005, false}, {true, 2, 0.0002, true},
-      {true, 2, 0.00005, false}, {false, 4, 0.00005, true},  // larger than the spacing
+      {false, 2, 0.0002, true},       {false, 2, 0.00005, false},      {true, 2, 0.0002, true},
+      {true, 2, 0.00005, false},      {false, 4, 0.00005, true},  // larger than the spacing
+      {false, 2, 0.0002, true, 3.0f}, {true, 2, 0.00005, false, 3.0f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.newCurve << " size " << c.size << " " << c.margin);
+    SCOPED_TRACE(testing::Message()
+                 << c.newCurve << " size " << c.size << " " << c.margin << " e " << c.exposure);
     settings.newCurve = c.newCurve;
+    images = std::make_unique<nxFImageList>(&rgb, c.exposure, true, false);
+    target.images = images.get();
     // AA = 2: the threshold is scaled by 2 / size.
-    settings.pixelNoiseThreshold = (contrast(c.newCurve) - c.margin) * c.size / 2.0;
+    settings.pixelNoiseThreshold = (contrast(c.newCurve, c.exposure) - c.margin) * c.size / 2.0;
     nxBucketRender& br = SetUpAlone(0);
     float* far = reinterpret_cast<float*>(br.SampleBuffer().PixelAddress(
         c.size - br.SampleBuffer().OriginX(), c.size - br.SampleBuffer().OriginY()));
@@ -548,5 +558,153 @@ TEST_F(BucketFixture, TriangleIdModeShadesTheStoredTriangleWhoseIdTheAlphaTriple
     EXPECT_NEAR(got.g, c.colour.g, 1e-6);
     EXPECT_NEAR(got.b, c.colour.b, 1e-6);
     ++sx;
+  }
+}
+
+TEST_F(BucketFixture, ALensRayMeetsThePinholeRaysPointAtTheFocusDistance) {
+  // The square lies at z = 5: focused there, every lens position sees the same point of it;
+  // focused nearer, the lens moves the point.
+  nxFImage pos;
+  pos.Init(0, 0, 8, 8);
+  images->AddImage(&pos, lvSurfPos, 1.0, false, false);
+  settings.tracedDof = true;
+  auto position = [&](double aperture, double focus, int sx, int sy) {
+    view.dofRadius = aperture;
+    view.focusDistance = focus;
+    nxBucketRender& br = SetUpAlone(0);
+    EXPECT_EQ(br.TraceSample(*br.State(), sx, sy), 1);
+    return Recorded(br, sx, sy, 1);
+  };
+  for (const int at : {1, 3, 6}) {
+    SCOPED_TRACE(at);
+    const nxFCol sharp = position(0.0, 5.0, at, 7 - at);
+    const nxFCol focused = position(0.5, 5.0, at, 7 - at);
+    EXPECT_NEAR(focused.r, sharp.r, 1e-4);
+    EXPECT_NEAR(focused.g, sharp.g, 1e-4);
+    EXPECT_NEAR(focused.b, sharp.b, 1e-4);
+    const nxFCol near = position(0.5, 2.0, at, 7 - at);
+    EXPECT_GT(std::fabs(near.r - sharp.r) + std::fabs(near.g - sharp.g), 1e-3);
+  }
+}
+
+// With the focus far off a lens ray runs beside its pinhole ray, moved by the lens offset: the
+// concentric disk's image of two draws after the jitter's, free or, at the first sampling level
+// 3, within the sample's column and row strata of the pattern, times the aperture.
+TEST_F(BucketFixture, TheLensOffsetMapsTheSubPixelsDrawsOntoTheDisk) {
+  nxFImage pos;
+  pos.Init(0, 0, 8, 8);
+  images->AddImage(&pos, lvSurfPos, 1.0, false, false);
+  settings.tracedDof = true;
+  const double A = 0.5;
+  auto disk = [](double a, double b, double& radius, double& angle) {
+    const double p = 2 * b - 1, q = 2 * a - 1;
+    if (p != 0 && q / p >= -1 && q / p < 1) {
+      radius = p, angle = M_PI / 4 * q / p;
+    } else {
+      radius = q, angle = M_PI / 2 - M_PI / 4 * p / q;
+    }
+    if (radius < 0) radius = -radius, angle += M_PI;
+  };
+  int stratified = 0;
+  for (const int level : {1, 3}) {
+    settings.firstSamplingLevel = level;
+    for (const auto& at : {std::pair<int, int>{1, 2}, {5, 3}, {6, 6}, {2, 7}, {7, 0}}) {
+      SCOPED_TRACE(testing::Message() << level << ": " << at.first << "," << at.second);
+      const int sx = at.first, sy = at.second;
+      view.dofRadius = 0.0;
+      view.focusDistance = 1e9;
+      nxBucketRender& pinhole = SetUpAlone(0);
+      ASSERT_EQ(pinhole.TraceSample(*pinhole.State(), sx, sy), 1);
+      const nxFCol sharp = Recorded(pinhole, sx, sy, 1);
+      view.dofRadius = A;
+      nxBucketRender& br = SetUpAlone(0);
+      ASSERT_EQ(br.TraceSample(*br.State(), sx, sy), 1);
+      const nxFCol moved = Recorded(br, sx, sy, 1);
+
+      nxMersenneTwister draws;
+      draws.sgenrand(nxSubPixelSeed(target.PassFrame(), br.Margin(), br.AA(), sx, sy));
+      draws.genrand(), draws.genrand();  // the jitter
+      double a = draws.genrand() * 2.3283064365386963e-10;
+      double b = draws.genrand() * 2.3283064365386963e-10;
+      if (level == 3) {
+        const nxSamplePattern& p = *br.SamplePattern();
+        const int i = p.PatternIndex(sx, sy), r = p.StrataCountX(), q = p.StrataCountY();
+        a = (p.ColumnStratum(i % r) + a) / r;
+        b = (p.RowStratum(i / r) + b) / q;
+        stratified += r > 1;
+      }
+      double radius = 0, angle = 0;
+      disk(a, b, radius, angle);
+      EXPECT_NEAR(moved.r - sharp.r, radius * A * std::cos(angle), 1e-4);
+      EXPECT_NEAR(moved.g - sharp.g, radius * A * std::sin(angle), 1e-4);
+      EXPECT_NEAR(moved.b, sharp.b, 1e-4);
+    }
+  }
+  EXPECT_GT(stratified, 0);
+}
+
+TEST_F(BucketFixture, FastUpdateShowsOneRandomSubPixelOfEachPixel) {
+  // At AA 2 a fast update shows one sub-pixel of each pixel times the exposure: its row drawn
+  // once a row, its column once a pixel, from the state's generator.
+  images = std::make_unique<nxFImageList>(&rgb, 2.0, true, false);
+  target.images = images.get();
+  nxBucketRender& br = SetUpAlone(0);
+  ASSERT_EQ(br.AA(), 2);
+  for (int sy = 0; sy < 8; ++sy)
+    for (int sx = 0; sx < 8; ++sx) {
+      const float v[9] = {0.01f * sx, 0.01f * sy, 1, 1, 1, 1, 0, 0, 0};
+      br.AddSample(sx, sy, v, 0.5, false);
+    }
+  nxMersenneTwister draws = *br.State()->context->rand;
+  br.UpdateTargetImages(true);
+  int rowsAt1 = 0, columnsAt1 = 0;
+  for (int y = 0; y < 4; ++y) {
+    const int ry = static_cast<int>(draws.genrand() % 2);
+    rowsAt1 += ry;
+    for (int x = 0; x < 4; ++x) {
+      const int rx = static_cast<int>(draws.genrand() % 2);
+      columnsAt1 += rx;
+      SCOPED_TRACE(testing::Message() << x << "," << y << " from " << rx << "," << ry);
+      EXPECT_FLOAT_EQ(rgb.Pixel(x, y).r, 2 * 0.01f * (2 * x + rx));
+      EXPECT_FLOAT_EQ(rgb.Pixel(x, y).g, 2 * 0.01f * (2 * y + ry));
+    }
+  }
+  // Both offsets occur, so a fixed one would fail.
+  EXPECT_GT(rowsAt1, 0);
+  EXPECT_LT(rowsAt1, 4);
+  EXPECT_GT(columnsAt1, 0);
+  EXPECT_LT(columnsAt1, 16);
+}
+
+TEST_F(BucketFixture, APrePassUpdatesAndFetchesOnlyTheColourImage) {
+  nxFImage second;
+  second.Init(0, 0, 8, 8);
+  second.Fill(nxFCol(7, 7, 7));
+  nxBImage secondBytes;
+  secondBytes.Init(0, 0, 8, 8);
+  secondBytes.Fill(nxBCol{9, 9, 9});
+  images = std::make_unique<nxFImageList>(&rgb, 1.0, true, false);
+  images->AddImage(&second, lvAlpha, 1.0, true, false);
+  byteImages = std::make_unique<nxBImageList>(&bytes, &secondBytes, nullptr, nullptr);
+  target.images = images.get();
+  target.byteImages = byteImages.get();
+  for (const bool prePass : {false, true}) {
+    SCOPED_TRACE(prePass);
+    second.Fill(nxFCol(7, 7, 7));
+    secondBytes.Fill(nxBCol{9, 9, 9});
+    settings.inPrePass = prePass;
+    nxBucketRender& br = SetUpAlone(0);
+    for (int sy = 0; sy < 8; ++sy)
+      for (int sx = 0; sx < 8; ++sx) {
+        const float v[12] = {0.5f, 0.5f, 0.5f, 0.25f, 0.25f, 0.25f, 1, 1, 1, 0, 0, 0};
+        br.AddSample(sx, sy, v, 0.5, false);
+      }
+    br.UpdateTargetImages(false);
+    EXPECT_NEAR(rgb.Pixel(1, 1).g, 0.5f, 1e-5);
+    EXPECT_EQ(second.Pixel(1, 1).g, prePass ? 7.0f : 0.25f);
+    int x0, y0, x1, y1;
+    EXPECT_TRUE(br.GetDirtyPixels(&x0, &y0, &x1, &y1));
+    EXPECT_NEAR(bytes.Pixel(1, 1).g, 128, 1);
+    EXPECT_NEAR(secondBytes.Pixel(1, 1).g, prePass ? 9 : 64, prePass ? 0 : 1);
   }
 }
