@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -707,4 +708,73 @@ TEST_F(BucketFixture, APrePassUpdatesAndFetchesOnlyTheColourImage) {
     EXPECT_NEAR(bytes.Pixel(1, 1).g, 128, 1);
     EXPECT_NEAR(secondBytes.Pixel(1, 1).g, prePass ? 9 : 64, prePass ? 0 : 1);
   }
+}
+
+TEST_F(BucketFixture, ABlockAtTheWindowsFarEdgeTakesItsNearCornersAsItsFarOnes) {
+  // Far corners at or beyond the window's far edge are cut back to the near ones: a smooth block
+  // there spreads its near corner's record, whatever lies beyond.
+  settings.firstSamplingLevel = 2;
+  settings.pixelNoiseThreshold = 1e9;
+  nxBucketRender& br = SetUpAlone(0);
+  nxImage& records = br.SampleRecordBuffer();
+  const nxView& bv = *br.BucketView();
+  const int X1 = br.AA() * bv.windowX1, Y1 = br.AA() * bv.windowY1;
+  auto put = [&](int sx, int sy, float red, double depth) {
+    if (sx - records.OriginX() >= records.Width() || sy - records.OriginY() >= records.Height())
+      return;
+    float* r = reinterpret_cast<float*>(
+        records.PixelAddress(sx - records.OriginX(), sy - records.OriginY()));
+    const float v[9] = {red, 0, 0, 1, 1, 1, 0, 0, 0};
+    std::copy(v, v + 9, r);
+    std::memcpy(r + 9, &depth, sizeof depth);
+  };
+  const int x = X1 - 2, y = Y1 - 2;
+  put(x, y, 0.7f, 0.25);
+  put(X1, y, 0.1f, 0.9), put(x, Y1, 0.1f, 0.9), put(X1, Y1, 0.1f, 0.9);
+  ASSERT_EQ(br.RefineBlock(*br.State(), x, y, 2, false, false), 1);
+  for (const auto& at : {std::pair<int, int>{x + 1, y + 1}, {x, y + 1}, {x + 1, y}}) {
+    SCOPED_TRACE(testing::Message() << at.first << "," << at.second);
+    EXPECT_NEAR(Stored(br, at.first, at.second, 0).r, 0.7f, 1e-6);
+  }
+}
+
+TEST_F(BucketFixture, EachSubPixelSamplesTheShutterAtItsOwnTime) {
+  // With the shutter sampled per sub-pixel, the time is (u + i) / N for the sub-pixel's third
+  // draw u and its index i among the pattern's N samples (else mid-shutter): the camera moves
+  // one unit across x over the shutter, so the point it sees moves by the time.
+  nxFImage pos;
+  pos.Init(0, 0, 8, 8);
+  images->AddImage(&pos, lvSurfPos, 1.0, false, false);
+  nxView open, closed;
+  open.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 4), 8, 8, 1.0, 1.0, false,
+            kProjectionPerspective);
+  closed.Init(nxVector(1, 0, 0), nxRotation(0, 0, 0, 4), 8, 8, 1.0, 1.0, false,
+              kProjectionPerspective);
+  view.SetT0(open);
+  view.SetT1(closed);
+  auto seen = [&](bool perSubPixel, int sx, int sy) {
+    settings.timePerSubPixel = perSubPixel;
+    nxBucketRender& br = SetUpAlone(0);
+    EXPECT_EQ(br.TraceSample(*br.State(), sx, sy), 1);
+    return Recorded(br, sx, sy, 1);
+  };
+  std::set<int> indices;
+  for (const auto& at : {std::pair<int, int>{0, 0}, {1, 0}, {0, 1}, {3, 5}, {6, 7}}) {
+    const int sx = at.first, sy = at.second;
+    SCOPED_TRACE(testing::Message() << sx << "," << sy);
+    const nxFCol mid = seen(false, sx, sy);
+    const nxFCol own = seen(true, sx, sy);
+    nxBucketRender& br = *buckets[0];
+    nxMersenneTwister draws;
+    draws.sgenrand(nxSubPixelSeed(target.PassFrame(), br.Margin(), br.AA(), sx, sy));
+    draws.genrand(), draws.genrand();  // the jitter
+    const double u = draws.genrand() * 2.3283064365386963e-10;
+    const int i = br.SamplePattern()->PatternIndex(sx, sy);
+    indices.insert(i);
+    const double t = (u + i) / br.SamplePattern()->N();
+    EXPECT_NEAR(own.r - mid.r, t - 0.5, 1e-4);
+    EXPECT_NEAR(own.g, mid.g, 1e-4);
+  }
+  EXPECT_GT(indices.size(), 1u);
+  view.DeleteTimeViews();
 }
