@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/render_tri_store.h"
@@ -20,6 +21,7 @@
 #include "nxlib/render/pixel_reconstruction.h"
 #include "nxlib/render/sample_pattern.h"
 #include "nxlib/render/sample_seeds.h"
+#include "nxlib/scene/atmos_shader.h"
 #include "nxlib/scene/private_globals.h"
 
 using nxbuckettest::BucketFixture;
@@ -777,4 +779,61 @@ TEST_F(BucketFixture, EachSubPixelSamplesTheShutterAtItsOwnTime) {
   }
   EXPECT_GT(indices.size(), 1u);
   view.DeleteTimeViews();
+}
+
+namespace {
+
+// A haze of one sample that lights whatever ray it is asked about.
+class HazeAtmos : public nxAtmosShader {
+ public:
+  void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator, void* data) override {
+    integrator.AddSample(this, (state.Eye + state.P) * 0.5);
+    return data;
+  }
+  void ShadeSample(nxRenderState&, nxAtmosSample& sample) override {
+    sample.opacity = nxFCol(0.5f, 0.5f, 0.5f);
+    sample.direct = nxFCol(0.05f, 0.1f, 0.2f);
+  }
+};
+
+}  // namespace
+
+// A camera ray that meets nothing shows the atmosphere along it unless the rasterised pass drew
+// there (and shaded the atmosphere in front of what it drew), or, with "atmosphere_on_background"
+// off, unless no alpha was recorded there.
+TEST_F(BucketFixture, ACameraRayThatMeetsNothingShowsTheAtmosphereAsItsFlagSays) {
+  static HazeAtmos haze;  // outlives the fixture's scene, whose list lets go of it
+  ASSERT_TRUE(scene.AtmosList()->Add(&haze, nxSceneGroupAffector()));
+  nxFImage alpha;
+  alpha.Init(0, 0, 8, 8);
+  images->AddImage(&alpha, lvAlpha, 1.0, false, false);
+  settings.farClip = 3.0;  // every ray ends before the square at z = 5
+  struct Case {
+    bool afterRasterising, suppression, onBackground;
+    float depth, alpha;
+    bool shown;
+  };
+  const Case kCases[] = {
+      {false, false, true, 0.0f, 0.0f, true},
+      {true, true, true, 0.5f, 0.0f, true},  // left to this pass
+      {true, false, true, 0.5f, 0.0f, false},
+      {true, false, true, 0.0f, 0.0f, true},  // nothing drawn here: the sky's atmosphere
+      {false, false, false, 0.0f, 0.0f, false},
+      {false, false, false, 0.0f, 5e-7f, false},
+      {false, false, false, 0.0f, 1e-6f, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.afterRasterising << c.suppression << c.onBackground << " "
+                                    << c.depth << " " << c.alpha);
+    settings.rayTracedAfterRasterising = c.afterRasterising;
+    settings.cameraAtmosphereSuppression = c.suppression;
+    settings.atmosphereOnBackground = c.onBackground;
+    nxBucketRender& br = SetUpAlone(0);
+    nxFloatMap& depth = *br.DepthMap();
+    depth.Pixel(3 - depth.OriginX(), 4 - depth.OriginY()) = c.depth;
+    nxTripleAt(br.SampleBuffer(), 3, 4, 1)[0] = c.alpha;
+    ASSERT_EQ(br.TraceSample(*br.State(), 3, 4), 1);
+    const nxFCol seen = Recorded(br, 3, 4, 0);
+    EXPECT_EQ(seen.b > 0.0f, c.shown) << seen.b;
+  }
 }
