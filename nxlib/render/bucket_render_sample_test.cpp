@@ -837,3 +837,38 @@ TEST_F(BucketFixture, ACameraRayThatMeetsNothingShowsTheAtmosphereAsItsFlagSays)
     EXPECT_EQ(seen.b > 0.0f, c.shown) << seen.b;
   }
 }
+
+TEST_F(BucketFixture, APrePassBlockTracesOnePixelJitteredByTheTableAndItsDraws) {
+  // A block's ray goes through x = X + (0.5 T + 0.5 u1) w, y = Y + (0.5 T' + 0.5 u2) h, for the
+  // block's corner (X, Y), table entries T, T' of its row and column and the block's own two
+  // draws; every sub-pixel of the pixel it meets takes the colour in front of what it held.
+  std::vector<float> table(16384, 0.0f);
+  settings.jitterTable = table.data();
+  int lit = 0;
+  for (const float entry : {0.9f, 0.3f, 0.6f}) {
+    for (const double size : {4.0, 3.0}) {
+      SCOPED_TRACE(testing::Message() << entry << " " << size);
+      std::fill(table.begin(), table.end(), entry);
+      nxBucketRender& br = SetUpAlone(0);
+      const nxRenderWindow frame = target.PassFrame();
+      const int m = br.Margin(), aa = br.AA();
+      nxMersenneTwister draws;
+      draws.sgenrand(nxPrePassPixelSeed(frame, m, 0, 0));
+      const double u1 = draws.genrand() * 2.3283064365386963e-10;
+      const double u2 = draws.genrand() * 2.3283064365386963e-10;
+      const int fx = static_cast<int>(std::floor((0.5 * entry + 0.5 * u1) * size));
+      const int fy = static_cast<int>(std::floor((0.5 * entry + 0.5 * u2) * size));
+      ASSERT_EQ(br.TraceCurrentPixel(*br.State(), size, size), 1);
+      for (int py = 0; py < 4; ++py)
+        for (int px = 0; px < 4; ++px)
+          for (int c = 0; c < aa * aa; ++c) {
+            const int sx = px * aa + c % aa, sy = py * aa + c / aa;
+            const bool hit = px == fx && py == fy;
+            lit += hit;
+            EXPECT_NEAR(Stored(br, sx, sy, 0).g, hit ? 0.25f : 0.0f, 1e-6)
+                << px << "," << py << " sub-pixel " << c;
+          }
+    }
+  }
+  EXPECT_EQ(lit, 6 * 4);
+}
