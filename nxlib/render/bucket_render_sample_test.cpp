@@ -848,10 +848,12 @@ TEST_F(BucketFixture, APrePassBlockTracesOnePixelJitteredByTheTableAndItsDraws) 
   for (const float entry : {0.9f, 0.3f, 0.6f}) {
     for (const double size : {4.0, 3.0}) {
       SCOPED_TRACE(testing::Message() << entry << " " << size);
-      std::fill(table.begin(), table.end(), entry);
       nxBucketRender& br = SetUpAlone(0);
       const nxRenderWindow frame = target.PassFrame();
       const int m = br.Margin(), aa = br.AA();
+      // Only the entries of the block's row and column (both m here) hold the value.
+      std::fill(table.begin(), table.end(), 0.05f);
+      table[static_cast<size_t>(m - frame.y0)] = table[static_cast<size_t>(m - frame.x0)] = entry;
       nxMersenneTwister draws;
       draws.sgenrand(nxPrePassPixelSeed(frame, m, 0, 0));
       const double u1 = draws.genrand() * 2.3283064365386963e-10;

@@ -883,3 +883,35 @@ TEST_F(MicroFixture, TheShadingPointsNormalsAndEyeAsTheShaderSeesThem) {
   EXPECT_NEAR((seen.eye - along).Length(), 0.0, 1e-9);
   EXPECT_EQ(state->Eye, eye);
 }
+
+// A lens blurs a micropolygon by up to |fx a / z - fx a / f| pixels: one that lies just outside
+// the bucket is kept for the samples it reaches with an aperture, and dropped without.
+TEST_F(MicroFixture, TheLensWidensTheScreenBoxByTheCircleOfConfusion) {
+  nxMaterial exact;  // no displacement margin around the box
+  exact.surfaceShader = &shader;
+  exact.displacementTolerance = 0.0f;
+  const int32_t exactMaterial = Store(exact);
+  nxRenderTri probe = Tri({-9, -1, 0}, {-8, -1, 0}, {-9, 0, 0});
+  double maxX = -1e9;
+  for (const nxVector& s : probe.screenPositions) maxX = std::max(maxX, s.x);
+  ASSERT_LT(maxX, -3.0);
+  const double f = 5.0;
+  struct Case {
+    double widening;  // pixels the lens reaches
+    bool kept;
+  };
+  for (const Case& c : {Case{0.0, false}, Case{-maxX - 0.5, false}, Case{-maxX + 0.5, true}}) {
+    SCOPED_TRACE(c.widening);
+    // z = 10 in view space: the reach is fx a |1/10 - 1/f|.
+    view.dofRadius = c.widening / (view.focalPixelsX * std::fabs(0.1 - 1.0 / f));
+    view.focusDistance = f;
+    TearDown();
+    std::fill(std::begin(counters), std::end(counters), 0);
+    nxRenderTri tri = Tri({-9, -1, 0}, {-8, -1, 0}, {-9, 0, 0});
+    tri.material = exactMaterial;
+    nxProcessMicroTri(mc, *state, tri);
+    const bool kept = counters[1] + counters[3] > 0 || !stack.Empty();
+    EXPECT_EQ(kept, c.kept);
+  }
+  view.dofRadius = 0.0;
+}
