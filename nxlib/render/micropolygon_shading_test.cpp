@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nxlib/image/image_list.h"
+#include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/bucket_render.h"
 #include "nxlib/render/bucket_render_test_util.h"
@@ -21,6 +22,7 @@
 #include "nxlib/render/sample_pattern.h"
 #include "nxlib/render/shaded_micropolygon_store.h"
 #include "nxlib/render/view.h"
+#include "nxlib/scene/atmos_shader.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/private_globals.h"
 #include "nxlib/scene/render_tri.h"
@@ -895,7 +897,7 @@ TEST_F(MicroFixture, TheLensWidensTheScreenBoxByTheCircleOfConfusion) {
   double maxX = -1e9;
   for (const nxVector& s : probe.screenPositions) maxX = std::max(maxX, s.x);
   ASSERT_LT(maxX, -3.0);
-  const double f = 5.0;
+  const double f = 4.0;
   struct Case {
     double widening;  // pixels the lens reaches
     bool kept;
@@ -914,4 +916,57 @@ TEST_F(MicroFixture, TheLensWidensTheScreenBoxByTheCircleOfConfusion) {
     EXPECT_EQ(kept, c.kept);
   }
   view.dofRadius = 0.0;
+}
+
+namespace {
+
+// Counts the atmosphere's calls; adds nothing to the ray.
+class CountingAtmos : public nxAtmosShader {
+ public:
+  void* GenerateSamples(nxRenderState&, nxAtomicIntegrator&, void* data) override {
+    ++calls;
+    return data;
+  }
+  void ShadeSample(nxRenderState&, nxAtmosSample&) override {}
+  int calls = 0;
+};
+
+}  // namespace
+
+// At camera level the surface is shaded only with surfaces on primary rays, and the scene's
+// atmosphere only with atmosphere on primary rays and without the camera-atmosphere suppression;
+// below it both are shaded whatever those switches say.
+TEST_F(MicroFixture, CameraLevelSwitchesChooseWhatIsShaded) {
+  static CountingAtmos atmos;  // outlives the scene, whose list lets go of it
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  ASSERT_TRUE(scene.AtmosList()->Add(&atmos, nxSceneGroupAffector()));
+  setup.scene = &scene;
+  struct Case {
+    int lightDepth;
+    bool surfaces, atmosphere, suppression;
+    bool surfaceShaded, atmosphereShaded;
+  };
+  const Case kCases[] = {
+      {1, true, true, false, true, true},   {1, false, true, false, false, true},
+      {1, true, false, false, true, false}, {1, true, true, true, true, false},
+      {2, false, false, true, true, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.lightDepth << c.surfaces << c.atmosphere << c.suppression);
+    state->LightDepth = c.lightDepth;
+    state->surfacesOnPrimaryRays = c.surfaces;
+    state->atmosphereOnPrimaryRays = c.atmosphere;
+    mc.cameraAtmosphereSuppression = c.suppression;
+    shader.calls = atmos.calls = 0;
+    std::fill(depth.begin(), depth.end(), 0.0f);
+    nxRenderTri tri = Tri({-1, -1, 0}, {1, -1, 0}, {-1, 1, 0});
+    bool shaded = false, recorded = false;
+    nxShadeMicropolygon(mc, *state, tri, shaded, recorded);
+    EXPECT_EQ(shader.calls > 0, c.surfaceShaded);
+    EXPECT_EQ(atmos.calls > 0, c.atmosphereShaded);
+  }
+  state->LightDepth = 1;
+  state->surfacesOnPrimaryRays = state->atmosphereOnPrimaryRays = 1;
+  setup.scene = nullptr;
 }
