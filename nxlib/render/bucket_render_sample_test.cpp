@@ -11,12 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "nxlib/image/colour_management.h"
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/render_tri_store.h"
 #include "nxlib/render/bucket_render.h"
 #include "nxlib/render/bucket_render_test_util.h"
+#include "nxlib/render/colour_matching.h"
 #include "nxlib/render/micropolygon_shading.h"
 #include "nxlib/render/pixel_reconstruction.h"
 #include "nxlib/render/sample_pattern.h"
@@ -873,4 +875,21 @@ TEST_F(BucketFixture, APrePassBlockTracesOnePixelJitteredByTheTableAndItsDraws) 
     }
   }
   EXPECT_EQ(lit, 6 * 4);
+}
+
+TEST_F(BucketFixture, ASpectralRenderConvertsEachSampleFromItsThreeWavelengths) {
+  nxBucketRender& plain = SetUpAlone(0);
+  ASSERT_EQ(plain.TraceSample(*plain.State(), 3, 4), 1);
+  const nxFCol traced = Stored(plain, 3, 4, 0);
+  nxColourConvert::gProjectSettings.spectral = true;
+  nxBucketRender& br = SetUpAlone(0);
+  const int ok = br.TraceSample(*br.State(), 3, 4);
+  nxColourConvert::gProjectSettings.spectral = false;
+  ASSERT_EQ(ok, 1);
+  const nxFCol expected = nxSpectralToRgb(traced, br.State()->ThreadSlot().wavelengths);
+  const nxFCol got = Stored(br, 3, 4, 0);
+  EXPECT_NE(expected, traced);
+  EXPECT_NEAR(got.r, expected.r, 1e-6);
+  EXPECT_NEAR(got.g, expected.g, 1e-6);
+  EXPECT_NEAR(got.b, expected.b, 1e-6);
 }
