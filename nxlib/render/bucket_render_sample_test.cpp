@@ -660,6 +660,8 @@ TEST_F(BucketFixture, FastUpdateShowsOneRandomSubPixelOfEachPixel) {
       const float v[9] = {0.01f * sx, 0.01f * sy, 1, 1, 1, 1, 0, 0, 0};
       br.AddSample(sx, sy, v, 0.5, false);
     }
+  // A known start, so that both offsets occur in both directions.
+  br.State()->context->rand->sgenrand(1);
   nxMersenneTwister draws = *br.State()->context->rand;
   br.UpdateTargetImages(true);
   int rowsAt1 = 0, columnsAt1 = 0;
