@@ -16,6 +16,7 @@
 #include "nxlib/render/bucket_render.h"
 #include "nxlib/render/bucket_render_test_util.h"
 #include "nxlib/render/pixel_reconstruction.h"
+#include "nxlib/render/render_developer_controls.h"
 
 namespace {
 
@@ -104,6 +105,8 @@ class RecordingShader : public nxbuckettest::EmitShader {
       const nxPathTrace::ThreadData& t = engine->Thread(s.context->threadSlot);
       scales.push_back({t.sampleScale[1], t.sampleScale[3]});
       binSums.push_back(t.binWeights.sum);
+      bins.push_back(t.binWeights);
+      scale0.push_back(t.sampleScale[0]);
       if (throwAfter >= 0 && static_cast<int>(scales.size()) > throwAfter)
         throw std::runtime_error("shader failure");
     }
@@ -112,6 +115,8 @@ class RecordingShader : public nxbuckettest::EmitShader {
   nxPathTrace::Engine* engine = nullptr;
   std::vector<std::pair<float, float>> scales;  // diffuse reflection, glossy reflection
   std::vector<float> binSums;
+  std::vector<nxPathTrace::BinWeights> bins;
+  std::vector<float> scale0;
   int throwAfter = -1;
 };
 
@@ -394,6 +399,98 @@ TEST_F(RobustPathTraced, OverridesAreRestoredWhenACellFails) {
   EXPECT_EQ(recorder.scales.size(), 3u);
   EXPECT_EQ(engine->ThreadSampleScale1(slot), 1.0f);
   EXPECT_EQ(engine->ThreadSampleScale3(slot), 1.0f);
+}
+
+// With the developer overrides asking for binned sampling, each cell weighs the direction bins by
+// half their noise and half their brightness against the noisiest and brightest bin, leaves the
+// uniform share at their sum / 27 and lifts scale 0 to 1; with elemental sampling off, the lobe
+// scales keep the values they had.
+TEST_F(RobustPathTraced, BinnedCellsWeighTheBinsByNoiseAndBrightness) {
+  nxRenderDeveloperControls dev;
+  dev.override_pt_settings = 1;
+  dev._pt_binnedAdaptive = 1;
+  dev._pt_elementalAdaptive = 0;
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  render.Init(nxRenderContext::kFinalRender, state.get(), scene, &target, 1, &view, nullptr,
+              nullptr, nullptr, &dev, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {}, {},
+              threads, {});
+  engine = render.DEV_GetPathTracer();
+  recorder.engine = engine;
+  state->context->pathTracing = true;
+  for (int b = 0; b < nxPathTrace::kDirectionBins; ++b)
+    list->AddImage(nullptr, static_cast<nxRenderElementType>(32 + b), 1.0, false, false);
+  const int binSlot = 9;
+  // Bin 0 a checker (the noisiest) of the given height, bin 1 flat and bright (the brightest),
+  // the others black.
+  auto fill = [&](nxBucketRender& br, float height) {
+    br.DepthMap()->Fill(0.0f);
+    nxImage& buf = br.SampleBuffer();
+    for (int y = buf.OriginY(); y < buf.OriginY() + buf.Height(); ++y)
+      for (int x = buf.OriginX(); x < buf.OriginX() + buf.Width(); ++x) {
+        float* t = nxTripleAt(buf, x, y, 0);
+        std::fill(t, t + 3 * (binSlot + nxPathTrace::kDirectionBins), 0.0f);
+        t[3 * binSlot + 1] = ((x / 4 + y / 4) % 2) ? height : 0.0f;
+        std::fill(t + 3 * (binSlot + 1), t + 3 * (binSlot + 2), 3.0f);
+      }
+  };
+  // The first cell sampled, at (0, 0) with cells of 4, reads this window.
+  auto estimates = [&](nxBucketRender& br, int triple, float& noise, float& brightness) {
+    const nxView& bv = *br.BucketView();
+    const int aa = 8, U = 4;
+    const int nx0 = std::max(-4 * U, aa * bv.windowX0), ny0 = std::max(-4 * U, aa * bv.windowY0);
+    const int nx1 = std::min(5 * U, aa * bv.windowX1 - 1),
+              ny1 = std::min(5 * U, aa * bv.windowY1 - 1);
+    const nxFCol w(1, 1, 1);
+    noise = nxEstimateRegionNoise(nx0, ny0, nx1, ny1, U, br.SampleBuffer(), triple, w, false);
+    brightness =
+        nxEstimateRegionBrightness(nx0, ny0, nx1, ny1, U, br.SampleBuffer(), triple, w, false);
+  };
+  // A checker so faint that the noisiest bin's noise is within 1e-6 of 0: its share is taken
+  // against 1e6 instead of the reciprocal.
+  float faint = 1e-3f;
+  {
+    nxBucketRender& br = SetUpAlone(0);
+    float n0 = 1.0f, m0 = 0.0f;
+    for (; faint > 1e-12f; faint /= 4.0f) {
+      fill(br, faint);
+      estimates(br, binSlot, n0, m0);
+      if (n0 <= 1e-6f) break;
+    }
+    ASSERT_GT(n0, 0.0f);
+    ASSERT_LE(n0, 1e-6f);
+  }
+  for (const float height : {1.0f, faint}) {
+    SCOPED_TRACE(height);
+    nxBucketRender& br = SetUpAlone(0);
+    const int slot = br.State()->context->threadSlot;
+    engine->ThreadSampleScale0(slot) = 0.3f;
+    engine->ThreadSampleScale1(slot) = 0.7f;
+    fill(br, height);
+    float n0 = 0, m0 = 0, n1 = 0, m1 = 0;
+    estimates(br, binSlot, n0, m0);
+    estimates(br, binSlot + 1, n1, m1);
+    ASSERT_GT(n0, 0.0f);
+    ASSERT_EQ(n1, 0.0f);
+    ASSERT_GT(m1, m0);
+    recorder.bins.clear(), recorder.scale0.clear(), recorder.scales.clear();
+
+    EXPECT_EQ(Run(br, {8, 8, 16, 0, 0}), 1);
+    ASSERT_FALSE(recorder.bins.empty());
+    const nxPathTrace::BinWeights& got = recorder.bins[0];
+    const float noiseShare = n0 <= 1e-6f ? 0.5f * n0 * 1e6f : 0.5f;
+    const float w0 = noiseShare + 0.5f * m0 / m1, w1 = 0.5f;
+    EXPECT_NEAR(got.weights[0], w0, 1e-5f);
+    EXPECT_NEAR(got.weights[1], w1, 1e-5f);
+    for (int b = 2; b < nxPathTrace::kDirectionBins; ++b) EXPECT_EQ(got.weights[b], 0.0f) << b;
+    EXPECT_NEAR(got.sum, w0 + w1, 1e-5f);
+    EXPECT_NEAR(got.uniformProbability, (w0 + w1) / 27.0f, 1e-6f);
+    EXPECT_EQ(recorder.scale0[0], 1.0f);
+    EXPECT_EQ(recorder.scales[0].first, 0.7f);
+    // Put back after the square.
+    EXPECT_EQ(engine->ThreadSampleScale0(slot), 0.3f);
+    EXPECT_EQ(engine->ThreadSampleWeights(slot).sum, 27.0f);
+  }
 }
 
 }  // namespace

@@ -61,52 +61,60 @@ TEST_F(PostBlur, InFocusSubPixelStillGathersBlurredNeighboursInFront) {
 
 TEST_F(PostBlur, NearNeighbourCoversTheSubPixelFromItsLensPositionWithItsWeight) {
   const double A = 0.5, F = 10.0;
-  nxBucketRender& br = SetUp(A, F);
-  ASSERT_EQ(br.AA(), 2);
-  ASSERT_NE(br.SamplePattern(), nullptr);
-  // Circles of confusion at AA 2 scale by min(2, 2 sqrt 2) = 2 sub-pixels per pixel.
-  const double fx = view.focalPixelsX * 2.0, fy = view.focalPixelsY * 2.0;
-  // The neighbour at the same place in the next pixel lies in front of the focus with a circle
-  // of 3 sub-pixels across x; all else, the sub-pixel included, at the focus.
-  const float dFocus = static_cast<float>(1.0 / F);
-  const float dNear = static_cast<float>(1.0 / F + 3.0 / (fx * A));
-  const double D = 1.0 / dNear;
-  const double c = (D - F) * A / (D * F);
-  const double px = fx * c, py = fy * c;
-  ASSERT_LT(px, -1.0);
-  ASSERT_GT(px, -20.0);
-  const double wNear = 2.0 / (1.0 + M_PI * (px / 2) * (py / 2));
-  ASSERT_LT(wNear, 1.0);
-  int covered = 0, uncovered = 0;
-  for (int sy = 0; sy < 8; ++sy)
-    for (int sx = 0; sx < 8; ++sx) {
-      const int nx = sx + 2;
-      Fill(
-          br, [&](int x, int y) { return x == nx && y == sy ? 1.0f : 0.0f; },
-          [&](int x, int y) { return x == nx && y == sy ? dNear : dFocus; });
-      // The lens position of the sub-pixel's own sample, on the unit disk.
-      const int i = br.SamplePattern()->PatternIndex(sx, sy);
-      const double lx = br.SamplePattern()->LensX(i) / A, ly = br.SamplePattern()->LensY(i) / A;
-      const double u = (sx - (nx - lx * px)) / px, v = (sy - (sy - ly * py)) / py;
-      // Nearest first: the neighbour when it covers the sub-pixel, then the sub-pixel itself
-      // with weight 2 / (1 + the sum so far).
-      const bool covers = u * u + v * v <= 1.0;
-      ++(covers ? covered : uncovered);
-      const double expected = covers ? wNear / (wNear + 2.0 / (1.0 + wNear)) : 0.0;
-      br.DirtyRows().Reset(false);
-      br.PostBlurSubPixel(sx, sy);
-      ASSERT_NEAR(Blurred(br, sx, sy), expected, 1e-6) << sx << "," << sy;
-      // The pixel and the margin right of and below it are marked.
-      const nxBucketDirtyRows::Set& dirty = br.DirtyRows().Full();
-      ASSERT_TRUE(dirty.any);
-      EXPECT_EQ(dirty.x0, sx / 2);
-      EXPECT_EQ(dirty.y0, sy / 2);
-      EXPECT_EQ(dirty.x1, sx / 2 + 10);
-      EXPECT_EQ(dirty.y1, sy / 2 + 10);
-    }
-  // Both sides of the lens test occur.
-  EXPECT_GT(covered, 0);
-  EXPECT_GT(uncovered, 0) << covered;
+  // Circles of confusion scale by min(AA, 2 sqrt AA) sub-pixels per pixel: AA itself at 2, and
+  // 2 sqrt 6 = 4.9 at 6. The neighbour at the same place in the next pixel lies in front of the
+  // focus with a circle that reaches it from some lens positions; all else at the focus.
+  struct Case {
+    int aa;
+    double spread, across;  // circle radius in sub-pixels across x
+  };
+  for (const Case& k : {Case{2, 2.0, 3.0}, Case{6, 2.0 * std::sqrt(6.0), 8.0}}) {
+    SCOPED_TRACE(k.aa);
+    settings.antiAliasing = k.aa;
+    nxBucketRender& br = SetUp(A, F);
+    ASSERT_EQ(br.AA(), k.aa);
+    ASSERT_NE(br.SamplePattern(), nullptr);
+    const double fx = view.focalPixelsX * k.spread, fy = view.focalPixelsY * k.spread;
+    const float dFocus = static_cast<float>(1.0 / F);
+    const float dNear = static_cast<float>(1.0 / F + k.across / (fx * A));
+    const double D = 1.0 / dNear;
+    const double c = (D - F) * A / (D * F);
+    const double px = fx * c, py = fy * c;
+    ASSERT_LT(px, -1.0);
+    ASSERT_GT(px, -20.0);
+    const double wNear = 2.0 / (1.0 + M_PI * (px / k.aa) * (py / k.aa));
+    ASSERT_LT(wNear, 1.0);
+    int covered = 0, uncovered = 0;
+    for (int sy = 0; sy < 8; ++sy)
+      for (int sx = 0; sx < 8; ++sx) {
+        const int nx = sx + k.aa;
+        Fill(
+            br, [&](int x, int y) { return x == nx && y == sy ? 1.0f : 0.0f; },
+            [&](int x, int y) { return x == nx && y == sy ? dNear : dFocus; });
+        // The lens position of the sub-pixel's own sample, on the unit disk.
+        const int i = br.SamplePattern()->PatternIndex(sx, sy);
+        const double lx = br.SamplePattern()->LensX(i) / A, ly = br.SamplePattern()->LensY(i) / A;
+        const double u = (sx - (nx - lx * px)) / px, v = (sy - (sy - ly * py)) / py;
+        // Nearest first: the neighbour when it covers the sub-pixel, then the sub-pixel itself
+        // with weight 2 / (1 + the sum so far).
+        const bool covers = u * u + v * v <= 1.0;
+        ++(covers ? covered : uncovered);
+        const double expected = covers ? wNear / (wNear + 2.0 / (1.0 + wNear)) : 0.0;
+        br.DirtyRows().Reset(false);
+        br.PostBlurSubPixel(sx, sy);
+        ASSERT_NEAR(Blurred(br, sx, sy), expected, 1e-6) << sx << "," << sy;
+        // The pixel and the margin right of and below it are marked.
+        const nxBucketDirtyRows::Set& dirty = br.DirtyRows().Full();
+        ASSERT_TRUE(dirty.any);
+        EXPECT_EQ(dirty.x0, sx / k.aa);
+        EXPECT_EQ(dirty.y0, sy / k.aa);
+        EXPECT_EQ(dirty.x1, sx / k.aa + 10);
+        EXPECT_EQ(dirty.y1, sy / k.aa + 10);
+      }
+    // Both sides of the lens test occur.
+    EXPECT_GT(covered, 0);
+    EXPECT_GT(uncovered, 0) << covered;
+  }
 }
 
 TEST_F(PostBlur, WithoutApertureEverySubPixelKeepsItsOwnSample) {

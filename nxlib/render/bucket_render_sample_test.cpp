@@ -6,13 +6,24 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "nxlib/image/colour_management.h"
+#include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/render_tri_store.h"
 #include "nxlib/render/bucket_render.h"
 #include "nxlib/render/bucket_render_test_util.h"
+#include "nxlib/render/colour_matching.h"
+#include "nxlib/render/micropolygon_shading.h"
+#include "nxlib/render/pixel_reconstruction.h"
+#include "nxlib/render/sample_pattern.h"
+#include "nxlib/render/sample_seeds.h"
+#include "nxlib/scene/atmos_shader.h"
 #include "nxlib/scene/private_globals.h"
 
 using nxbuckettest::BucketFixture;
@@ -309,7 +320,8 @@ TEST_F(BucketFixture, ContrastDecidesHowManySubPixelsAreTraced) {
 }
 
 TEST_F(BucketFixture, BlockIsRefinedWhenItsCornerContrastBeatsTheSizedThreshold) {
-  // Three black corners and one coloured: the contrast measure from the two tone curves.
+  // Three black corners and one coloured: the contrast measure from the two tone curves, of
+  // the colours as the lvRgb image's exposure shows them.
   const nxFCol lit(0.2f, 0.4f, 0.1f);
   auto floor6 = [](double l) { return l - 1e-6 < 0.0 ? 1e-6 : (l - 1e-6) + 1e-6; };
   auto curve = [&](const nxFCol& c, bool newer) {
@@ -317,10 +329,11 @@ TEST_F(BucketFixture, BlockIsRefinedWhenItsCornerContrastBeatsTheSizedThreshold)
     auto sat = [](double v) { return 1.6 * std::fabs(v) / (std::fabs(v) + 0.6); };
     return 1.1 * std::pow(floor6(0.2125 * sat(c.r) + 0.7152 * sat(c.g) + 0.0724 * sat(c.b)), 0.6);
   };
-  auto contrast = [&](bool newer) {
-    const nxFCol mean(lit.r / 4.0f, lit.g / 4.0f, lit.b / 4.0f);
+  auto contrast = [&](bool newer, float e) {
+    const nxFCol shown(lit.r * e, lit.g * e, lit.b * e);
+    const nxFCol mean(shown.r / 4.0f, shown.g / 4.0f, shown.b / 4.0f);
     const double tm = curve(mean, newer);
-    return 3.0 * std::fabs(curve(nxFCol(), newer) - tm) + std::fabs(curve(lit, newer) - tm);
+    return 3.0 * std::fabs(curve(nxFCol(), newer) - tm) + std::fabs(curve(shown, newer) - tm);
   };
   settings.firstSamplingLevel = 2;  // first samples 2 sub-pixels apart
   struct Case {
@@ -328,16 +341,21 @@ TEST_F(BucketFixture, BlockIsRefinedWhenItsCornerContrastBeatsTheSizedThreshold)
     int size;
     double margin;  // threshold x AA / size = W - margin
     bool refined;
+    float exposure = 1.0f;
   };
   const Case cases[] = {
-      {false, 2, 0.0002, true},  {false, 2, 0.00005, false}, {true, 2, 0.0002, true},
-      {true, 2, 0.00005, false}, {false, 4, 0.00005, true},  // larger than the spacing
+      {false, 2, 0.0002, true},       {false, 2, 0.00005, false},      {true, 2, 0.0002, true},
+      {true, 2, 0.00005, false},      {false, 4, 0.00005, true},  // larger than the spacing
+      {false, 2, 0.0002, true, 3.0f}, {true, 2, 0.00005, false, 3.0f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.newCurve << " size " << c.size << " " << c.margin);
+    SCOPED_TRACE(testing::Message()
+                 << c.newCurve << " size " << c.size << " " << c.margin << " e " << c.exposure);
     settings.newCurve = c.newCurve;
+    images = std::make_unique<nxFImageList>(&rgb, c.exposure, true, false);
+    target.images = images.get();
     // AA = 2: the threshold is scaled by 2 / size.
-    settings.pixelNoiseThreshold = (contrast(c.newCurve) - c.margin) * c.size / 2.0;
+    settings.pixelNoiseThreshold = (contrast(c.newCurve, c.exposure) - c.margin) * c.size / 2.0;
     nxBucketRender& br = SetUpAlone(0);
     float* far = reinterpret_cast<float*>(br.SampleBuffer().PixelAddress(
         c.size - br.SampleBuffer().OriginX(), c.size - br.SampleBuffer().OriginY()));
@@ -489,4 +507,391 @@ TEST_F(BucketFixture, HighlightsSpreadOnlyWithTheBloomKernel) {
     else
       EXPECT_FLOAT_EQ(rgb.Pixel(3, 1).r, 0.5f);
   }
+}
+
+// In triangle-id mode a sub-pixel's alpha triple holds the id of the triangle the rasterised pass
+// drew there, a byte a channel: the ray, which ends at that triangle's depth, shades the stored
+// triangle of that id.
+TEST_F(BucketFixture, TriangleIdModeShadesTheStoredTriangleWhoseIdTheAlphaTripleHolds) {
+  nxbuckettest::EmitShader chosen{nxFCol(0.1f, 0.2f, 0.3f)}, others{nxFCol(0.9f, 0.8f, 0.7f)};
+  auto materialOf = [](nxSurfaceShader* s) {
+    nxMaterial m;
+    m.surfaceShader = s;
+    return static_cast<int32_t>(
+        nxGetPrivateGlobals().AddPersistentMaterial(nxPersistentMaterial(m, -1)));
+  };
+  const int32_t chosenMaterial = materialOf(&chosen), otherMaterial = materialOf(&others);
+  nxFImage alpha;
+  alpha.Init(0, 0, 8, 8);
+  images->AddImage(&alpha, lvAlpha, 1.0, false, false);
+  settings.triangleIdMode = true;
+  nxBucketRender& br = SetUpAlone(0);
+  ASSERT_NE(br.RenderTriStore(), nullptr);
+  // Ids 1 .. 300 on the plane z = 2; only 258 (bytes 2 and 1) has the chosen material.
+  for (int id = 1; id <= 300; ++id) {
+    nxRenderTri t;
+    const nxVector p[3] = {{-10, -10, 2}, {30, -10, 2}, {-10, 30, 2}};
+    for (int k = 0; k < 3; ++k) {
+      t.positions[k] = t.undisplacedPositions[k] = t.positionCopies[k] = p[k];
+      t.displacedTexPositions[k] = t.texPositions[k] = p[k];
+      t.geometricNormals[k] = t.smoothNormals[k] = t.texNormals[k] = {0, 0, -1};
+    }
+    t.UpdateFaceNormal();
+    t.material = id == 258 ? chosenMaterial : otherMaterial;
+    ASSERT_EQ(nxStoreRenderTri(*br.RenderTriStore(), t), id);
+  }
+  struct Case {
+    int id;
+    nxFCol colour;
+  };
+  const Case kCases[] = {{258, nxFCol(0.1f, 0.2f, 0.3f)},
+                         {257, nxFCol(0.9f, 0.8f, 0.7f)},
+                         {2, nxFCol(0.9f, 0.8f, 0.7f)},
+                         {0, nxFCol()}};
+  nxFloatMap& depth = *br.DepthMap();
+  int sx = 1;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.id);
+    const int sy = 2;
+    depth.Pixel(sx - depth.OriginX(), sy - depth.OriginY()) = 0.5f;  // drawn at z = 2
+    const nxFCol id = nxTriangleIdColour(c.id);
+    float* t = nxTripleAt(br.SampleBuffer(), sx, sy, 1);
+    t[0] = id.r, t[1] = id.g, t[2] = id.b;
+    ASSERT_EQ(br.TraceSample(*br.State(), sx, sy), 1);
+    const nxFCol got = Recorded(br, sx, sy, 0);
+    EXPECT_NEAR(got.r, c.colour.r, 1e-6);
+    EXPECT_NEAR(got.g, c.colour.g, 1e-6);
+    EXPECT_NEAR(got.b, c.colour.b, 1e-6);
+    ++sx;
+  }
+}
+
+TEST_F(BucketFixture, ALensRayMeetsThePinholeRaysPointAtTheFocusDistance) {
+  // The square lies at z = 5: focused there, every lens position sees the same point of it;
+  // focused nearer, the lens moves the point.
+  nxFImage pos;
+  pos.Init(0, 0, 8, 8);
+  images->AddImage(&pos, lvSurfPos, 1.0, false, false);
+  settings.tracedDof = true;
+  auto position = [&](double aperture, double focus, int sx, int sy) {
+    view.dofRadius = aperture;
+    view.focusDistance = focus;
+    nxBucketRender& br = SetUpAlone(0);
+    EXPECT_EQ(br.TraceSample(*br.State(), sx, sy), 1);
+    return Recorded(br, sx, sy, 1);
+  };
+  for (const int at : {1, 3, 6}) {
+    SCOPED_TRACE(at);
+    const nxFCol sharp = position(0.0, 5.0, at, 7 - at);
+    const nxFCol focused = position(0.5, 5.0, at, 7 - at);
+    EXPECT_NEAR(focused.r, sharp.r, 1e-4);
+    EXPECT_NEAR(focused.g, sharp.g, 1e-4);
+    EXPECT_NEAR(focused.b, sharp.b, 1e-4);
+    const nxFCol near = position(0.5, 2.0, at, 7 - at);
+    EXPECT_GT(std::fabs(near.r - sharp.r) + std::fabs(near.g - sharp.g), 1e-3);
+  }
+}
+
+// With the focus far off a lens ray runs beside its pinhole ray, moved by the lens offset: the
+// concentric disk's image of two draws after the jitter's, free or, at the first sampling level
+// 3, within the sample's column and row strata of the pattern, times the aperture.
+TEST_F(BucketFixture, TheLensOffsetMapsTheSubPixelsDrawsOntoTheDisk) {
+  nxFImage pos;
+  pos.Init(0, 0, 8, 8);
+  images->AddImage(&pos, lvSurfPos, 1.0, false, false);
+  settings.tracedDof = true;
+  const double A = 0.5;
+  auto disk = [](double a, double b, double& radius, double& angle) {
+    const double p = 2 * b - 1, q = 2 * a - 1;
+    if (p != 0 && q / p >= -1 && q / p < 1) {
+      radius = p, angle = M_PI / 4 * q / p;
+    } else {
+      radius = q, angle = M_PI / 2 - M_PI / 4 * p / q;
+    }
+    if (radius < 0) radius = -radius, angle += M_PI;
+  };
+  int stratified = 0;
+  for (const int level : {1, 3}) {
+    settings.firstSamplingLevel = level;
+    for (const auto& at : {std::pair<int, int>{1, 2}, {5, 3}, {6, 6}, {2, 7}, {7, 0}}) {
+      SCOPED_TRACE(testing::Message() << level << ": " << at.first << "," << at.second);
+      const int sx = at.first, sy = at.second;
+      view.dofRadius = 0.0;
+      view.focusDistance = 1e9;
+      nxBucketRender& pinhole = SetUpAlone(0);
+      ASSERT_EQ(pinhole.TraceSample(*pinhole.State(), sx, sy), 1);
+      const nxFCol sharp = Recorded(pinhole, sx, sy, 1);
+      view.dofRadius = A;
+      nxBucketRender& br = SetUpAlone(0);
+      ASSERT_EQ(br.TraceSample(*br.State(), sx, sy), 1);
+      const nxFCol moved = Recorded(br, sx, sy, 1);
+
+      nxMersenneTwister draws;
+      draws.sgenrand(nxSubPixelSeed(target.PassFrame(), br.Margin(), br.AA(), sx, sy));
+      draws.genrand(), draws.genrand();  // the jitter
+      double a = draws.genrand() * 2.3283064365386963e-10;
+      double b = draws.genrand() * 2.3283064365386963e-10;
+      if (level == 3) {
+        const nxSamplePattern& p = *br.SamplePattern();
+        const int i = p.PatternIndex(sx, sy), r = p.StrataCountX(), q = p.StrataCountY();
+        a = (p.ColumnStratum(i % r) + a) / r;
+        b = (p.RowStratum(i / r) + b) / q;
+        stratified += r > 1;
+      }
+      double radius = 0, angle = 0;
+      disk(a, b, radius, angle);
+      EXPECT_NEAR(moved.r - sharp.r, radius * A * std::cos(angle), 1e-4);
+      EXPECT_NEAR(moved.g - sharp.g, radius * A * std::sin(angle), 1e-4);
+      EXPECT_NEAR(moved.b, sharp.b, 1e-4);
+    }
+  }
+  EXPECT_GT(stratified, 0);
+}
+
+TEST_F(BucketFixture, FastUpdateShowsOneRandomSubPixelOfEachPixel) {
+  // At AA 2 a fast update shows one sub-pixel of each pixel times the exposure: its row drawn
+  // once a row, its column once a pixel, from the state's generator.
+  images = std::make_unique<nxFImageList>(&rgb, 2.0, true, false);
+  target.images = images.get();
+  nxBucketRender& br = SetUpAlone(0);
+  ASSERT_EQ(br.AA(), 2);
+  for (int sy = 0; sy < 8; ++sy)
+    for (int sx = 0; sx < 8; ++sx) {
+      const float v[9] = {0.01f * sx, 0.01f * sy, 1, 1, 1, 1, 0, 0, 0};
+      br.AddSample(sx, sy, v, 0.5, false);
+    }
+  // A known start, so that both offsets occur in both directions.
+  br.State()->context->rand->sgenrand(1);
+  nxMersenneTwister draws = *br.State()->context->rand;
+  br.UpdateTargetImages(true);
+  int rowsAt1 = 0, columnsAt1 = 0;
+  for (int y = 0; y < 4; ++y) {
+    const int ry = static_cast<int>(draws.genrand() % 2);
+    rowsAt1 += ry;
+    for (int x = 0; x < 4; ++x) {
+      const int rx = static_cast<int>(draws.genrand() % 2);
+      columnsAt1 += rx;
+      SCOPED_TRACE(testing::Message() << x << "," << y << " from " << rx << "," << ry);
+      EXPECT_FLOAT_EQ(rgb.Pixel(x, y).r, 2 * 0.01f * (2 * x + rx));
+      EXPECT_FLOAT_EQ(rgb.Pixel(x, y).g, 2 * 0.01f * (2 * y + ry));
+    }
+  }
+  // Both offsets occur, so a fixed one would fail.
+  EXPECT_GT(rowsAt1, 0);
+  EXPECT_LT(rowsAt1, 4);
+  EXPECT_GT(columnsAt1, 0);
+  EXPECT_LT(columnsAt1, 16);
+}
+
+TEST_F(BucketFixture, APrePassUpdatesAndFetchesOnlyTheColourImage) {
+  nxFImage second;
+  second.Init(0, 0, 8, 8);
+  second.Fill(nxFCol(7, 7, 7));
+  nxBImage secondBytes;
+  secondBytes.Init(0, 0, 8, 8);
+  secondBytes.Fill(nxBCol{9, 9, 9});
+  images = std::make_unique<nxFImageList>(&rgb, 1.0, true, false);
+  images->AddImage(&second, lvAlpha, 1.0, true, false);
+  byteImages = std::make_unique<nxBImageList>(&bytes, &secondBytes, nullptr, nullptr);
+  target.images = images.get();
+  target.byteImages = byteImages.get();
+  for (const bool prePass : {false, true}) {
+    SCOPED_TRACE(prePass);
+    second.Fill(nxFCol(7, 7, 7));
+    secondBytes.Fill(nxBCol{9, 9, 9});
+    settings.inPrePass = prePass;
+    nxBucketRender& br = SetUpAlone(0);
+    for (int sy = 0; sy < 8; ++sy)
+      for (int sx = 0; sx < 8; ++sx) {
+        const float v[12] = {0.5f, 0.5f, 0.5f, 0.25f, 0.25f, 0.25f, 1, 1, 1, 0, 0, 0};
+        br.AddSample(sx, sy, v, 0.5, false);
+      }
+    br.UpdateTargetImages(false);
+    EXPECT_NEAR(rgb.Pixel(1, 1).g, 0.5f, 1e-5);
+    EXPECT_EQ(second.Pixel(1, 1).g, prePass ? 7.0f : 0.25f);
+    int x0, y0, x1, y1;
+    EXPECT_TRUE(br.GetDirtyPixels(&x0, &y0, &x1, &y1));
+    EXPECT_NEAR(bytes.Pixel(1, 1).g, 128, 1);
+    EXPECT_NEAR(secondBytes.Pixel(1, 1).g, prePass ? 9 : 64, prePass ? 0 : 1);
+  }
+}
+
+TEST_F(BucketFixture, ABlockAtTheWindowsFarEdgeTakesItsNearCornersAsItsFarOnes) {
+  // Far corners at or beyond the window's far edge are cut back to the near ones: a smooth block
+  // there spreads its near corner's record, whatever lies beyond.
+  settings.firstSamplingLevel = 2;
+  settings.pixelNoiseThreshold = 1e9;
+  nxBucketRender& br = SetUpAlone(0);
+  nxImage& records = br.SampleRecordBuffer();
+  const nxView& bv = *br.BucketView();
+  const int X1 = br.AA() * bv.windowX1, Y1 = br.AA() * bv.windowY1;
+  auto put = [&](int sx, int sy, float red, double depth) {
+    if (sx - records.OriginX() >= records.Width() || sy - records.OriginY() >= records.Height())
+      return;
+    float* r = reinterpret_cast<float*>(
+        records.PixelAddress(sx - records.OriginX(), sy - records.OriginY()));
+    const float v[9] = {red, 0, 0, 1, 1, 1, 0, 0, 0};
+    std::copy(v, v + 9, r);
+    std::memcpy(r + 9, &depth, sizeof depth);
+  };
+  const int x = X1 - 2, y = Y1 - 2;
+  put(x, y, 0.7f, 0.25);
+  put(X1, y, 0.1f, 0.9), put(x, Y1, 0.1f, 0.9), put(X1, Y1, 0.1f, 0.9);
+  ASSERT_EQ(br.RefineBlock(*br.State(), x, y, 2, false, false), 1);
+  for (const auto& at : {std::pair<int, int>{x + 1, y + 1}, {x, y + 1}, {x + 1, y}}) {
+    SCOPED_TRACE(testing::Message() << at.first << "," << at.second);
+    EXPECT_NEAR(Stored(br, at.first, at.second, 0).r, 0.7f, 1e-6);
+  }
+}
+
+TEST_F(BucketFixture, EachSubPixelSamplesTheShutterAtItsOwnTime) {
+  // With the shutter sampled per sub-pixel, the time is (u + i) / N for the sub-pixel's third
+  // draw u and its index i among the pattern's N samples (else mid-shutter): the camera moves
+  // one unit across x over the shutter, so the point it sees moves by the time.
+  nxFImage pos;
+  pos.Init(0, 0, 8, 8);
+  images->AddImage(&pos, lvSurfPos, 1.0, false, false);
+  nxView open, closed;
+  open.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 4), 8, 8, 1.0, 1.0, false,
+            kProjectionPerspective);
+  closed.Init(nxVector(1, 0, 0), nxRotation(0, 0, 0, 4), 8, 8, 1.0, 1.0, false,
+              kProjectionPerspective);
+  view.SetT0(open);
+  view.SetT1(closed);
+  auto seen = [&](bool perSubPixel, int sx, int sy) {
+    settings.timePerSubPixel = perSubPixel;
+    nxBucketRender& br = SetUpAlone(0);
+    EXPECT_EQ(br.TraceSample(*br.State(), sx, sy), 1);
+    return Recorded(br, sx, sy, 1);
+  };
+  std::set<int> indices;
+  for (const auto& at : {std::pair<int, int>{0, 0}, {1, 0}, {0, 1}, {3, 5}, {6, 7}}) {
+    const int sx = at.first, sy = at.second;
+    SCOPED_TRACE(testing::Message() << sx << "," << sy);
+    const nxFCol mid = seen(false, sx, sy);
+    const nxFCol own = seen(true, sx, sy);
+    nxBucketRender& br = *buckets[0];
+    nxMersenneTwister draws;
+    draws.sgenrand(nxSubPixelSeed(target.PassFrame(), br.Margin(), br.AA(), sx, sy));
+    draws.genrand(), draws.genrand();  // the jitter
+    const double u = draws.genrand() * 2.3283064365386963e-10;
+    const int i = br.SamplePattern()->PatternIndex(sx, sy);
+    indices.insert(i);
+    const double t = (u + i) / br.SamplePattern()->N();
+    EXPECT_NEAR(own.r - mid.r, t - 0.5, 1e-4);
+    EXPECT_NEAR(own.g, mid.g, 1e-4);
+  }
+  EXPECT_GT(indices.size(), 1u);
+  view.DeleteTimeViews();
+}
+
+namespace {
+
+// A haze of one sample that lights whatever ray it is asked about.
+class HazeAtmos : public nxAtmosShader {
+ public:
+  void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator, void* data) override {
+    integrator.AddSample(this, (state.Eye + state.P) * 0.5);
+    return data;
+  }
+  void ShadeSample(nxRenderState&, nxAtmosSample& sample) override {
+    sample.opacity = nxFCol(0.5f, 0.5f, 0.5f);
+    sample.direct = nxFCol(0.05f, 0.1f, 0.2f);
+  }
+};
+
+}  // namespace
+
+// A camera ray that meets nothing shows the atmosphere along it unless the rasterised pass drew
+// there (and shaded the atmosphere in front of what it drew), or, with "atmosphere_on_background"
+// off, unless no alpha was recorded there.
+TEST_F(BucketFixture, ACameraRayThatMeetsNothingShowsTheAtmosphereAsItsFlagSays) {
+  static HazeAtmos haze;  // outlives the fixture's scene, whose list lets go of it
+  ASSERT_TRUE(scene.AtmosList()->Add(&haze, nxSceneGroupAffector()));
+  nxFImage alpha;
+  alpha.Init(0, 0, 8, 8);
+  images->AddImage(&alpha, lvAlpha, 1.0, false, false);
+  settings.farClip = 3.0;  // every ray ends before the square at z = 5
+  struct Case {
+    bool afterRasterising, suppression, onBackground;
+    float depth, alpha;
+    bool shown;
+  };
+  const Case kCases[] = {
+      {false, false, true, 0.0f, 0.0f, true},
+      {true, true, true, 0.5f, 0.0f, true},  // left to this pass
+      {true, false, true, 0.5f, 0.0f, false},
+      {true, false, true, 0.0f, 0.0f, true},  // nothing drawn here: the sky's atmosphere
+      {false, false, false, 0.0f, 0.0f, false},
+      {false, false, false, 0.0f, 5e-7f, false},
+      {false, false, false, 0.0f, 1e-6f, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.afterRasterising << c.suppression << c.onBackground << " "
+                                    << c.depth << " " << c.alpha);
+    settings.rayTracedAfterRasterising = c.afterRasterising;
+    settings.cameraAtmosphereSuppression = c.suppression;
+    settings.atmosphereOnBackground = c.onBackground;
+    nxBucketRender& br = SetUpAlone(0);
+    nxFloatMap& depth = *br.DepthMap();
+    depth.Pixel(3 - depth.OriginX(), 4 - depth.OriginY()) = c.depth;
+    nxTripleAt(br.SampleBuffer(), 3, 4, 1)[0] = c.alpha;
+    ASSERT_EQ(br.TraceSample(*br.State(), 3, 4), 1);
+    const nxFCol seen = Recorded(br, 3, 4, 0);
+    EXPECT_EQ(seen.b > 0.0f, c.shown) << seen.b;
+  }
+}
+
+TEST_F(BucketFixture, APrePassBlockTracesOnePixelJitteredByTheTableAndItsDraws) {
+  // A block's ray goes through x = X + (0.5 T + 0.5 u1) w, y = Y + (0.5 T' + 0.5 u2) h, for the
+  // block's corner (X, Y), table entries T, T' of its row and column and the block's own two
+  // draws; every sub-pixel of the pixel it meets takes the colour in front of what it held.
+  std::vector<float> table(16384, 0.0f);
+  settings.jitterTable = table.data();
+  int lit = 0;
+  for (const float entry : {0.9f, 0.3f, 0.6f}) {
+    for (const double size : {4.0, 3.0}) {
+      SCOPED_TRACE(testing::Message() << entry << " " << size);
+      nxBucketRender& br = SetUpAlone(0);
+      const nxRenderWindow frame = target.PassFrame();
+      const int m = br.Margin(), aa = br.AA();
+      // Only the entries of the block's row and column (both m here) hold the value.
+      std::fill(table.begin(), table.end(), 0.05f);
+      table[static_cast<size_t>(m - frame.y0)] = table[static_cast<size_t>(m - frame.x0)] = entry;
+      nxMersenneTwister draws;
+      draws.sgenrand(nxPrePassPixelSeed(frame, m, 0, 0));
+      const double u1 = draws.genrand() * 2.3283064365386963e-10;
+      const double u2 = draws.genrand() * 2.3283064365386963e-10;
+      const int fx = static_cast<int>(std::floor((0.5 * entry + 0.5 * u1) * size));
+      const int fy = static_cast<int>(std::floor((0.5 * entry + 0.5 * u2) * size));
+      ASSERT_EQ(br.TraceCurrentPixel(*br.State(), size, size), 1);
+      for (int py = 0; py < 4; ++py)
+        for (int px = 0; px < 4; ++px)
+          for (int c = 0; c < aa * aa; ++c) {
+            const int sx = px * aa + c % aa, sy = py * aa + c / aa;
+            const bool hit = px == fx && py == fy;
+            lit += hit;
+            EXPECT_NEAR(Stored(br, sx, sy, 0).g, hit ? 0.25f : 0.0f, 1e-6)
+                << px << "," << py << " sub-pixel " << c;
+          }
+    }
+  }
+  EXPECT_EQ(lit, 6 * 4);
+}
+
+TEST_F(BucketFixture, ASpectralRenderConvertsEachSampleFromItsThreeWavelengths) {
+  nxBucketRender& plain = SetUpAlone(0);
+  ASSERT_EQ(plain.TraceSample(*plain.State(), 3, 4), 1);
+  const nxFCol traced = Stored(plain, 3, 4, 0);
+  nxColourConvert::gProjectSettings.spectral = true;
+  nxBucketRender& br = SetUpAlone(0);
+  const int ok = br.TraceSample(*br.State(), 3, 4);
+  nxColourConvert::gProjectSettings.spectral = false;
+  ASSERT_EQ(ok, 1);
+  const nxFCol expected = nxSpectralToRgb(traced, br.State()->ThreadSlot().wavelengths);
+  const nxFCol got = Stored(br, 3, 4, 0);
+  EXPECT_NE(expected, traced);
+  EXPECT_NEAR(got.r, expected.r, 1e-6);
+  EXPECT_NEAR(got.g, expected.g, 1e-6);
+  EXPECT_NEAR(got.b, expected.b, 1e-6);
 }

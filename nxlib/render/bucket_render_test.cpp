@@ -512,7 +512,9 @@ TEST(BucketRenderMessages, ReadAsTheUserSeesThem) {
       {kNxBucketThreadError, "An unknown error occurred in a render thread"},
       {kNxBucketInitBufferFailed, "InitBucket(): unable to initialize render buffer"},
       {kNxBucketInitDepthMapFailed, "nxRender InitBucket(): unable to initialize depth map"},
-      {kNxBucketPendingZero, "TraceCurrentPixel(): num pending pixels/scalines is zero!"}};
+      {kNxBucketPendingZero, "TraceCurrentPixel(): num pending pixels/scalines is zero!"},
+      {kNxBucketCopyImageToBufferFormat,
+       "nxBucketRender::CopyImageToBuffer() using an incorrectly formatted image or buffer"}};
   for (const auto& m : messages) EXPECT_STREQ(m.first, m.second);
 }
 

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "nxlib/image/image_list.h"
+#include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/bucket_render.h"
 #include "nxlib/render/bucket_render_test_util.h"
@@ -19,6 +22,7 @@
 #include "nxlib/render/sample_pattern.h"
 #include "nxlib/render/shaded_micropolygon_store.h"
 #include "nxlib/render/view.h"
+#include "nxlib/scene/atmos_shader.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/private_globals.h"
 #include "nxlib/scene/render_tri.h"
@@ -657,4 +661,312 @@ TEST_F(BucketFixture, WrittenMicropolygonMarksItsPixelsAndTheMarginDirty) {
   EXPECT_EQ(full.y0, 6 - 2);
   EXPECT_EQ(full.x1, 7 + 2);
   EXPECT_EQ(full.y1, 7 + 2);
+}
+
+namespace {
+
+// Leaves every result the element table reads at a value of its own, and stops before the
+// lighting would overwrite them.
+class ResultsShader : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface&) override { return false; }
+  bool Shade(nxShadingInterface& si) override {
+    nxRenderState& s = *si.RenderState();
+    s.Oo_surf = nxFCol(1, 1, 1);
+    s.Ao_surf = nxFCol(0.9f, 0.8f, 0.7f);
+    s.Cemit_surf = nxFCol(0.01f, 0.02f, 0.03f);
+    s.directDiff = nxFCol(0.04f, 0.05f, 0.06f);
+    s.directSpec = nxFCol(0.07f, 0.08f, 0.09f);
+    s.indirectDiffRefl = nxFCol(0.10f, 0.11f, 0.12f);
+    s.indirectDiffTrans = nxFCol(0.13f, 0.14f, 0.15f);
+    s.indirectSpecRefl = nxFCol(0.16f, 0.17f, 0.18f);
+    s.indirectSpecTrans = nxFCol(0.19f, 0.20f, 0.21f);
+    s.Cdirect_atmo = nxFCol(0.22f, 0.23f, 0.24f);
+    s.Cindirect_atmo = nxFCol(0.25f, 0.26f, 0.27f);
+    s.Ao_atmo = nxFCol(0.28f, 0.29f, 0.30f);
+    s.Pos_cloud = nxFCol(31.0f, 32.0f, 33.0f);
+    s.MotionDepth_cloud = nxFCol(0.34f, 0.35f, 0.36f);
+    s.Cdirect_cloud = nxFCol(0.37f, 0.38f, 0.39f);
+    s.Cindirect_cloud = nxFCol(0.40f, 0.41f, 0.42f);
+    s.Ao_cloud = nxFCol(0.43f, 0.44f, 0.45f);
+    s.Oo_atmo = nxFCol(0.25f, 0.5f, 0.75f);
+    if (s.bsdf) {
+      s.bsdf->lobes.push_back(nxBsdfComponent(kNxLobeSpecularRefl, nxFCol(0.6f, 0.6f, 0.6f)));
+      nxBsdfComponent lambert(kNxLobeDiffuseRefl, nxFCol(0.1f, 0.2f, 0.3f));
+      lambert.colour2 = nxFCol(0.7f, 0.7f, 0.7f);
+      s.bsdf->lobes.push_back(lambert);
+    }
+    s.stopShading = 1;
+    return true;
+  }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+};
+
+}  // namespace
+
+// Every element a micropolygon writes, from a shader whose results all differ, seen through an
+// atmosphere of opacity F in front: the surface's shares are taken times (1 - F).
+TEST_F(MicroFixture, EveryRenderElementIsWrittenFromTheShadingResults) {
+  ResultsShader results;
+  nxMaterial m;
+  m.surfaceShader = &results;
+  const int32_t resultsMaterial = Store(m);
+  constexpr int kTypes = lvSampleRate;  // 0 .. 30
+  nxFImageList all;
+  for (int t = 0; t < kTypes; ++t)
+    all.AddImage(nullptr, static_cast<nxRenderElementType>(t), 1.0, false, false);
+  const int recordFloats = 3 * kTypes;
+  std::vector<float> wide(static_cast<size_t>(kSize * kSize * recordFloats), 0.0f);
+  nxSamplePattern widePattern(reinterpret_cast<unsigned char*>(wide.data()),
+                              recordFloats * static_cast<int>(sizeof(float)), depth.data(), 0, 0,
+                              kSize, kSize, 1, 1, 1.0f, 1.0f, 10.0f, 0.0f);
+  mc.pattern = &widePattern;
+  mc.images = &all;
+  // The shutter closes with the camera moved, so the surface moves on the screen.
+  nxView closed;
+  closed.Init({0.5, -0.25, -10}, nxRotation(0, 0, 0, 4), kSize, kSize, 1.0, 1.0, false,
+              kProjectionPerspective);
+  view.SetT1(closed);
+
+  // Tilted, so the three corner depths differ.
+  nxRenderTri tri = Tri({-20, -20, 0}, {60, -20, 2}, {-20, 60, 4});
+  tri.material = resultsMaterial;
+  nxRenderMicropolygon(mc, *state, tri);
+  ASSERT_EQ(counters[2], 1);
+  const float* r = &wide[static_cast<size_t>(8 * kSize + 8) * recordFloats];
+
+  const nxFCol S(0.75f, 0.5f, 0.25f);  // 1 - Oo_atmo
+  const nxFCol emit(0.01f, 0.02f, 0.03f), dd(0.04f, 0.05f, 0.06f), ds(0.07f, 0.08f, 0.09f);
+  const nxFCol idr(0.10f, 0.11f, 0.12f), idt(0.13f, 0.14f, 0.15f);
+  const nxFCol isr(0.16f, 0.17f, 0.18f), ist(0.19f, 0.20f, 0.21f);
+  const nxFCol da(0.22f, 0.23f, 0.24f), ia(0.25f, 0.26f, 0.27f), aa(0.28f, 0.29f, 0.30f);
+  const nxFCol dc(0.37f, 0.38f, 0.39f), ic(0.40f, 0.41f, 0.42f), ac(0.43f, 0.44f, 0.45f);
+  const nxFCol surf = (emit + dd + ds + idr + idt + isr + ist) * S;
+  const nxFCol surfAlpha = nxFCol(0.9f, 0.8f, 0.7f) * S;
+  float d[3];
+  for (int k = 0; k < 3; ++k) d[k] = view.DepthValueFromViewSpace(tri.viewPositions[k]);
+  const float meanDepth = (d[0] + d[1] + d[2]) / 3.0f;
+  nxVector vs, s0, s1;
+  view.WPos2SPos_T0(&state->P, &vs, &s0, 1);
+  view.WPos2SPos_T1(&state->P, &vs, &s1, 1);
+  ASSERT_GT(std::fabs(s1.x - s0.x), 0.01);
+  ASSERT_GT(std::fabs(s1.y - s0.y), 0.01);
+
+  struct Case {
+    int type;
+    nxFCol value;
+  };
+  const Case kCases[] = {
+      {lvRgb, surf + da + ia + dc + ic},
+      {lvAlpha, surfAlpha + aa + ac},
+      {lvSurfRgb, surf},
+      {lvSurfAlpha, surfAlpha},
+      {lvAtmoRgb, da + ia},
+      {lvAtmoAlpha, aa},
+      {lvCloudRgb, dc + ic},
+      {lvCloudAlpha, ac},
+      {lvSurfDepth, nxFCol(meanDepth, meanDepth, meanDepth)},
+      {lvSurfPos, nxFCol(static_cast<float>(state->P.x), static_cast<float>(state->P.y),
+                         static_cast<float>(state->P.z))},
+      {lvSurfNormal, nxFCol(static_cast<float>(state->N.x), static_cast<float>(state->N.y),
+                            static_cast<float>(state->N.z))},
+      {lvSurf2dMotion,
+       nxFCol(static_cast<float>(s1.x - s0.x), static_cast<float>(s1.y - s0.y), 0.0f)},
+      {lvSurfDiffCol, nxFCol(0.1f, 0.2f, 0.3f)},
+      {lvSurfEmit, emit * S},
+      {lvSurfDirect, (dd + ds) * S},
+      {lvSurfDirectDiff, dd * S},
+      {lvSurfDirectSpec, ds * S},
+      {lvSurfIndirect, (idr + idt + isr + ist) * S},
+      {lvSurfIndirectDiff, (idr + idt) * S},
+      {lvSurfIndirectDiffRefl, idr * S},
+      {lvSurfIndirectDiffTrans, idt * S},
+      {lvSurfIndirectSpec, (isr + ist) * S},
+      {lvSurfIndirectSpecRefl, isr * S},
+      {lvSurfIndirectSpecTrans, ist * S},
+      {lvAtmoDirect, da},
+      {lvAtmoIndirect, ia},
+      {lvCloudDepth, nxFCol(0.36f, 0.36f, 0.36f)},
+      {lvCloudPos, nxFCol(31.0f, 32.0f, 33.0f)},
+      {lvCloud2dMotion, nxFCol(0.34f, 0.35f, 0.0f)},
+      {lvCloudDirect, dc},
+      {lvCloudIndirect, ic},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(nxRenderElementTypeString[c.type]);
+    const float* t = r + 3 * c.type;
+    EXPECT_NEAR(t[0], c.value.r, 1e-5);
+    EXPECT_NEAR(t[1], c.value.g, 1e-5);
+    EXPECT_NEAR(t[2], c.value.b, 1e-5);
+  }
+  view.DeleteTimeViews();
+}
+
+namespace {
+
+// Records what the shading point looks like from inside the shader.
+class PointShader : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface&) override { return false; }
+  bool Shade(nxShadingInterface& si) override {
+    const nxRenderState& s = *si.RenderState();
+    eye = s.Eye, p = s.P, n = s.N, ni = s.Ni;
+    facingN = s.surface.facingN, facingNi = s.surface.facingNi;
+    backFace = s.surface.terminatorFix.backFace;
+    return true;
+  }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+  nxVector eye, p, n, ni, facingN, facingNi;
+  int backFace = -1;
+};
+
+}  // namespace
+
+// The shading normal leans by the interpolated normal's difference from the geometric one, a
+// point seen from behind describes its normals turned to the eye, and at camera level the eye is
+// moved onto the orthographic ray, then out by the eye offset; the eye is put back after.
+TEST_F(MicroFixture, TheShadingPointsNormalsAndEyeAsTheShaderSeesThem) {
+  PointShader seen;
+  nxMaterial m;
+  m.surfaceShader = &seen;
+  const int32_t seeing = Store(m);
+  mc.backfaceCulling = 0;
+  bool shaded = false, recorded = false;
+
+  // Interpolated normals tilted from the geometric ones: the shading normal is the tilted one.
+  nxRenderTri tilted = Tri({-1, -1, 0}, {1, -1, 0}, {-1, 1, 0});
+  tilted.material = seeing;
+  const nxVector ni = nxVector(0.3, 0, -1).Normalized();
+  for (nxVector& v : tilted.smoothNormals) v = ni;
+  nxShadeMicropolygon(mc, *state, tilted, shaded, recorded);
+  ASSERT_TRUE(shaded);
+  EXPECT_NEAR(seen.n.x, ni.x, 1e-9);
+  EXPECT_NEAR(seen.n.z, ni.z, 1e-9);
+  EXPECT_EQ(seen.backFace, 0);
+  EXPECT_NEAR(seen.facingNi.x, ni.x, 1e-9);
+
+  // From behind: both normals turned, and the flag set.
+  nxRenderTri back = Tri({-1, -1, 0}, {-1, 1, 0}, {1, -1, 0});
+  back.material = seeing;
+  std::fill(depth.begin(), depth.end(), 0.0f);
+  nxShadeMicropolygon(mc, *state, back, shaded, recorded);
+  ASSERT_TRUE(shaded);
+  EXPECT_EQ(seen.backFace, 1);
+  EXPECT_NEAR((seen.facingN + seen.n).Length(), 0.0, 1e-12);
+  EXPECT_NEAR((seen.facingNi + seen.ni).Length(), 0.0, 1e-12);
+
+  // The eye offset moves the eye out along the line from the point by the factor.
+  state->eyeOffsetEnabled = true;
+  state->eyeOffsetFactor = 2.0;
+  std::fill(depth.begin(), depth.end(), 0.0f);
+  nxShadeMicropolygon(mc, *state, tilted, shaded, recorded);
+  const nxVector offset = seen.p + (seen.p - view.position) * 2.0;
+  EXPECT_NEAR((seen.eye - offset).Length(), 0.0, 1e-9);
+  EXPECT_EQ(state->Eye, view.position);
+  state->eyeOffsetEnabled = false;
+
+  // An orthographic camera sees the point from straight along its direction.
+  nxView ortho;
+  ortho.Init({0, 0, -10}, nxRotation(0, 0, 0, 4), kSize, kSize, 1.0, 1.0, false,
+             kProjectionOrthographic);
+  mc.view = &ortho;
+  const nxVector eye(3, 1, -10);
+  state->Eye = eye;
+  nxRenderTri flat = Tri({-1, -1, 0}, {1, -1, 0}, {-1, 1, 0});
+  flat.material = seeing;
+  ortho.WPos2SPos(flat.positions, flat.viewPositions, flat.screenPositions, 3);
+  std::fill(depth.begin(), depth.end(), 0.0f);
+  nxShadeMicropolygon(mc, *state, flat, shaded, recorded);
+  ASSERT_TRUE(shaded);
+  const nxVector& D = ortho.viewDirection;
+  const nxVector along = seen.p - D * (seen.p - eye).Dot(D);
+  EXPECT_NEAR((seen.eye - along).Length(), 0.0, 1e-9);
+  EXPECT_EQ(state->Eye, eye);
+}
+
+// A lens blurs a micropolygon by up to |fx a / z - fx a / f| pixels: one that lies just outside
+// the bucket is kept for the samples it reaches with an aperture, and dropped without.
+TEST_F(MicroFixture, TheLensWidensTheScreenBoxByTheCircleOfConfusion) {
+  nxMaterial exact;  // no displacement margin around the box
+  exact.surfaceShader = &shader;
+  exact.displacementTolerance = 0.0f;
+  const int32_t exactMaterial = Store(exact);
+  nxRenderTri probe = Tri({-9, -1, 0}, {-8, -1, 0}, {-9, 0, 0});
+  double maxX = -1e9;
+  for (const nxVector& s : probe.screenPositions) maxX = std::max(maxX, s.x);
+  ASSERT_LT(maxX, -3.0);
+  const double f = 4.0;
+  struct Case {
+    double widening;  // pixels the lens reaches
+    bool kept;
+  };
+  for (const Case& c : {Case{0.0, false}, Case{-maxX - 0.5, false}, Case{-maxX + 0.5, true}}) {
+    SCOPED_TRACE(c.widening);
+    // z = 10 in view space: the reach is fx a |1/10 - 1/f|.
+    view.dofRadius = c.widening / (view.focalPixelsX * std::fabs(0.1 - 1.0 / f));
+    view.focusDistance = f;
+    TearDown();
+    std::fill(std::begin(counters), std::end(counters), 0);
+    nxRenderTri tri = Tri({-9, -1, 0}, {-8, -1, 0}, {-9, 0, 0});
+    tri.material = exactMaterial;
+    nxProcessMicroTri(mc, *state, tri);
+    const bool kept = counters[1] + counters[3] > 0 || !stack.Empty();
+    EXPECT_EQ(kept, c.kept);
+  }
+  view.dofRadius = 0.0;
+}
+
+namespace {
+
+// Counts the atmosphere's calls; adds nothing to the ray.
+class CountingAtmos : public nxAtmosShader {
+ public:
+  void* GenerateSamples(nxRenderState&, nxAtomicIntegrator&, void* data) override {
+    ++calls;
+    return data;
+  }
+  void ShadeSample(nxRenderState&, nxAtmosSample&) override {}
+  int calls = 0;
+};
+
+}  // namespace
+
+// At camera level the surface is shaded only with surfaces on primary rays, and the scene's
+// atmosphere only with atmosphere on primary rays and without the camera-atmosphere suppression;
+// below it both are shaded whatever those switches say.
+TEST_F(MicroFixture, CameraLevelSwitchesChooseWhatIsShaded) {
+  static CountingAtmos atmos;  // outlives the scene, whose list lets go of it
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  ASSERT_TRUE(scene.AtmosList()->Add(&atmos, nxSceneGroupAffector()));
+  setup.scene = &scene;
+  struct Case {
+    int lightDepth;
+    bool surfaces, atmosphere, suppression;
+    bool surfaceShaded, atmosphereShaded;
+  };
+  const Case kCases[] = {
+      {1, true, true, false, true, true},   {1, false, true, false, false, true},
+      {1, true, false, false, true, false}, {1, true, true, true, true, false},
+      {2, false, false, true, true, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.lightDepth << c.surfaces << c.atmosphere << c.suppression);
+    state->LightDepth = c.lightDepth;
+    state->surfacesOnPrimaryRays = c.surfaces;
+    state->atmosphereOnPrimaryRays = c.atmosphere;
+    mc.cameraAtmosphereSuppression = c.suppression;
+    shader.calls = atmos.calls = 0;
+    std::fill(depth.begin(), depth.end(), 0.0f);
+    nxRenderTri tri = Tri({-1, -1, 0}, {1, -1, 0}, {-1, 1, 0});
+    bool shaded = false, recorded = false;
+    nxShadeMicropolygon(mc, *state, tri, shaded, recorded);
+    EXPECT_EQ(shader.calls > 0, c.surfaceShaded);
+    EXPECT_EQ(atmos.calls > 0, c.atmosphereShaded);
+  }
+  state->LightDepth = 1;
+  state->surfacesOnPrimaryRays = state->atmosphereOnPrimaryRays = 1;
+  setup.scene = nullptr;
 }

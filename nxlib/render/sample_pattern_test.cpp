@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "nxlib/foundation/mersenne_twister.h"
@@ -498,4 +500,35 @@ TEST(SamplePattern, AlikeCopiesDrawWhatEachCopyDraws) {
     EXPECT_TRUE(ps.Rasterise(nxSamplePattern::kDepthTestedWrite, nullptr));
     for (float v : shared.depth) EXPECT_EQ(v, 0.95f);
   }
+}
+
+TEST(SamplePattern, TheBoxIsTheUnionOfEveryCopysExtent) {
+  // Five by five copies spread by the lens: the first lies inside the others' span across x, so
+  // the box is what every copy adds to it.
+  Buffers buf(32, 32);
+  nxSamplePattern p(buf.Records(), 12, buf.depth.data(), 0, 0, 32, 32, 5, 5, 10.0f, 10.0f, 10.0f,
+                    0.5f);
+  SetupStill(p, {12, 12, 0.5f}, {18, 12, 0.5f}, {12, 18, 0.5f});
+  SetTemplate(p, 7.0f);
+  int expected[4] = {1 << 20, 1 << 20, -(1 << 20), -(1 << 20)}, first[4] = {0, 0, 0, 0};
+  for (int i = 0; i < p.N(); ++i) {
+    const nxSamplePoint* c = p.SampleTri(i).corners;
+    int own[4] = {1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+    for (int k = 0; k < 3; ++k) {
+      own[0] = std::min(own[0], static_cast<int>(std::floor(c[k].x)));
+      own[1] = std::min(own[1], static_cast<int>(std::floor(c[k].y)));
+      own[2] = std::max(own[2], static_cast<int>(std::floor(c[k].x)));
+      own[3] = std::max(own[3], static_cast<int>(std::floor(c[k].y)));
+    }
+    if (i == 0) std::copy(own, own + 4, first);
+    expected[0] = std::min(expected[0], own[0]);
+    expected[1] = std::min(expected[1], own[1]);
+    expected[2] = std::max(expected[2], own[2]);
+    expected[3] = std::max(expected[3], own[3]);
+  }
+  ASSERT_LT(expected[0], first[0]);
+  ASSERT_GT(expected[2], first[2]);
+  int box[4] = {99, 99, 99, 99};
+  EXPECT_TRUE(p.Rasterise(nxSamplePattern::kWrite, box));
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(box[k], expected[k]) << k;
 }
