@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -619,10 +620,11 @@ void AddBlocker(nxScene& scene, nxSurfaceShader& shader, double z) {
 }
 
 // The final pass's short local ray: its length m is 8 spot sizes, its weight 3 (1 - h/m)^2 for a
-// hit at h inside 0.999 m^2 (h^2), and it blends with the light tree's visibility.
+// hit at h inside 0.999 m^2 (h^2), held to 1, and it blends with the light tree's visibility. A
+// near blocker (0.2 m, 0.05 m) weighs 1: it hides the light, it never makes the light negative.
 TEST(LightState, TheLocalRayOfAnEnvironmentLightWeighsItsHitDistance) {
   const std::unique_ptr<float[]> table = nxBuildRenderRandomTable();
-  for (const double fraction : {0.6, 0.85, 1.2}) {
+  for (const double fraction : {0.05, 0.2, 0.6, 0.85, 1.2}) {
     SCOPED_TRACE(fraction);
     OpaqueShader shader;
     nxScene scene;
@@ -657,8 +659,9 @@ TEST(LightState, TheLocalRayOfAnEnvironmentLightWeighsItsHitDistance) {
     s.LightTree()->AddSample(nxVector(), nxVector(0, 0, 100), nxVector(0, 0, 1), kWhite, 10.0, 0.0);
     const nxFCol got = s.Intensity(nxVector(), nxVector(), &up, 0.0);
     const double h = fraction * m;
-    const double wL = h * h < 0.999 * m * m ? 3 * (1 - h / m) * (1 - h / m) : 0.0;
+    const double wL = h * h < 0.999 * m * m ? std::min(1.0, 3 * (1 - h / m) * (1 - h / m)) : 0.0;
     EXPECT_NEAR(got.r, 0.5 * (1 - wL), 1e-5);
+    EXPECT_GE(got.r, 0.0f);
   }
 }
 
