@@ -34,12 +34,15 @@ class ConstantSky : public nxAtmosShader {
     float quality;
     float pathRoughness;
     bool inMedium;
+    double mediumScale;
+    const nxMaterial* mediumOwner;
   };
   void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator, void*) override {
     if (engine) {
       const nxPathTrace::ThreadData& t = engine->Thread(state.context->threadSlot);
       seen.push_back({t.budgetMarker, t.budget, state.rayQualityScale, state.pathRoughness,
-                      state.ThreadSlot().medium.enabled});
+                      state.ThreadSlot().medium.enabled, state.ThreadSlot().medium.scale,
+                      state.ThreadSlot().mediumOwnerMaterial});
     }
     const nxVector dir = (state.P - state.Eye).Normalized();
     integrator.AddSample(this, state.Eye + dir * 1e6);
@@ -316,6 +319,47 @@ TEST_F(PathTrace, ThreadValuesAndPathRoughnessAreRestored) {
     EXPECT_FALSE(slot.medium.enabled);
     EXPECT_EQ(slot.mediumOwnerMaterial, nullptr);
   }
+}
+
+// A path outside any medium enters the lobe's, owned by the material being shaded; one already
+// inside a medium stays in it with its owner, whatever the lobe's medium.
+TEST_F(PathTrace, SampleRaysEnterTheLobesMediumOnlyFromOutsideAny) {
+  nxMaterial shaded, outer;
+  nxThreadShadingSlot& slot = state_->ThreadSlot();
+  nxBsdfComponent lobe = Lobe(kNxLobeSpecularTrans, 1.0f, 0.3f);
+  lobe.refractiveIndex = 1.5f;
+  lobe.medium.enabled = true;
+  lobe.medium.scale = 5.0;
+  struct Case {
+    const char* what;
+    bool inside;  // the slot is in a medium of scale 2 owned by `outer`
+    double scale;
+    const nxMaterial* owner;
+  };
+  const Case kCases[] = {{"from outside", false, 5.0, &shaded}, {"from inside", true, 2.0, &outer}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    slot.medium = nxBsdfMedium();
+    slot.medium.enabled = c.inside;
+    slot.medium.scale = c.inside ? 2.0 : 1.0;
+    slot.mediumOwnerMaterial = c.inside ? &outer : nullptr;
+    state_->currentMaterial = &shaded;
+    nxFCol total;
+    EXPECT_GT(Shoot(lobe, 1, total), 0);
+    ASSERT_FALSE(sky_.seen.empty());
+    for (const ConstantSky::Seen& seen : sky_.seen) {
+      EXPECT_TRUE(seen.inMedium);
+      EXPECT_EQ(seen.mediumScale, c.scale);
+      EXPECT_EQ(seen.mediumOwner, c.owner);
+    }
+    // Put back after the rays.
+    EXPECT_EQ(slot.medium.enabled, c.inside);
+    EXPECT_EQ(slot.medium.scale, c.inside ? 2.0 : 1.0);
+    EXPECT_EQ(slot.mediumOwnerMaterial, c.inside ? &outer : nullptr);
+  }
+  slot.medium = nxBsdfMedium();
+  slot.mediumOwnerMaterial = nullptr;
+  state_->currentMaterial = nullptr;
 }
 
 TEST_F(PathTrace, TheLobesTintMultipliesWhatItsRaysBringBack) {
