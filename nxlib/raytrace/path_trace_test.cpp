@@ -362,6 +362,25 @@ TEST_F(PathTrace, SampleRaysEnterTheLobesMediumOnlyFromOutsideAny) {
   state_->currentMaterial = nullptr;
 }
 
+// Sky-only sample rays only ask the embree scene whether they escape; they never shade what
+// they reach, so without an embree scene to ask they bring back nothing, where the same lobe's
+// colour rays bring back the sky.
+TEST_F(PathTrace, SkyOnlyRaysShadeNothingTheyReach) {
+  const nxBsdfComponent lobe = Lobe(kNxLobeDiffuseRefl, 1.0f);
+  ASSERT_EQ(setup_.embree, nullptr);
+  for (const bool skyOnly : {false, true}) {
+    SCOPED_TRACE(skyOnly);
+    sky_.seen.clear();
+    nxFCol total;
+    engine_.ShadeRay({&total, 1}, *state_, surface_, nxVector(0, 0, 1), lobe, skyOnly, 1);
+    EXPECT_EQ(sky_.seen.size(), skyOnly ? 0u : 25u);
+    EXPECT_EQ(total.b > 0.5f, !skyOnly);
+    if (skyOnly) {
+      EXPECT_EQ(total, nxFCol());
+    }
+  }
+}
+
 TEST_F(PathTrace, TheLobesTintMultipliesWhatItsRaysBringBack) {
   nxBsdfComponent lobe = Lobe(kNxLobeDiffuseRefl, 1.0f);
   lobe.tracedTint = nxFCol(0.5f, 1.0f, 2.0f);
