@@ -20,7 +20,10 @@
 #include "nxlib/render/render_test_util.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/atmos_shader.h"
+#include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
+#include "nxlib/scene/shader.h"
+#include "nxlib/scene/shading_interface.h"
 
 namespace {
 
@@ -360,6 +363,63 @@ TEST_F(PathTrace, SampleRaysEnterTheLobesMediumOnlyFromOutsideAny) {
   slot.medium = nxBsdfMedium();
   slot.mediumOwnerMaterial = nullptr;
   state_->currentMaterial = nullptr;
+}
+
+// Records whether the rays that reach it were traced as internal rays.
+class InternalRecorder : public nxSurfaceShader {
+ public:
+  bool Shade(nxShadingInterface& si) override {
+    internal.push_back(si.RenderState()->ThreadSlot().currentHit.internalRay);
+    return true;
+  }
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+  std::vector<int> internal;
+};
+
+// A sample ray leaving against the shaded point's normal is traced as an internal ray: a
+// transmission lobe's rays below the surface are, a reflection lobe's above it are not.
+TEST_F(PathTrace, RaysLeavingAgainstTheNormalAreInternal) {
+  InternalRecorder shader;
+  nxMaterial material;
+  material.surfaceShader = &shader;
+  for (const double z : {-1.0, 1.0}) {
+    scene_.BeginGroupAffectors(kNxSceneVisible, true, true);
+    scene_.BeginGroup();
+    scene_.GetPGroup(static_cast<int32_t>(scene_.NumGroups()))
+        ->scene->SetAllowsTriSubdivision(false);
+    const uint32_t mat = scene_.AddMaterial(material);
+    const float h = static_cast<float>(z);
+    const uint32_t i = scene_.AddPoint({-100, -100, h});
+    scene_.AddPoint({100, -100, h});
+    scene_.AddPoint({100, 100, h});
+    scene_.AddPoint({-100, 100, h});
+    nxTri a = {}, b = {};
+    a.points[0] = i, a.points[1] = i + 1, a.points[2] = i + 2;
+    b.points[0] = i, b.points[1] = i + 2, b.points[2] = i + 3;
+    a.material = b.material = mat;
+    a.lastRayStamp = b.lastRayStamp = -1;
+    scene_.AddTri(a);
+    scene_.AddTri(b);
+    scene_.EndGroup();
+    scene_.EndGroupAffectors();
+  }
+  scene_.PrepForRender();
+  scene_.BuildLegacyTriAccelerator();
+  struct Case {
+    int kind;
+    int internal;
+  };
+  for (const Case& c : {Case{kNxLobeDiffuseTrans, 1}, Case{kNxLobeDiffuseRefl, 0}}) {
+    SCOPED_TRACE(c.kind);
+    shader.internal.clear();
+    nxFCol total;
+    EXPECT_EQ(Shoot(Lobe(c.kind, 1.0f), 1, total), 25);
+    // A hit may be shaded more than once; the shading with the ray's own record sees the flag.
+    ASSERT_GE(shader.internal.size(), 25u);
+    EXPECT_EQ(std::count(shader.internal.begin(), shader.internal.end(), 1), 25 * c.internal);
+  }
 }
 
 // Sky-only sample rays only ask the embree scene whether they escape; they never shade what
