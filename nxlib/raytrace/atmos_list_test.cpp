@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "nxlib/image/image.h"
+#include "nxlib/image/image_list.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/render/render.h"
+#include "nxlib/render/render_target.h"
+#include "nxlib/render/view.h"
 #include "nxlib/scene/atmos_shader.h"
 #include "nxlib/scene/shading_interface.h"
 
@@ -379,6 +384,63 @@ TEST(AtmosList, PrimaryRaysOfBothLightDepthsAreClipped) {
     ray.setup.nearClip = 200;
     EXPECT_TRUE(ray.Shade(list));
     EXPECT_EQ(shader.generated, depth == 2 ? 1 : 0);
+  }
+}
+
+// A cloud's screen motion: its sample's opacity W times the move of its position on the screen
+// from shutter open to close, for camera rays of a final pass whose target keeps lvCloud2dMotion.
+TEST(AtmosList, CloudsMoveOnTheScreenOnlyForCameraRaysOfAFinalPassThatKeepTheirMotion) {
+  nxView view, moved;
+  view.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 4), 200, 100, 1, 1, false,
+            kProjectionPerspective);
+  moved.Init(nxVector(1, 0.5, 0), nxRotation(0, 0, 0, 4), 200, 100, 1, 1, false,
+             kProjectionPerspective);
+  view.SetT1(moved);
+  const nxVector at(0, 0, 10);
+  nxVector viewSpace, open, close;
+  view.WPos2SPos_T0(&at, &viewSpace, &open, 1);
+  view.WPos2SPos_T1(&at, &viewSpace, &close, 1);
+  ASSERT_NE(close.x, open.x);
+  ASSERT_NE(close.y, open.y);
+
+  struct Case {
+    const char* what;
+    bool render, motionImage, prePass;
+    int lightDepth;
+    bool moves;
+  };
+  const Case kCases[] = {
+      {"a camera ray of the final pass", true, true, false, 1, true},
+      {"in the pre pass", true, true, true, 1, false},
+      {"a ray one bounce deep", true, true, false, 2, false},
+      {"a target without cloud motion", true, false, false, 1, false},
+      {"a state without render", false, true, false, 1, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    nxRender render;
+    nxFImage image;
+    nxFImageList images;
+    images.AddImage(&image, c.motionImage ? lvCloud2dMotion : lvCloudDepth, 1.0, false, false);
+    nxRenderTarget target;
+    target.view = &view;
+    target.images = &images;
+    FixedAtmos shader({{10, 0.5f, nxFCol(1, 1, 1), 1}});
+    nxAtmosList list;
+    list.Add(&shader, kVisible);
+    Ray ray;
+    ray.setup.inPrePass = c.prePass;
+    ray.state.LightDepth = c.lightDepth;
+    ray.state.context->render = c.render ? &render : nullptr;
+    ray.state.context->target = &target;
+    ASSERT_TRUE(ray.Shade(list));
+    ray.state.context->render = nullptr;
+    ray.state.context->target = nullptr;
+    ASSERT_EQ(shader.shaded.size(), 1u);
+    const nxFCol& m = ray.state.MotionDepth_cloud;
+    EXPECT_NEAR(m.r, c.moves ? 0.5 * (close.x - open.x) : 0.0, 1e-5);
+    EXPECT_NEAR(m.g, c.moves ? 0.5 * (close.y - open.y) : 0.0, 1e-5);
+    EXPECT_FLOAT_EQ(m.b, 0.5f / 10);
   }
 }
 

@@ -371,7 +371,7 @@ bool nxIrradianceCache::WriteToFile(FILE* file) const {
   return true;
 }
 
-bool nxIrradianceCache::ReadFromFile(FILE* file, float blend, uint64_t* dropped) {
+bool nxIrradianceCache::ReadFromFile(FILE* file, float blend) {
   uint64_t n = 0;
   if (std::fread(&n, sizeof n, 1, file) != 1) return false;
   // A count beyond the bytes left cannot be honest.
@@ -384,10 +384,8 @@ bool nxIrradianceCache::ReadFromFile(FILE* file, float blend, uint64_t* dropped)
   for (uint64_t i = 0; i < n; ++i) {
     nxIrradianceSample record;
     if (std::fread(&record, sizeof record, 1, file) != 1) return false;
-    if (!Usable(record)) {
-      if (dropped) ++*dropped;
-      continue;
-    }
+    // A record that cannot take part in look-ups means the file is damaged.
+    if (!Usable(record)) return false;
     record.weight *= blend;
     std::lock_guard<std::mutex> lock(mutex_);
     // Kept with the samples made here, so that a cache read and saved again loses nothing.

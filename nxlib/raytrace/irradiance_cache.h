@@ -61,11 +61,10 @@ class nxIrradianceCache {
   // The payload: a 64-bit count, then the records added by AddSample or read by ReadFromFile (at
   // the weight they were read with), oldest first.
   bool WriteToFile(FILE* file) const;
-  // Reads a payload, scaling each record's weight by blend. Fails on a short payload or a count
-  // larger than the bytes left; records read before the failure stay inserted. A record with a
-  // field that is not finite, or a radius or inverse radius that is not positive, is left out and
-  // added to *dropped when given.
-  bool ReadFromFile(FILE* file, float blend, uint64_t* dropped = nullptr);
+  // Reads a payload, scaling each record's weight by blend. Fails on a short payload, a count
+  // larger than the bytes left, and a record with a field that is not finite or a radius or
+  // inverse radius that is not positive; records read before the failure stay inserted.
+  bool ReadFromFile(FILE* file, float blend);
   // Frees every node's buckets; the octree and the list of added samples stay.
   void ClearSamples();
 

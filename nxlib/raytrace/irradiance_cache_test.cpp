@@ -342,7 +342,7 @@ TEST(IrradianceCache, ReadBlendsWeights) {
   EXPECT_FLOAT_EQ(w, 1.0f);
 }
 
-TEST(IrradianceCache, ShortPayloadsFailAndRecordsThatAreNotFiniteAreLeftOut) {
+TEST(IrradianceCache, ShortPayloadsAndRecordsThatAreNotFiniteFailTheRead) {
   const float inf = std::numeric_limits<float>::infinity();
   const float fnan = std::numeric_limits<float>::quiet_NaN();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -373,34 +373,35 @@ TEST(IrradianceCache, ShortPayloadsFailAndRecordsThatAreNotFiniteAreLeftOut) {
     const char* name;
     std::string bytes;
     bool ok;
-    int kept, dropped;
+    int kept;  // records read before the end or the failure
   };
   const std::string twoRecords = Payload({good, good}, 2);
   const Case kCases[] = {
-      {"nothing", "", false, 0, 0},
-      {"a short count", std::string(5, '\0'), false, 0, 0},
-      {"an empty payload", Payload({}, 0), true, 0, 0},
-      {"one good record", Payload({good}, 1), true, 1, 0},
-      {"fewer records than counted", Payload({good}, 2), false, 0, 0},
-      {"a cut record", twoRecords.substr(0, twoRecords.size() - 3), false, 0, 0},
-      {"a huge count", Payload({good}, uint64_t(1) << 60), false, 0, 0},
-      {"the largest count", Payload({good}, ~uint64_t(0)), false, 0, 0},
-      {"a NaN position", Payload({nanP}, 1), true, 0, 1},
-      {"an infinite target", Payload({infT}, 1), true, 0, 1},
-      {"a zero radius", Payload({zeroR}, 1), true, 0, 1},
-      {"a negative radius", Payload({negR}, 1), true, 0, 1},
-      {"an infinite radius", Payload({infR}, 1), true, 0, 1},
-      {"a zero inverse radius", Payload({zeroInv}, 1), true, 0, 1},
-      {"a huge inverse radius", Payload({hugeInv}, 1), true, 1, 0},
-      {"a tiny inverse radius", Payload({tinyInv}, 1), true, 1, 0},
-      {"a NaN value", Payload({nanValue}, 1), true, 0, 1},
-      {"an infinite value", Payload({infValue}, 1), true, 0, 1},
-      {"a NaN weight", Payload({nanWeight}, 1), true, 0, 1},
-      {"an infinite weight", Payload({infWeight}, 1), true, 0, 1},
-      {"a NaN direction", Payload({nanDir}, 1), true, 0, 1},
-      {"a NaN normal", Payload({nanNormal}, 1), true, 0, 1},
+      {"nothing", "", false, 0},
+      {"a short count", std::string(5, '\0'), false, 0},
+      {"an empty payload", Payload({}, 0), true, 0},
+      {"one good record", Payload({good}, 1), true, 1},
+      {"fewer records than counted", Payload({good}, 2), false, 0},
+      {"a cut record", twoRecords.substr(0, twoRecords.size() - 3), false, 0},
+      {"a huge count", Payload({good}, uint64_t(1) << 60), false, 0},
+      {"the largest count", Payload({good}, ~uint64_t(0)), false, 0},
+      {"a NaN position", Payload({nanP}, 1), false, 0},
+      {"an infinite target", Payload({infT}, 1), false, 0},
+      {"a zero radius", Payload({zeroR}, 1), false, 0},
+      {"a negative radius", Payload({negR}, 1), false, 0},
+      {"an infinite radius", Payload({infR}, 1), false, 0},
+      {"a zero inverse radius", Payload({zeroInv}, 1), false, 0},
+      {"a huge inverse radius", Payload({hugeInv}, 1), true, 1},
+      {"a tiny inverse radius", Payload({tinyInv}, 1), true, 1},
+      {"a NaN value", Payload({nanValue}, 1), false, 0},
+      {"an infinite value", Payload({infValue}, 1), false, 0},
+      {"a NaN weight", Payload({nanWeight}, 1), false, 0},
+      {"an infinite weight", Payload({infWeight}, 1), false, 0},
+      {"a NaN direction", Payload({nanDir}, 1), false, 0},
+      {"a NaN normal", Payload({nanNormal}, 1), false, 0},
+      // The good record before the first bad one stays inserted, as for a short payload.
       {"bad records among good ones", Payload({good, nanValue, good, nanP, nanWeight, good}, 6),
-       true, 3, 3},
+       false, 1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -408,9 +409,7 @@ TEST(IrradianceCache, ShortPayloadsFailAndRecordsThatAreNotFiniteAreLeftOut) {
     file.Write(c.bytes);
     nxIrradianceCache cache;
     cache.Init(nullptr, kBoxMin, kBoxSize, false, true, 0.33f);
-    uint64_t dropped = 7;  // added to
-    EXPECT_EQ(cache.ReadFromFile(file.file, 1.0f, &dropped), c.ok);
-    EXPECT_EQ(dropped, 7u + c.dropped);
+    EXPECT_EQ(cache.ReadFromFile(file.file, 1.0f), c.ok);
     EXPECT_EQ(cache.AllSamples().size(), static_cast<size_t>(c.kept));
     // Every look-up that reaches the record's point is finite, whatever was read.
     float w = 0.0f;
@@ -419,13 +418,6 @@ TEST(IrradianceCache, ShortPayloadsFailAndRecordsThatAreNotFiniteAreLeftOut) {
     EXPECT_TRUE(std::isfinite(v.r) && std::isfinite(v.g) && std::isfinite(v.b));
     EXPECT_EQ(w > 0.0f, c.kept > 0);
   }
-  // Without a counter the bad records are left out all the same.
-  TempFile file;
-  file.Write(Payload({nanValue, good}, 2));
-  nxIrradianceCache cache;
-  cache.Init(nullptr, kBoxMin, kBoxSize, false, false, 0.33f);
-  EXPECT_TRUE(cache.ReadFromFile(file.file, 1.0f));
-  EXPECT_EQ(cache.AllSamples().size(), 1u);
 }
 
 TEST(IrradianceCache, ConcurrentAddsAndLookUpsAgree) {

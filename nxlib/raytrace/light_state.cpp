@@ -457,8 +457,10 @@ nxFCol nxLightState::DEV_IntensityWithExplicitQualityControl(
         if (!giMode) vL = nxFCol(1.0f, 1.0f, 1.0f) - vL;
         const double h = (hit.pos - P).Length();
         if (h * h < 0.999 * m * m) {
+          // Held to 1: a hit nearer than about 0.42 m would weigh above 1 and give the blend
+          // below black or above the light.
           const double k = 1.0 - h / m;
-          wL = 3.0 * k * k;
+          wL = std::min(1.0, 3.0 * k * k);
         }
       }
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -22,6 +23,7 @@
 namespace {
 
 const nxFCol kWhite(1, 1, 1);
+constexpr double kPi = 3.14159265358979323846;
 
 class TintShader : public nxSurfaceShader {
  public:
@@ -593,18 +595,19 @@ class OpaqueShader : public nxSurfaceShader {
   bool HasShade() override { return true; }
 };
 
-// An opaque square of side 20 in the plane z, in a group of its own, ready for tracing.
-void AddBlocker(nxScene& scene, nxSurfaceShader& shader, double z) {
+// An opaque quadrilateral with the corners c0 .. c3, in a group of its own, ready for tracing.
+void AddQuad(nxScene& scene, nxSurfaceShader& shader, const nxVector (&c)[4]) {
   scene.BeginGroupAffectors(kNxSceneVisible, true, true);
   scene.BeginGroup();
   scene.GetPGroup(static_cast<int32_t>(scene.NumGroups()))->scene->SetAllowsTriSubdivision(false);
   nxMaterial material;
   material.surfaceShader = &shader;
   const uint32_t mat = scene.AddMaterial(material);
-  const uint32_t i = scene.AddPoint({-10, -10, static_cast<float>(z)});
-  scene.AddPoint({10, -10, static_cast<float>(z)});
-  scene.AddPoint({10, 10, static_cast<float>(z)});
-  scene.AddPoint({-10, 10, static_cast<float>(z)});
+  const auto point = [](const nxVector& v) {
+    return nxPoint{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+  };
+  const uint32_t i = scene.AddPoint(point(c[0]));
+  for (int k = 1; k < 4; ++k) scene.AddPoint(point(c[k]));
   nxTri a = {}, b = {};
   a.points[0] = i, a.points[1] = i + 1, a.points[2] = i + 2;
   b.points[0] = i, b.points[1] = i + 2, b.points[2] = i + 3;
@@ -618,11 +621,18 @@ void AddBlocker(nxScene& scene, nxSurfaceShader& shader, double z) {
   scene.BuildLegacyTriAccelerator();
 }
 
+// An opaque square of side 20 in the plane z.
+void AddBlocker(nxScene& scene, nxSurfaceShader& shader, double z) {
+  AddQuad(scene, shader,
+          {nxVector(-10, -10, z), nxVector(10, -10, z), nxVector(10, 10, z), nxVector(-10, 10, z)});
+}
+
 // The final pass's short local ray: its length m is 8 spot sizes, its weight 3 (1 - h/m)^2 for a
-// hit at h inside 0.999 m^2 (h^2), and it blends with the light tree's visibility.
+// hit at h inside 0.999 m^2 (h^2), held to 1, and it blends with the light tree's visibility. A
+// near blocker (0.2 m, 0.05 m) weighs 1: it hides the light, it never makes the light negative.
 TEST(LightState, TheLocalRayOfAnEnvironmentLightWeighsItsHitDistance) {
   const std::unique_ptr<float[]> table = nxBuildRenderRandomTable();
-  for (const double fraction : {0.6, 0.85, 1.2}) {
+  for (const double fraction : {0.05, 0.2, 0.6, 0.85, 1.2}) {
     SCOPED_TRACE(fraction);
     OpaqueShader shader;
     nxScene scene;
@@ -657,8 +667,9 @@ TEST(LightState, TheLocalRayOfAnEnvironmentLightWeighsItsHitDistance) {
     s.LightTree()->AddSample(nxVector(), nxVector(0, 0, 100), nxVector(0, 0, 1), kWhite, 10.0, 0.0);
     const nxFCol got = s.Intensity(nxVector(), nxVector(), &up, 0.0);
     const double h = fraction * m;
-    const double wL = h * h < 0.999 * m * m ? 3 * (1 - h / m) * (1 - h / m) : 0.0;
+    const double wL = h * h < 0.999 * m * m ? std::min(1.0, 3 * (1 - h / m) * (1 - h / m)) : 0.0;
     EXPECT_NEAR(got.r, 0.5 * (1 - wL), 1e-5);
+    EXPECT_GE(got.r, 0.0f);
   }
 }
 
@@ -685,6 +696,125 @@ TEST(LightState, EnvironmentPrePassRaysStartAtTheOffset) {
     up.facingN = nxVector(0, 0, 1);
     const nxFCol got = rs.context->lightStates[0].Intensity(nxVector(), nxVector(), &up, offset);
     EXPECT_EQ(got, offset > 0.5 ? nxFCol(0.5f, 0.5f, 0.5f) : nxFCol());
+  }
+}
+
+// The angle a source fills seen from P: atan(radius / distance) for a point light, the light's
+// own angular radius for a directional one.
+TEST(LightState, AngularRadiusIsTheHalfAngleTheSourceFills) {
+  nxLight sun = Sun();
+  sun.angularRadius = 0.01;
+  LitState lit(
+      {PointLight(nxVector(0, 0, 1), 1.0), PointLight(nxVector(3, 0, 0), std::sqrt(3.0)), sun});
+  EXPECT_NEAR(lit.Light(0).AngularRadiusInRadians(nxVector()), kPi / 4, 1e-12);
+  EXPECT_NEAR(lit.Light(1).AngularRadiusInRadians(nxVector(0, 0, 0)), kPi / 6, 1e-12);
+  EXPECT_EQ(lit.Light(2).AngularRadiusInRadians(nxVector(5, 6, 7)), 0.01);
+}
+
+// Area rays end on the light's disc: stratum (i, j) of the rows x columns grid maps, jittered by
+// J, to u = ((r - 0.5) J + i + 0.5) / rows and v likewise, then concentrically onto the disc of
+// the soft-shadow radius R in the plane (areaU, areaV). A ray from the origin to the light at
+// (0, 0, 4) crosses z = 2 at half its disc offset, where an opaque region of the (areaU, areaV)
+// plane blocks it.
+struct DiscLight {
+  DiscLight(int samples, double jitter, double u0, double v0) : lit({Light(jitter)}) {
+    nxLightState& s = lit.Light(0);
+    s.CalculateAreaUV(nxVector(0, 0, 1));
+    U = s.areaU, V = s.areaV;
+    // The blocked region: offset . areaU >= u0 and offset . areaV >= v0.
+    const nxVector at = U * (u0 / 2) + V * (v0 / 2) + nxVector(0, 0, 2);
+    AddQuad(lit.scene, shader, {at, at + U * 100, at + U * 100 + V * 100, at + V * 100});
+    lit.state->InitLightsForPass();
+    this->samples = samples;
+  }
+  static nxLight Light(double jitter) {
+    nxLight point = PointLight(nxVector(0, 0, 4), 0.5);
+    point.castShadows = point.shadowsOfSurfaces = point.softShadows = true;
+    point.softShadowRadius = 1.0;
+    point.areaJitter = jitter;
+    return point;
+  }
+  nxFCol Opacity() {
+    const nxRenderTerminatorFix fix;
+    return lit.Light(0).TraceAreaOpacity(nxVector(), nxVector(0, 0, 4), fix, 0, 1, 0, 1, samples);
+  }
+  OpaqueShader shader;
+  LitState lit;
+  nxVector U, V;
+  int samples = 1;
+};
+
+TEST(LightState, AreaRaysEndOnTheStrataOfTheLightsDisc) {
+  struct Case {
+    const char* what;
+    int samples;
+    double u0, v0;
+    double expected;
+  };
+  // Unjittered, the strata's centres by hand: one row of two ends at -R/2 and +R/2 along areaV;
+  // two by two at the four diagonals at R/2, (+-0.354, +-0.354).
+  const Case kCases[] = {
+      {"1 x 2 against +areaV", 2, -100, 0.1, 0.5},
+      {"1 x 2 against +areaU", 2, 0.1, -100, 0.0},
+      {"1 x 2 against both ends", 2, -100, -0.51, 1.0},
+      {"2 x 2 against a quadrant", 4, 0.3, 0.3, 0.25},
+      {"2 x 2 beyond the diagonal", 4, 0.36, 0.3, 0.0},
+      {"2 x 2 against +areaV", 4, -100, 0.1, 0.5},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    DiscLight disc(c.samples, 0.0, c.u0, c.v0);
+    ASSERT_NEAR(disc.U.z, 0.0, 1e-12);
+    ASSERT_NEAR(disc.V.z, 0.0, 1e-12);
+    const nxFCol got = disc.Opacity();
+    EXPECT_NEAR(got.r, c.expected, 1e-6);
+    EXPECT_EQ(got.r, got.b);
+  }
+  // Fully jittered, one stratum covers the whole disc: a ray ends beyond 0.3 R along either
+  // axis with the probability of that cap's share of the disc, about 0.312 (unjittered it never
+  // does).
+  for (const bool alongU : {false, true}) {
+    SCOPED_TRACE(alongU ? "beyond 0.3 R along areaU" : "beyond 0.3 R along areaV");
+    DiscLight disc(1, 1.0, alongU ? 0.3 : -100, alongU ? -100 : 0.3);
+    int beyond = 0;
+    for (int k = 0; k < 200; ++k) beyond += disc.Opacity().r > 0.5f;
+    EXPECT_GT(beyond, 30);
+    EXPECT_LT(beyond, 95);
+  }
+}
+
+// Rays of a segment start at P + segment (r - 0.5): as often before P as after it, never more
+// than half the segment away, each aimed at the light from where it starts.
+TEST(LightState, AreaRaysOfASegmentStartAlongIt) {
+  struct Case {
+    const char* what;
+    double x0, x1;  // a blocker at z = 0.1 over x0 <= x <= x1
+    int least, most;
+  };
+  // A ray from (x, 0, 0) to the light crosses z = 0.1 at 0.975 x.
+  const Case kCases[] = {
+      {"before P", -10, -0.2, 20, 100},  // x <= -0.205: 29.5 % of 200
+      {"after P", 0.2, 10, 20, 100},     // the same share
+      {"beyond half the segment", 0.49, 10, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    LitState lit({DiscLight::Light(1.0)});
+    OpaqueShader shader;
+    AddQuad(lit.scene, shader,
+            {nxVector(c.x0, -10, 0.1), nxVector(c.x1, -10, 0.1), nxVector(c.x1, 10, 0.1),
+             nxVector(c.x0, 10, 0.1)});
+    lit.state->InitLightsForPass();
+    nxLightState& s = lit.Light(0);
+    s.softShadowRadius = 1e-9;  // the rays all end at the light's centre
+    const nxRenderTerminatorFix fix;
+    int blocked = 0;
+    for (int k = 0; k < 200; ++k)
+      blocked +=
+          s.TraceAreaOpacityFromRaySegment(nxVector(), nxVector(1, 0, 0), fix, 0, 1, 0, 1, 1).r >
+          0.5f;
+    EXPECT_GE(blocked, c.least);
+    EXPECT_LE(blocked, c.most);
   }
 }
 

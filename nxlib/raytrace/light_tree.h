@@ -35,9 +35,7 @@ class nxLightTree {
     return cache_->Lookup(P, L, surfaceInfo, false, weight);
   }
   bool WriteToFile(FILE* file) const { return cache_->WriteToFile(file); }
-  bool ReadFromFile(FILE* file, float blend, uint64_t* dropped = nullptr) {
-    return cache_->ReadFromFile(file, blend, dropped);
-  }
+  bool ReadFromFile(FILE* file, float blend) { return cache_->ReadFromFile(file, blend); }
   void SetPassLimit(int n) { cache_->passLimit = n < 1 ? 1 : n; }
   void NextPass() { cache_->NextPass(); }
 

@@ -20,7 +20,10 @@
 #include "nxlib/render/render_test_util.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/atmos_shader.h"
+#include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
+#include "nxlib/scene/shader.h"
+#include "nxlib/scene/shading_interface.h"
 
 namespace {
 
@@ -34,12 +37,15 @@ class ConstantSky : public nxAtmosShader {
     float quality;
     float pathRoughness;
     bool inMedium;
+    double mediumScale;
+    const nxMaterial* mediumOwner;
   };
   void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator, void*) override {
     if (engine) {
       const nxPathTrace::ThreadData& t = engine->Thread(state.context->threadSlot);
       seen.push_back({t.budgetMarker, t.budget, state.rayQualityScale, state.pathRoughness,
-                      state.ThreadSlot().medium.enabled});
+                      state.ThreadSlot().medium.enabled, state.ThreadSlot().medium.scale,
+                      state.ThreadSlot().mediumOwnerMaterial});
     }
     const nxVector dir = (state.P - state.Eye).Normalized();
     integrator.AddSample(this, state.Eye + dir * 1e6);
@@ -315,6 +321,123 @@ TEST_F(PathTrace, ThreadValuesAndPathRoughnessAreRestored) {
     EXPECT_EQ(state_->pathRoughness, 0.01f);
     EXPECT_FALSE(slot.medium.enabled);
     EXPECT_EQ(slot.mediumOwnerMaterial, nullptr);
+  }
+}
+
+// A path outside any medium enters the lobe's, owned by the material being shaded; one already
+// inside a medium stays in it with its owner, whatever the lobe's medium.
+TEST_F(PathTrace, SampleRaysEnterTheLobesMediumOnlyFromOutsideAny) {
+  nxMaterial shaded, outer;
+  nxThreadShadingSlot& slot = state_->ThreadSlot();
+  nxBsdfComponent lobe = Lobe(kNxLobeSpecularTrans, 1.0f, 0.3f);
+  lobe.refractiveIndex = 1.5f;
+  lobe.medium.enabled = true;
+  lobe.medium.scale = 5.0;
+  struct Case {
+    const char* what;
+    bool inside;  // the slot is in a medium of scale 2 owned by `outer`
+    double scale;
+    const nxMaterial* owner;
+  };
+  const Case kCases[] = {{"from outside", false, 5.0, &shaded}, {"from inside", true, 2.0, &outer}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    slot.medium = nxBsdfMedium();
+    slot.medium.enabled = c.inside;
+    slot.medium.scale = c.inside ? 2.0 : 1.0;
+    slot.mediumOwnerMaterial = c.inside ? &outer : nullptr;
+    state_->currentMaterial = &shaded;
+    nxFCol total;
+    EXPECT_GT(Shoot(lobe, 1, total), 0);
+    ASSERT_FALSE(sky_.seen.empty());
+    for (const ConstantSky::Seen& seen : sky_.seen) {
+      EXPECT_TRUE(seen.inMedium);
+      EXPECT_EQ(seen.mediumScale, c.scale);
+      EXPECT_EQ(seen.mediumOwner, c.owner);
+    }
+    // Put back after the rays.
+    EXPECT_EQ(slot.medium.enabled, c.inside);
+    EXPECT_EQ(slot.medium.scale, c.inside ? 2.0 : 1.0);
+    EXPECT_EQ(slot.mediumOwnerMaterial, c.inside ? &outer : nullptr);
+  }
+  slot.medium = nxBsdfMedium();
+  slot.mediumOwnerMaterial = nullptr;
+  state_->currentMaterial = nullptr;
+}
+
+// Records whether the rays that reach it were traced as internal rays.
+class InternalRecorder : public nxSurfaceShader {
+ public:
+  bool Shade(nxShadingInterface& si) override {
+    internal.push_back(si.RenderState()->ThreadSlot().currentHit.internalRay);
+    return true;
+  }
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+  std::vector<int> internal;
+};
+
+// A sample ray leaving against the shaded point's normal is traced as an internal ray: a
+// transmission lobe's rays below the surface are, a reflection lobe's above it are not.
+TEST_F(PathTrace, RaysLeavingAgainstTheNormalAreInternal) {
+  InternalRecorder shader;
+  nxMaterial material;
+  material.surfaceShader = &shader;
+  for (const double z : {-1.0, 1.0}) {
+    scene_.BeginGroupAffectors(kNxSceneVisible, true, true);
+    scene_.BeginGroup();
+    scene_.GetPGroup(static_cast<int32_t>(scene_.NumGroups()))
+        ->scene->SetAllowsTriSubdivision(false);
+    const uint32_t mat = scene_.AddMaterial(material);
+    const float h = static_cast<float>(z);
+    const uint32_t i = scene_.AddPoint({-100, -100, h});
+    scene_.AddPoint({100, -100, h});
+    scene_.AddPoint({100, 100, h});
+    scene_.AddPoint({-100, 100, h});
+    nxTri a = {}, b = {};
+    a.points[0] = i, a.points[1] = i + 1, a.points[2] = i + 2;
+    b.points[0] = i, b.points[1] = i + 2, b.points[2] = i + 3;
+    a.material = b.material = mat;
+    a.lastRayStamp = b.lastRayStamp = -1;
+    scene_.AddTri(a);
+    scene_.AddTri(b);
+    scene_.EndGroup();
+    scene_.EndGroupAffectors();
+  }
+  scene_.PrepForRender();
+  scene_.BuildLegacyTriAccelerator();
+  struct Case {
+    int kind;
+    int internal;
+  };
+  for (const Case& c : {Case{kNxLobeDiffuseTrans, 1}, Case{kNxLobeDiffuseRefl, 0}}) {
+    SCOPED_TRACE(c.kind);
+    shader.internal.clear();
+    nxFCol total;
+    EXPECT_EQ(Shoot(Lobe(c.kind, 1.0f), 1, total), 25);
+    // A hit may be shaded more than once; the shading with the ray's own record sees the flag.
+    ASSERT_GE(shader.internal.size(), 25u);
+    EXPECT_EQ(std::count(shader.internal.begin(), shader.internal.end(), 1), 25 * c.internal);
+  }
+}
+
+// Sky-only sample rays only ask the embree scene whether they escape; they never shade what
+// they reach, so without an embree scene to ask they bring back nothing, where the same lobe's
+// colour rays bring back the sky.
+TEST_F(PathTrace, SkyOnlyRaysShadeNothingTheyReach) {
+  const nxBsdfComponent lobe = Lobe(kNxLobeDiffuseRefl, 1.0f);
+  ASSERT_EQ(setup_.embree, nullptr);
+  for (const bool skyOnly : {false, true}) {
+    SCOPED_TRACE(skyOnly);
+    sky_.seen.clear();
+    nxFCol total;
+    engine_.ShadeRay({&total, 1}, *state_, surface_, nxVector(0, 0, 1), lobe, skyOnly, 1);
+    EXPECT_EQ(sky_.seen.size(), skyOnly ? 0u : 25u);
+    EXPECT_EQ(total.b > 0.5f, !skyOnly);
+    if (skyOnly) {
+      EXPECT_EQ(total, nxFCol());
+    }
   }
 }
 

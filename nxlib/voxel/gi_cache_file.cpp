@@ -271,12 +271,9 @@ bool nxWriteGICacheFile(const nxString& path, nxRenderState& state, bool writeSu
 
 namespace {
 
-// The records the chunks of the file being read left out, for its warning.
-uint64_t gDroppedRecords = 0;
-
 bool ReadIrradianceChunk(nxIrradianceCache& cache, float weight, FILE* file, int passLimit) {
   cache.passLimit = std::max(1, passLimit);
-  if (!cache.ReadFromFile(file, weight, &gDroppedRecords)) return false;
+  if (!cache.ReadFromFile(file, weight)) return false;
   cache.NextPass();
   return true;
 }
@@ -441,7 +438,7 @@ bool nxReadGICacheLightChunk(float weight, FILE* file, int passLimit, nxRenderSt
     tree = made.get();
     caches->SetLightTree(entry, std::move(made));
   }
-  if (!tree->ReadFromFile(file, weight, &gDroppedRecords)) return false;
+  if (!tree->ReadFromFile(file, weight)) return false;
   tree->NextPass();
   return true;
 }
@@ -545,7 +542,6 @@ bool nxReadGICacheFile(nxGICacheReadCaches& readCaches, const nxString& path, bo
   state.giCaches->CreateLightTrees();
 
   int64_t lights = 0;
-  gDroppedRecords = 0;
   for (;;) {
     char tag[4];
     const size_t n = std::fread(tag, 1, 4, f);
@@ -567,10 +563,6 @@ bool nxReadGICacheFile(nxGICacheReadCaches& readCaches, const nxString& path, bo
   // The count says how many lights follow; another number means chunks were lost.
   if (std::ferror(f) || lights != count) return damaged();
   gLastGICacheLightCount = count;
-  if (gDroppedRecords > 0) {
-    nxWarning(kNxGICacheDroppedRecords + nxString(std::to_string(gDroppedRecords)) +
-              kNxGICacheDroppedRecordsOf + path);
-  }
   nxOutMsg(kNxGICacheRead);
   return true;
 }

@@ -51,10 +51,6 @@ inline constexpr char kNxGICacheNoScene[] =
     "this error to Brightfold Software.";
 inline constexpr char kNxGICacheDamaged[] = "GI cache file is damaged: ";
 inline constexpr char kNxGICacheRead[] = "Successfully read GI cache file";
-// "Left out " + count + kNxGICacheDroppedRecordsOf + path.
-inline constexpr char kNxGICacheDroppedRecords[] = "Left out ";
-inline constexpr char kNxGICacheDroppedRecordsOf[] =
-    " GI cache records with a value that is not finite or a radius that is not positive, of ";
 inline constexpr char kNxGICacheLayerFound[] = "Found a cloud layer with the name ";
 inline constexpr char kNxGICacheLayerMissing[] = "Unable to find a cloud layer with the name ";
 inline constexpr char kNxGICacheUnknownBlendMode[] =

@@ -697,9 +697,9 @@ TEST_F(GICacheFile, DamagedFilesFailAndKeepWhatWasMerged) {
   EXPECT_TRUE(ReadFile(fresh, "good.gic").ok);
 }
 
-// Records whose values are not finite would make every pixel that reads them NaN: they are left
-// out, counted in a warning, and the rest of the file is read.
-TEST_F(GICacheFile, RecordsThatAreNotFiniteAreLeftOutWithAWarningCountingThem) {
+// Records whose values are not finite would make every pixel that reads them NaN: the file is
+// damaged, and nothing of such a record reaches the caches.
+TEST_F(GICacheFile, RecordsThatAreNotFiniteMakeTheFileDamaged) {
   World from;
   FillWorld(from, true, 0);
   from.Caches()
@@ -707,49 +707,53 @@ TEST_F(GICacheFile, RecordsThatAreNotFiniteAreLeftOutWithAWarningCountingThem) {
       ->AddSample(nxVector(1, 2, 4), nxVector(1, 2, 5), nxVector(0, 0, 1), nxFCol(0.5f, 0.5f, 0.5f),
                   1.0, 1.0);
   ASSERT_TRUE(Write(from, "good.gic", true, true, false));
-  std::string bad = Bytes("good.gic");
-  const size_t afor = bad.find("AFOR"), lite = bad.find("LITE");
+  const std::string good = Bytes("good.gic");
+  const size_t afor = good.find("AFOR"), lite = good.find("LITE");
   ASSERT_TRUE(afor == 32 && lite != std::string::npos);
-  const auto put = [&](size_t at, float v) { std::memcpy(&bad[at], &v, 4); };
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  // The first AFOR record's green and the first light tree record's weight.
   const size_t aforRecord = afor + 4 + 8, treeRecord = lite + 4 + 12 + 12 + 24 + 4 + 8;
-  put(aforRecord + 80 + 4, nan);
-  put(treeRecord + 92, std::numeric_limits<float>::infinity());
-  Put("bad.gic", bad);
-
-  World to;
-  to.Start();
-  const Read r = ReadFile(to, "bad.gic");
-  EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.err, "");
-  const std::string warning =
-      "Warning: Left out 2 GI cache records with a value that is not "
-      "finite or a radius that is not positive, of " +
-      dir_ + "/bad.gic\n";
-  const size_t warned = r.out.find(warning), read = r.out.find("Successfully read GI cache file");
-  EXPECT_NE(warned, std::string::npos) << r.out;
-  EXPECT_NE(read, std::string::npos);
-  EXPECT_LT(warned, read);
-  nxIrradianceCache& afor2 = *to.Caches().AforCache(to.State());
-  EXPECT_EQ(afor2.AllSamples().size(), 1u);
-  EXPECT_GT(afor2.sampleCount, 0);
-  EXPECT_EQ(to.Caches().AremCache(to.State())->AllSamples().size(), 1u);
-  ASSERT_GT(to.Caches().NumLightTrees(), 0);
-  EXPECT_EQ(to.Caches().LightTree(0)->Cache()->AllSamples().size(), 0u);
-  for (const nxVector& p : {nxVector(1, 2, 3), nxVector(1, 2, 4)}) {
-    float w = 0.0f;
-    const nxFCol v = afor2.Lookup(p, p, nullptr, false, w);
-    EXPECT_TRUE(std::isfinite(v.r) && std::isfinite(v.g) && std::isfinite(v.b));
-    EXPECT_TRUE(std::isfinite(w));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    size_t at;
+    float value;
+    size_t aforKept;  // the AFOR records read before the failure
+  };
+  const Case kCases[] = {
+      {"the first AFOR record's green is NaN", aforRecord + 80 + 4, nan, 0},
+      {"the second AFOR record's radius is 0", aforRecord + 104 + 72, 0.0f, 1},
+      {"the first light tree record's weight is infinite", treeRecord + 92, inf, 2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::string bad = good;
+    std::memcpy(&bad[c.at], &c.value, 4);
+    Put("bad.gic", bad);
+    World to;
+    to.Start();
+    gLastGICacheLightCount = 0;
+    const Read r = ReadFile(to, "bad.gic");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.err, "ERROR: GI cache file is damaged: " + dir_ + "/bad.gic\n");
+    EXPECT_EQ(r.out.find("Successfully read"), std::string::npos);
+    nxIrradianceCache& read = *to.Caches().AforCache(to.State());
+    EXPECT_EQ(read.AllSamples().size(), c.aforKept);
+    for (const nxVector& p : {nxVector(1, 2, 3), nxVector(1, 2, 4)}) {
+      float w = 0.0f;
+      const nxFCol v = read.Lookup(p, p, nullptr, false, w);
+      EXPECT_TRUE(std::isfinite(v.r) && std::isfinite(v.g) && std::isfinite(v.b));
+      EXPECT_TRUE(std::isfinite(w));
+    }
+    for (int k = 0; k < to.Caches().NumLightTrees(); ++k)
+      EXPECT_EQ(to.Caches().LightTree(k)->Cache()->AllSamples().size(), 0u);
   }
-  // A whole file says nothing of records left out.
+  // The file the damage was made in reads whole.
   gLastGICacheLightCount = 0;
   World fresh;
   fresh.Start();
   const Read whole = ReadFile(fresh, "good.gic");
-  EXPECT_TRUE(whole.ok);
-  EXPECT_EQ(whole.out.find("Left out"), std::string::npos);
+  EXPECT_TRUE(whole.ok) << whole.err;
+  EXPECT_EQ(fresh.Caches().AforCache(fresh.State())->AllSamples().size(), 2u);
 }
 
 // ---- sequences

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Renders frame 1 of a project with an atmosphere from two GI cache files made from the one the
+# Renders frame 1 of a project with an atmosphere from GI cache files made from the one the
 # project writes: one whose volume caches hold a single record over the whole scene, and the same
-# with records whose values are not finite beside it. The second is read with a warning counting
-# the records left out, and gives the first one's frame, bit for bit (before, every pixel of it
-# was NaN). The record changes the frame, so the frame does read the caches.
+# with that record's colour NaN or infinite. A record that is not finite makes the file damaged:
+# the run names the file, ends with status 1, and gives the frame of a file cut before its first
+# record, bit for bit and without a NaN pixel (before, every pixel of it was NaN). The record
+# changes the frame, so the frame does read the caches.
 #   gi_cache_not_finite.sh LVRENDER COMPARE PLUGINS PROJECT OUT
 # Status 0 when all holds, 1 when it does not, 2 on a usage error.
 set -u
@@ -24,14 +25,30 @@ project() {
   grep -q "read_from_GI_cache_file = \"$2\"" "$out/$3" && grep -q 'GI_cache_blend_mode = "0"' "$out/$3" ||
     { echo "FAIL: $project has no GI cache settings to set"; exit 1; }
 }
-# run NAME PROJECT: frame 1 on two threads into NAME.exr; any failure fails the test.
-run() {
+# lvrender NAME PROJECT: frame 1 on two threads into NAME.exr, its output in NAME.stdout.
+lvrender() {
   LUMIVALE_PLUGIN_PATH=$plugins XDG_CONFIG_HOME=$out/no-config \
-    "$lvrender" "$out/$2" -r -f 1 -threads 2 -o "$out/$1.%04d.exr" >"$out/$1.stdout" 2>&1 </dev/null ||
-    { echo "FAIL: lvrender ended with status $? on $1"; cat "$out/$1.stdout"; exit 1; }
+    "$lvrender" "$out/$2" -r -f 1 -threads 2 -o "$out/$1.%04d.exr" >"$out/$1.stdout" 2>&1 </dev/null
+}
+# run NAME PROJECT: any failure fails the test.
+run() {
+  lvrender "$@" || { echo "FAIL: lvrender ended with status $? on $1"; cat "$out/$1.stdout"; exit 1; }
   if grep -q "ERROR: " "$out/$1.stdout"; then
     echo "FAIL: lvrender printed an error on $1"; cat "$out/$1.stdout"; exit 1
   fi
+}
+# damaged NAME PROJECT: the cache is refused as damaged, the run ends with 1, the frame is written.
+damaged() {
+  lvrender "$@"
+  local status=$?
+  [ $status -eq 1 ] || { echo "FAIL: lvrender ended with status $status on $1"; cat "$out/$1.stdout"; exit 1; }
+  grep -qxF "ERROR: GI cache file is damaged: $cache" "$out/$1.stdout" &&
+    grep -qxF "ERROR: Unable to read GI cache file(s)" "$out/$1.stdout" ||
+    { echo "FAIL: no error naming the damaged file on $1"; cat "$out/$1.stdout"; exit 1; }
+  if grep -q "Successfully read GI cache file" "$out/$1.stdout"; then
+    echo "FAIL: the damaged file was read as a success on $1"; exit 1
+  fi
+  [ -s "$out/$1.0001.exr" ] || { echo "FAIL: no frame on $1"; exit 1; }
 }
 project 1 0 write.lvd
 project 0 1 read.lvd
@@ -69,22 +86,30 @@ cache() {
 }
 
 cache 1 "$five" >"$cache" && run one read.lvd
-cache 3 "$five" "$nan" "$inf" >"$cache" && run poisoned read.lvd
 cp "$out/written.gic" "$cache" && run none read.lvd
+# Cut after the first volume block's count: nothing of the file is read.
+cache 1 "$five" | head -c 44 >"$cache" && damaged cut read.lvd
+cache 1 "$nan" >"$cache" && damaged nan read.lvd
+cache 1 "$inf" >"$cache" && damaged inf read.lvd
 
-warning="Warning: Left out 4 GI cache records with a value that is not finite or a radius that is not positive, of $cache"
-grep -qxF "$warning" "$out/poisoned.stdout" ||
-  { echo "FAIL: no warning counting the records left out"; cat "$out/poisoned.stdout"; exit 1; }
-grep -A1 -xF "$warning" "$out/poisoned.stdout" | grep -qx 'Successfully read GI cache file' ||
-  { echo "FAIL: the cache was not read after the warning"; exit 1; }
-if grep -q 'Left out' "$out/one.stdout" "$out/none.stdout"; then
-  echo "FAIL: a whole cache was read with records left out"; exit 1
-fi
-line=$("$compare" "$out/one.0001.exr" "$out/poisoned.0001.exr" 2>/dev/null | grep ' pixels differ; ')
-echo "poisoned against one record: $line"
+# same A B: frame B is frame A, bit for bit.
+same() {
+  local line
+  line=$("$compare" "$out/$1.0001.exr" "$out/$2.0001.exr" 2>/dev/null | grep ' pixels differ; ')
+  echo "$2 against $1: $line"
+  case $line in
+    "0 of "*) ;;
+    *) echo "FAIL: frame $2 is not frame $1"; exit 1 ;;
+  esac
+}
+same cut nan
+same cut inf
+# The damaged file's frame has no pixel that is not finite: against a whole file's it is at most
+# a finite way off.
+line=$("$compare" "$out/none.0001.exr" "$out/cut.0001.exr" 2>/dev/null | grep ' pixels differ; ')
+echo "cut against none: $line"
 case $line in
-  "0 of "*) ;;
-  *) echo "FAIL: the records left out changed the frame"; exit 1 ;;
+  "" | *"worst inf"* | *"worst nan"* | *"worst -nan"*) echo "FAIL: the damaged file's frame is not finite"; exit 1 ;;
 esac
 line=$("$compare" "$out/none.0001.exr" "$out/one.0001.exr" 2>/dev/null | grep ' pixels differ; ')
 echo "one record against none: $line"
@@ -92,4 +117,4 @@ case $line in
   "0 of "*) echo "FAIL: the frame does not read the cache's record"; exit 1 ;;
   "") echo "FAIL: cannot compare the frames"; exit 1 ;;
 esac
-echo "the records that are not finite are left out with a warning"
+echo "a cache with records that are not finite is refused as damaged"
