@@ -243,6 +243,40 @@ TEST_F(GeogHeightfieldLoadTest, RasterNamingAnotherFileIsRefused) {
   EXPECT_TRUE(Load(target));
 }
 
+// Rasters of formats GDAL reads from their own file (or their own label and data file) load
+// like GeoTIFFs; a format this GDAL cannot write here is left out.
+TEST_F(GeogHeightfieldLoadTest, RastersOfOtherFormatsGdalReadsLoad) {
+  struct Case {
+    const char* driver;
+    const char* name;
+  };
+  const Case kCases[] = {
+      {"HFA", "erdas.img"}, {"GS7BG", "surfer7.grd"}, {"GSBG", "surfer6.grd"},
+      {"netCDF", "cdf.nc"}, {"ISIS3", "cube.cub"},    {"PDS4", "label.xml"},
+  };
+  std::string skipped;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.driver);
+    apTestRaster r = GeographicDem(2, 2);
+    r.driver = c.driver;
+    r.values = {1, 2, 3, 4};
+    const std::string path = TempDir() + "/" + c.name;
+    bool written = false;
+    nxtest::Capture([&] { written = apTestWriteGeoTiff(path, r); });
+    if (!written) {
+      skipped += std::string(" ") + c.driver;
+      continue;
+    }
+    nxtest::Output out;
+    EXPECT_TRUE(Load(path, &out)) << out.err;
+    EXPECT_EQ(out.err.find("ERROR: "), std::string::npos) << out.err;
+    ASSERT_TRUE(node_->HfIsValid());
+    EXPECT_EQ(node_->Pixel(0, 1), 1);  // the raster's top row is the grid's last
+    EXPECT_EQ(node_->Pixel(1, 0), 4);
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "this GDAL cannot write" << skipped;
+}
+
 TEST_F(GeogHeightfieldLoadTest, HandSetCornerTurnsAutoOff) {
   ASSERT_TRUE(Load(Write("corner.tif", GeographicDem(2, 2))));
   Set("SW_corner_lat_long", nx2Vector(-10, -20));
