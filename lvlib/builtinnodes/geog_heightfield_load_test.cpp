@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -162,6 +163,24 @@ TEST_F(GeogHeightfieldLoadTest, BandScaleOffsetAndNoDataBothWays) {
   EXPECT_FLOAT_EQ(node_->Pixel(1, 0), 100.5);
   EXPECT_NE(std::string(Get<nxString>("projection_info").Str()).find("NODATA value = -9999\n"),
             std::string::npos);
+}
+
+TEST_F(GeogHeightfieldLoadTest, NoDataReloadOfAFileGoneSinceIsAnErrorAndKeepsTheHeights) {
+  apTestRaster r = GeographicDem(2, 1);
+  r.values = {10, -9999};
+  r.hasNoData = true;
+  r.noData = -9999;
+  const std::string path = Write("gone.tif", r);
+  ASSERT_TRUE(Load(path));
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  const nxtest::Output out = nxtest::Capture([&] {
+    node_->SetParam("replace_NODATA_values", static_cast<unsigned char>(1), nxWhoUser, false);
+  });
+  EXPECT_EQ(out.err,
+            "ERROR: An error occurred while attempting to reload for NODATA values: "
+            "gone.tif\n");
+  EXPECT_FLOAT_EQ(node_->Pixel(0, 0), 10);
+  EXPECT_FLOAT_EQ(node_->Pixel(1, 0), -9999);
 }
 
 TEST_F(GeogHeightfieldLoadTest, SetToMinHeightTakesTheLowestValidSample) {
