@@ -276,8 +276,21 @@ TEST_F(HeightfieldLoadTest, FailuresReportOnceAndRetryAfterAChange) {
 }
 
 TEST(HeightRangeText, NamesMinMaxAndRangeInMetricUnits) {
-  EXPECT_EQ(std::string(apHeightRangeText(-5, 10).Str()),
-            "min = -5.000000 m, max = 10.000000 m, range = 15.000000 m");
+  struct Case {
+    double min, max;
+    const char* text;
+  };
+  // Each figure picks its own unit; a flat grid has a range of zero millimetres.
+  const Case kCases[] = {
+      {-5, 10, "min = -5.000000 m, max = 10.000000 m, range = 15.000000 m"},
+      {7, 7, "min = 7.000000 m, max = 7.000000 m, range = 0.000000 mm"},
+      {0, 0, "min = 0.000000 mm, max = 0.000000 mm, range = 0.000000 mm"},
+      {-0.5, 2500, "min = -500.000000 mm, max = 2.500000 km, range = 2.500500 km"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(std::string(apHeightRangeText(c.min, c.max).Str()), c.text);
+  }
 }
 
 TEST_F(HeightfieldLoadTest, WorldFileScaleFollowsTheLatitudeAndCornersOnlyWithAuto) {
@@ -331,6 +344,8 @@ TEST_F(HeightfieldLoadTest, NewGridRoundsHalfUpAndTakesTheGeometricMeanAsHeightS
   // Whole metres, truncated: 1000.7 m shows as 1000.
   EXPECT_EQ(Get<nx2Vector>("xy_size").x, 1000);
   EXPECT_EQ(Get<nx2Vector>("xy_size").y, 1500);
+  EXPECT_EQ(std::string(Get<nxString>("height_range").Str()),
+            "min = 0.000000 mm, max = 0.000000 mm, range = 0.000000 mm");
 }
 
 TEST_F(HeightfieldLoadTest, OnlyTheUserRenamingOrSwitchingReadingOffEmptiesALoadedGrid) {
