@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,27 @@ void RegisterWriters() {
                        nxString());
 }
 
+// A root that records the progress its children report.
+class ProgressRoot : public nxtest::RecNode {
+ public:
+  bool OnChildProgress(nxBase*, unsigned int&, const nxString& text, float fraction, float second,
+                       unsigned char) override {
+    progress.push_back({text.Str(), fraction, second});
+    return true;
+  }
+  struct Report {
+    std::string text;
+    float fraction, second;
+    bool operator==(const Report& o) const {
+      return text == o.text && fraction == o.fraction && second == o.second;
+    }
+    friend void PrintTo(const Report& r, std::ostream* os) {
+      *os << "\"" << r.text << "\" " << r.fraction << " " << r.second;
+    }
+  };
+  std::vector<Report> progress;
+};
+
 class HeightfieldSaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -127,7 +149,7 @@ class HeightfieldSaveTest : public ::testing::Test {
     });
   }
 
-  nxtest::RecNode root_;
+  ProgressRoot root_;
   HeightfieldLoad* input_ = nullptr;
   std::unique_ptr<HeightfieldSave> save_;
 };
@@ -156,7 +178,10 @@ TEST_F(HeightfieldSaveTest, TerrainFileScalesAreXYAndTheirGeometricMean) {
     bool ok = false;
     const nxtest::Output out = Save(path, &ok);
     ASSERT_TRUE(ok);
-    EXPECT_EQ(out.out.find("The X, Y and Z scaling are not equal") != std::string::npos, c.message);
+    EXPECT_EQ(out.out.find("The X, Y and Z scaling are not equal in this heightfield.\n\nOlder "
+                           "versions of Lumivale and other software may not read this file "
+                           "correctly.") != std::string::npos,
+              c.message);
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                      std::istreambuf_iterator<char>()};
@@ -173,6 +198,31 @@ TEST_F(HeightfieldSaveTest, TerrainFileScalesAreXYAndTheirGeometricMean) {
     delete[] t.heights;
     EXPECT_TRUE(save_->HfIsValid());
     nxtest::Capture([&] { save_->HfInvalidate(); });
+  }
+}
+
+TEST_F(HeightfieldSaveTest, ProgressNamesTheFileAndRunsThroughTheFiguresOfItsFormat) {
+  using Report = ProgressRoot::Report;
+  struct Case {
+    const char* name;
+    const char* label;
+    std::vector<float> fractions;
+  };
+  const Case kCases[] = {
+      {"progress.lvt", "Saving heightfield: ", {0.0f, 0.75f, 1.0f}},
+      {"progress.tif", "Saving heightfield image: ", {0.0f, 1.0f}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MakeInput({0, 1, 2, 3, 4, 5}, 30, 30, 30);
+    const std::string path = TempDir() + "/" + c.name;
+    root_.progress.clear();
+    bool ok = false;
+    Save(path, &ok);
+    ASSERT_TRUE(ok);
+    std::vector<Report> want;
+    for (float f : c.fractions) want.push_back({c.label + path, f, -1.0f});
+    EXPECT_EQ(root_.progress, want);
   }
 }
 
