@@ -45,6 +45,18 @@ apTestRaster GeographicDem(int w, int h) {
   return r;
 }
 
+// A root that records the progress its children report, with whether they offer to abort.
+class ProgressRoot : public nxtest::RecNode {
+ public:
+  bool OnChildProgress(nxBase*, unsigned int&, const nxString& text, float fraction, float second,
+                       unsigned char canAbort) override {
+    progress.push_back(std::string(text.Str()) + " " + std::to_string(fraction) + " " +
+                       std::to_string(second) + (canAbort ? " abort" : ""));
+    return true;
+  }
+  std::vector<std::string> progress;
+};
+
 class GeogHeightfieldLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -94,7 +106,7 @@ class GeogHeightfieldLoadTest : public ::testing::Test {
     nxtest::Capture([&] { static_cast<nxGuiPushButton*>(node_->ParamPtr(index))->OnClick(); });
   }
 
-  nxtest::RecNode root_;
+  ProgressRoot root_;
   GeogHeightfieldLoad* node_ = nullptr;
 };
 
@@ -181,6 +193,21 @@ TEST_F(GeogHeightfieldLoadTest, NoDataReloadOfAFileGoneSinceIsAnErrorAndKeepsThe
             "gone.tif\n");
   EXPECT_FLOAT_EQ(node_->Pixel(0, 0), 10);
   EXPECT_FLOAT_EQ(node_->Pixel(1, 0), -9999);
+}
+
+// Progress starts at 0, follows each row read as its index over the height, and ends at 1;
+// nothing offers to abort.
+TEST_F(GeogHeightfieldLoadTest, ProgressFollowsTheRowsWithoutAbort) {
+  apTestRaster r = GeographicDem(1, 4);
+  r.values = {1, 2, 3, 4};
+  const std::string path = Write("progress.tif", r);
+  root_.progress.clear();
+  ASSERT_TRUE(Load(path));
+  const float kFigures[] = {0, 0, 0.25f, 0.5f, 0.75f, 1};
+  std::vector<std::string> want;
+  for (float f : kFigures)
+    want.push_back("Loading DEM data " + std::to_string(f) + " " + std::to_string(-1.0f));
+  EXPECT_EQ(root_.progress, want);
 }
 
 TEST_F(GeogHeightfieldLoadTest, SetToMinHeightTakesTheLowestValidSample) {
