@@ -15,6 +15,7 @@
 #include "lvlib/app/ap_main.h"
 #include "lvlib/builtinnodes/gdal_raster.h"
 #include "lvlib/builtinnodes/gdal_test_util.h"
+#include "lvlib/builtinnodes/heightfield_test_util.h"
 #include "nxlib/foundation/buffered_line_reader.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/gui_push_button.h"
@@ -44,18 +45,6 @@ apTestRaster GeographicDem(int w, int h) {
   r.epsg = 4326;
   return r;
 }
-
-// A root that records the progress its children report, with whether they offer to abort.
-class ProgressRoot : public nxtest::RecNode {
- public:
-  bool OnChildProgress(nxBase*, unsigned int&, const nxString& text, float fraction, float second,
-                       unsigned char canAbort) override {
-    progress.push_back(std::string(text.Str()) + " " + std::to_string(fraction) + " " +
-                       std::to_string(second) + (canAbort ? " abort" : ""));
-    return true;
-  }
-  std::vector<std::string> progress;
-};
 
 class GeogHeightfieldLoadTest : public ::testing::Test {
  protected:
@@ -106,7 +95,7 @@ class GeogHeightfieldLoadTest : public ::testing::Test {
     nxtest::Capture([&] { static_cast<nxGuiPushButton*>(node_->ParamPtr(index))->OnClick(); });
   }
 
-  ProgressRoot root_;
+  hfnodetest::ProgressRoot root_;
   GeogHeightfieldLoad* node_ = nullptr;
 };
 
@@ -203,11 +192,8 @@ TEST_F(GeogHeightfieldLoadTest, ProgressFollowsTheRowsWithoutAbort) {
   const std::string path = Write("progress.tif", r);
   root_.progress.clear();
   ASSERT_TRUE(Load(path));
-  const float kFigures[] = {0, 0, 0.25f, 0.5f, 0.75f, 1};
-  std::vector<std::string> want;
-  for (float f : kFigures)
-    want.push_back("Loading DEM data " + std::to_string(f) + " " + std::to_string(-1.0f));
-  EXPECT_EQ(root_.progress, want);
+  EXPECT_EQ(root_.progress, hfnodetest::ProgressRoot::Run("Loading DEM data",
+                                                          {0, 0, 0.25f, 0.5f, 0.75f, 1}, false));
 }
 
 TEST_F(GeogHeightfieldLoadTest, SetToMinHeightTakesTheLowestValidSample) {

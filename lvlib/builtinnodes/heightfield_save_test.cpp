@@ -10,12 +10,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "lvlib/app/ap_main.h"
 #include "lvlib/builtinnodes/heightfield_load.h"
+#include "lvlib/builtinnodes/heightfield_test_util.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_writer.h"
 #include "nxlib/nodes/class_pool.h"
@@ -89,27 +89,6 @@ void RegisterWriters() {
                        nxString());
 }
 
-// A root that records the progress its children report.
-class ProgressRoot : public nxtest::RecNode {
- public:
-  bool OnChildProgress(nxBase*, unsigned int&, const nxString& text, float fraction, float second,
-                       unsigned char) override {
-    progress.push_back({text.Str(), fraction, second});
-    return true;
-  }
-  struct Report {
-    std::string text;
-    float fraction, second;
-    bool operator==(const Report& o) const {
-      return text == o.text && fraction == o.fraction && second == o.second;
-    }
-    friend void PrintTo(const Report& r, std::ostream* os) {
-      *os << "\"" << r.text << "\" " << r.fraction << " " << r.second;
-    }
-  };
-  std::vector<Report> progress;
-};
-
 class HeightfieldSaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -149,7 +128,7 @@ class HeightfieldSaveTest : public ::testing::Test {
     });
   }
 
-  ProgressRoot root_;
+  hfnodetest::ProgressRoot root_;
   HeightfieldLoad* input_ = nullptr;
   std::unique_ptr<HeightfieldSave> save_;
 };
@@ -202,7 +181,6 @@ TEST_F(HeightfieldSaveTest, TerrainFileScalesAreXYAndTheirGeometricMean) {
 }
 
 TEST_F(HeightfieldSaveTest, ProgressNamesTheFileAndRunsThroughTheFiguresOfItsFormat) {
-  using Report = ProgressRoot::Report;
   struct Case {
     const char* name;
     const char* label;
@@ -220,9 +198,7 @@ TEST_F(HeightfieldSaveTest, ProgressNamesTheFileAndRunsThroughTheFiguresOfItsFor
     bool ok = false;
     Save(path, &ok);
     ASSERT_TRUE(ok);
-    std::vector<Report> want;
-    for (float f : c.fractions) want.push_back({c.label + path, f, -1.0f});
-    EXPECT_EQ(root_.progress, want);
+    EXPECT_EQ(root_.progress, hfnodetest::ProgressRoot::Run(c.label + path, c.fractions, true));
   }
 }
 
