@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ namespace {
   X(GDALInvGeoTransform)                \
   X(GDALApplyGeoTransform)              \
   X(GDALGetDriverByName)                \
+  X(GDALGetDriverCount)                 \
+  X(GDALGetDriver)                      \
+  X(GDALGetDriverShortName)             \
+  X(GDALGetMetadataItem)                \
   X(GDALCreate)                         \
   X(GDALSetGeoTransform)                \
   X(GDALSetProjection)                  \
@@ -163,11 +168,46 @@ void CPL_STDCALL ErrorTrampoline(CPLErr errorClass, CPLErrorNum number, const ch
 
 GDALDatasetH Dataset(void* p) { return static_cast<GDALDatasetH>(p); }
 
-// The only drivers a raster is opened with: each reads the one local file it is given (with its
-// own header or world file at most). Drivers such as VRT name other files, archives or URLs
-// inside the file, and so reach past the "local regular file" check.
-const char* const kAllowedDrivers[] = {"GTiff", "AAIGrid", "USGSDEM", "SRTMHGT", "DTED", "BT",
-                                       "EHdr",  "ENVI",    "PNG",     "JPEG",    nullptr};
+// Raster drivers a file is never opened with. Their files assemble a raster from other files,
+// archives or URLs they name (VRT can also run pixel functions), reach a server, or read memory,
+// and so reach past the "local regular file" check. Every other raster driver reads the file it
+// is given with its own header, label or data file at most.
+const char* const kRefusedDrivers[] = {
+    // Mosaics, tile indexes, catalogues and product packages of other files.
+    "VRT", "DERIVED", "GTI", "MRF", "RPFTOC", "ECRGTOC", "ESRIC", "KMLSUPEROVERLAY", "STACTA",
+    "STACIT", "TIL", "SAFE", "SENTINEL2", "DIMAP", "RS2", "RCM", "TSX",
+    // Servers.
+    "WMS", "WMTS", "WCS", "HTTP", "PLMOSAIC", "PLSCENES", "EEDAI", "DAAS", "OGCAPI", "NGW",
+    "PostGISRaster",
+    // Addresses in this process.
+    "MEM"};
+
+bool IsRefusedDriver(const char* name) {
+  for (const char* refused : kRefusedDrivers)
+    if (std::strcmp(name, refused) == 0) return true;
+  return false;
+}
+
+// The names of every registered raster driver but the refused ones, null-terminated as GDAL
+// takes them; made once, after the first registration.
+char** AllowedDrivers(const GdalApi& api) {
+  static std::vector<std::string> names;
+  static std::vector<char*> list = [&api] {
+    const int count = api.GDALGetDriverCount();
+    for (int i = 0; i < count; ++i) {
+      GDALDriverH driver = api.GDALGetDriver(i);
+      const char* name = driver ? api.GDALGetDriverShortName(driver) : nullptr;
+      const char* raster =
+          driver ? api.GDALGetMetadataItem(driver, GDAL_DCAP_RASTER, nullptr) : nullptr;
+      if (name && raster && !IsRefusedDriver(name)) names.emplace_back(name);
+    }
+    std::vector<char*> pointers;
+    for (std::string& n : names) pointers.push_back(&n[0]);
+    pointers.push_back(nullptr);
+    return pointers;
+  }();
+  return list.data();
+}
 
 // Sidecars GDAL may read beside a raster: its world file, coordinate system, header and saved
 // band facts. Larger files are no sidecar of a raster and are left out.
@@ -236,8 +276,8 @@ bool apGdalIdentifyDriver(const nxString& path) {
   if (!api) return false;
   apRegisterGDAL();
   SiblingList siblings(path.Str());
-  return api->GDALIdentifyDriverEx(path.Str(), GDAL_OF_RASTER, kAllowedDrivers, siblings.List()) !=
-         nullptr;
+  return api->GDALIdentifyDriverEx(path.Str(), GDAL_OF_RASTER, AllowedDrivers(*api),
+                                   siblings.List()) != nullptr;
 }
 
 apGdalRaster::~apGdalRaster() { Close(); }
@@ -250,7 +290,7 @@ bool apGdalRaster::Open(const nxString& path) {
   apRegisterGDAL();
   SiblingList siblings(path.Str());
   dataset_ = api->GDALOpenEx(path.Str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
-                             kAllowedDrivers, nullptr, siblings.List());
+                             AllowedDrivers(*api), nullptr, siblings.List());
   return dataset_ != nullptr;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "lvlib/app/ap_main.h"
 #include "lvlib/builtinnodes/gdal_raster.h"
 #include "lvlib/builtinnodes/gdal_test_util.h"
+#include "lvlib/builtinnodes/heightfield_test_util.h"
 #include "nxlib/foundation/buffered_line_reader.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/gui_push_button.h"
@@ -93,7 +95,7 @@ class GeogHeightfieldLoadTest : public ::testing::Test {
     nxtest::Capture([&] { static_cast<nxGuiPushButton*>(node_->ParamPtr(index))->OnClick(); });
   }
 
-  nxtest::RecNode root_;
+  hfnodetest::ProgressRoot root_;
   GeogHeightfieldLoad* node_ = nullptr;
 };
 
@@ -162,6 +164,36 @@ TEST_F(GeogHeightfieldLoadTest, BandScaleOffsetAndNoDataBothWays) {
   EXPECT_FLOAT_EQ(node_->Pixel(1, 0), 100.5);
   EXPECT_NE(std::string(Get<nxString>("projection_info").Str()).find("NODATA value = -9999\n"),
             std::string::npos);
+}
+
+TEST_F(GeogHeightfieldLoadTest, NoDataReloadOfAFileGoneSinceIsAnErrorAndKeepsTheHeights) {
+  apTestRaster r = GeographicDem(2, 1);
+  r.values = {10, -9999};
+  r.hasNoData = true;
+  r.noData = -9999;
+  const std::string path = Write("gone.tif", r);
+  ASSERT_TRUE(Load(path));
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  const nxtest::Output out = nxtest::Capture([&] {
+    node_->SetParam("replace_NODATA_values", static_cast<unsigned char>(1), nxWhoUser, false);
+  });
+  EXPECT_EQ(out.err,
+            "ERROR: An error occurred while attempting to reload for NODATA values: "
+            "gone.tif\n");
+  EXPECT_FLOAT_EQ(node_->Pixel(0, 0), 10);
+  EXPECT_FLOAT_EQ(node_->Pixel(1, 0), -9999);
+}
+
+// Progress starts at 0, follows each row read as its index over the height, and ends at 1;
+// nothing offers to abort.
+TEST_F(GeogHeightfieldLoadTest, ProgressFollowsTheRowsWithoutAbort) {
+  apTestRaster r = GeographicDem(1, 4);
+  r.values = {1, 2, 3, 4};
+  const std::string path = Write("progress.tif", r);
+  root_.progress.clear();
+  ASSERT_TRUE(Load(path));
+  EXPECT_EQ(root_.progress, hfnodetest::ProgressRoot::Run("Loading DEM data",
+                                                          {0, 0, 0.25f, 0.5f, 0.75f, 1}, false));
 }
 
 TEST_F(GeogHeightfieldLoadTest, SetToMinHeightTakesTheLowestValidSample) {
@@ -241,6 +273,40 @@ TEST_F(GeogHeightfieldLoadTest, RasterNamingAnotherFileIsRefused) {
     EXPECT_FALSE(raster.Open(path.c_str()));
   }
   EXPECT_TRUE(Load(target));
+}
+
+// Rasters of formats GDAL reads from their own file (or their own label and data file) load
+// like GeoTIFFs; a format this GDAL cannot write here is left out.
+TEST_F(GeogHeightfieldLoadTest, RastersOfOtherFormatsGdalReadsLoad) {
+  struct Case {
+    const char* driver;
+    const char* name;
+  };
+  const Case kCases[] = {
+      {"HFA", "erdas.img"}, {"GS7BG", "surfer7.grd"}, {"GSBG", "surfer6.grd"},
+      {"netCDF", "cdf.nc"}, {"ISIS3", "cube.cub"},    {"PDS4", "label.xml"},
+  };
+  std::string skipped;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.driver);
+    apTestRaster r = GeographicDem(2, 2);
+    r.driver = c.driver;
+    r.values = {1, 2, 3, 4};
+    const std::string path = TempDir() + "/" + c.name;
+    bool written = false;
+    nxtest::Capture([&] { written = apTestWriteGeoTiff(path, r); });
+    if (!written) {
+      skipped += std::string(" ") + c.driver;
+      continue;
+    }
+    nxtest::Output out;
+    EXPECT_TRUE(Load(path, &out)) << out.err;
+    EXPECT_EQ(out.err.find("ERROR: "), std::string::npos) << out.err;
+    ASSERT_TRUE(node_->HfIsValid());
+    EXPECT_EQ(node_->Pixel(0, 1), 1);  // the raster's top row is the grid's last
+    EXPECT_EQ(node_->Pixel(1, 0), 4);
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "this GDAL cannot write" << skipped;
 }
 
 TEST_F(GeogHeightfieldLoadTest, HandSetCornerTurnsAutoOff) {

@@ -14,6 +14,7 @@
 
 #include "lvlib/app/ap_main.h"
 #include "lvlib/builtinnodes/gdal_test_util.h"
+#include "lvlib/builtinnodes/heightfield_test_util.h"
 #include "lvlib/builtinnodes/terrain.h"
 #include "nxlib/foundation/buffered_line_reader.h"
 #include "nxlib/nodes/class_pool.h"
@@ -74,7 +75,7 @@ class HeightfieldLoadTest : public ::testing::Test {
         [&] { node_->SetParam(name, static_cast<unsigned char>(on ? 1 : 0), nxWhoUser, false); });
   }
 
-  nxtest::RecNode root_;
+  hfnodetest::ProgressRoot root_;
   HeightfieldLoad* node_ = nullptr;
 };
 
@@ -275,9 +276,54 @@ TEST_F(HeightfieldLoadTest, FailuresReportOnceAndRetryAfterAChange) {
   EXPECT_NE(out.err.find(" : Cannot locate file "), std::string::npos);
 }
 
+// Progress names the file and runs 0, 0.5, 1; a failed read ends at once, an image that cannot
+// be read with the label alone.
+TEST_F(HeightfieldLoadTest, ProgressNamesTheFileAndEndsAtOnceOnAFailedRead) {
+  const std::string terrain = TempDir() + "/progress.lvt", image = TempDir() + "/progress.tif";
+  const std::string badTerrain = TempDir() + "/bad.lvt", badImage = TempDir() + "/bad.tif";
+  WriteTerrain(terrain, 2, 2, {1, 2, 3, 4}, 30, 30, 30);
+  apTestRaster r;
+  r.type = apTestRaster::kByte;
+  ASSERT_TRUE(apTestWriteGeoTiff(image, r));
+  std::ofstream(badTerrain) << "not a terrain";
+  std::ofstream(badImage) << "not an image";
+  using Report = hfnodetest::ProgressRoot::Report;
+  const std::string label = "Loading heightfield: ";
+  struct Case {
+    std::string path;
+    std::vector<Report> want;
+  };
+  const Case kCases[] = {
+      {terrain, hfnodetest::ProgressRoot::Run(label + terrain, {0, 0.5f, 1}, true)},
+      {image, hfnodetest::ProgressRoot::Run(label + image, {0, 0.5f, 1}, true)},
+      {badTerrain, hfnodetest::ProgressRoot::Run(label + badTerrain, {0, 1}, true)},
+      {badImage, {{label + badImage, 0, -1, true}, {"Loading heightfield", 1, -1, true}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    SetFile(c.path);
+    root_.progress.clear();
+    Evaluate();
+    EXPECT_EQ(root_.progress, c.want);
+  }
+}
+
 TEST(HeightRangeText, NamesMinMaxAndRangeInMetricUnits) {
-  EXPECT_EQ(std::string(apHeightRangeText(-5, 10).Str()),
-            "min = -5.000000 m, max = 10.000000 m, range = 15.000000 m");
+  struct Case {
+    double min, max;
+    const char* text;
+  };
+  // Each figure picks its own unit; a flat grid has a range of zero millimetres.
+  const Case kCases[] = {
+      {-5, 10, "min = -5.000000 m, max = 10.000000 m, range = 15.000000 m"},
+      {7, 7, "min = 7.000000 m, max = 7.000000 m, range = 0.000000 mm"},
+      {0, 0, "min = 0.000000 mm, max = 0.000000 mm, range = 0.000000 mm"},
+      {-0.5, 2500, "min = -500.000000 mm, max = 2.500000 km, range = 2.500500 km"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(std::string(apHeightRangeText(c.min, c.max).Str()), c.text);
+  }
 }
 
 TEST_F(HeightfieldLoadTest, WorldFileScaleFollowsTheLatitudeAndCornersOnlyWithAuto) {
@@ -331,6 +377,8 @@ TEST_F(HeightfieldLoadTest, NewGridRoundsHalfUpAndTakesTheGeometricMeanAsHeightS
   // Whole metres, truncated: 1000.7 m shows as 1000.
   EXPECT_EQ(Get<nx2Vector>("xy_size").x, 1000);
   EXPECT_EQ(Get<nx2Vector>("xy_size").y, 1500);
+  EXPECT_EQ(std::string(Get<nxString>("height_range").Str()),
+            "min = 0.000000 mm, max = 0.000000 mm, range = 0.000000 mm");
 }
 
 TEST_F(HeightfieldLoadTest, OnlyTheUserRenamingOrSwitchingReadingOffEmptiesALoadedGrid) {

@@ -15,6 +15,7 @@
 
 #include "lvlib/app/ap_main.h"
 #include "lvlib/builtinnodes/heightfield_load.h"
+#include "lvlib/builtinnodes/heightfield_test_util.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_writer.h"
 #include "nxlib/nodes/class_pool.h"
@@ -127,7 +128,7 @@ class HeightfieldSaveTest : public ::testing::Test {
     });
   }
 
-  nxtest::RecNode root_;
+  hfnodetest::ProgressRoot root_;
   HeightfieldLoad* input_ = nullptr;
   std::unique_ptr<HeightfieldSave> save_;
 };
@@ -156,7 +157,10 @@ TEST_F(HeightfieldSaveTest, TerrainFileScalesAreXYAndTheirGeometricMean) {
     bool ok = false;
     const nxtest::Output out = Save(path, &ok);
     ASSERT_TRUE(ok);
-    EXPECT_EQ(out.out.find("The X, Y and Z scaling are not equal") != std::string::npos, c.message);
+    EXPECT_EQ(out.out.find("The X, Y and Z scaling are not equal in this heightfield.\n\nOlder "
+                           "versions of Lumivale and other software may not read this file "
+                           "correctly.") != std::string::npos,
+              c.message);
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                      std::istreambuf_iterator<char>()};
@@ -173,6 +177,28 @@ TEST_F(HeightfieldSaveTest, TerrainFileScalesAreXYAndTheirGeometricMean) {
     delete[] t.heights;
     EXPECT_TRUE(save_->HfIsValid());
     nxtest::Capture([&] { save_->HfInvalidate(); });
+  }
+}
+
+TEST_F(HeightfieldSaveTest, ProgressNamesTheFileAndRunsThroughTheFiguresOfItsFormat) {
+  struct Case {
+    const char* name;
+    const char* label;
+    std::vector<float> fractions;
+  };
+  const Case kCases[] = {
+      {"progress.lvt", "Saving heightfield: ", {0.0f, 0.75f, 1.0f}},
+      {"progress.tif", "Saving heightfield image: ", {0.0f, 1.0f}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MakeInput({0, 1, 2, 3, 4, 5}, 30, 30, 30);
+    const std::string path = TempDir() + "/" + c.name;
+    root_.progress.clear();
+    bool ok = false;
+    Save(path, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(root_.progress, hfnodetest::ProgressRoot::Run(c.label + path, c.fractions, true));
   }
 }
 

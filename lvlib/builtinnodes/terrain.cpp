@@ -152,8 +152,9 @@ int Terrain_OpenFile(TERRAIN2* t, float* heights, const char* path, int mode) {
   nxString refusal;
   FilePtr file(nxOpenRegularFileStream(path, &refusal));
   if (!file) {
+    const int error = errno;
     if (refusal.Length() > 0) nxError(refusal);
-    nxError(terrain_text::kCannotOpen);
+    nxError(nxWriteFailureText(terrain_text::kCannotOpen, path, error));
     return 0;
   }
   char magic[16];

@@ -1,6 +1,7 @@
 // Terrain_ExportLWO: a terrain grid written as LWOB object tiles of at most 255 x 255 points and
 // one LightWave scene file that loads them.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "lvlib/builtinnodes/terrain.h"
 #include "nxlib/foundation/atomic_file.h"
 #include "nxlib/foundation/string.h"
+#include "nxlib/image/image_writer.h"
 #include "nxlib/nodes/report.h"
 
 namespace {
@@ -23,6 +25,7 @@ constexpr const char* kSummaryWithoutScene =
     "Exported %d object files. Unable to save a scene file.";
 constexpr const char* kTooManyPoints = "ExportLWO: Unable to save more than 65535 points to a LWO";
 constexpr const char* kTileCannotOpen = "ExportLWO: Unable to open file: ";
+constexpr const char* kTileCannotWrite = "ExportLWO: Unable to write file: ";
 constexpr const char* kTileSuffix = "_x%02dy%02d.lwo";
 }  // namespace text
 
@@ -98,7 +101,12 @@ bool WriteTile(const TERRAIN2& t, const float* heights, int x0, int y0, int nx, 
     nxError(nxString(text::kTileCannotOpen) + path.c_str());
     return false;
   }
-  return file.Write(b.data(), b.size()) && file.Commit();
+  if (!file.Write(b.data(), b.size()) || !file.Commit()) {
+    // The tile under that name, if any, stays as it was.
+    nxError(nxWriteFailureText(text::kTileCannotWrite, path.c_str(), errno));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // and the failures.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -218,6 +221,44 @@ TEST(TerrainExportLWO, UnwritableSceneStillWritesTilesAndUnwritableTileStops) {
             std::string::npos);
   EXPECT_EQ(out2.find("Exported"), std::string::npos);
   EXPECT_EQ(ReadText(dir + "/u.lws"), "LWSC\n1\n\nLoadObject " + dir + "/u_x00y00.lwo\n");
+}
+
+// A tile that opens but cannot be written whole (here past a file-size limit) stops the export
+// with the tile and the reason named, and the tile written before stays whole.
+TEST(TerrainExportLWO, TileThatCannotBeWrittenIsNamedAndTheOldOneStays) {
+  const std::string dir = NewDir();
+  const std::string path = dir + "/w.lwo", tile = dir + "/w_x00y00.lwo";
+  Grid g(10, 10);
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(Terrain_ExportLWO(&g.t, g.t.heights, path.c_str(), 0), 1);
+  testing::internal::GetCapturedStdout();
+  const std::vector<uint8_t> before = ReadBytes(tile);
+  ASSERT_GT(before.size(), 2000u);
+
+  g.At(1, 1) = 7;
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1024;  // the scene file and the captured lines fit, the tile does not
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int result = Terrain_ExportLWO(&g.t, g.t.heights, path.c_str(), 0);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(err, "ERROR: ExportLWO: Unable to write file: " + tile + ": File too large\n");
+  EXPECT_EQ(out.find("Exported"), std::string::npos);
+  EXPECT_EQ(ReadBytes(tile), before);
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 2u);  // the tile and the scene file, no temporary left behind
 }
 
 TEST(TerrainExportLWO, GridWithoutCellsWritesNoTiles) {

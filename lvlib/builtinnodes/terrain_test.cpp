@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -336,9 +338,35 @@ TEST(TerrainFile, OpenAndSaveFailuresReportAndChangeNothing) {
   Record r;
   r.Set(2, 1, {1, 2});
   EXPECT_EQ(Terrain_OpenFile(&r.t, r.t.heights, "", 0), 0);  // silent
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(Terrain_OpenFile(&r.t, r.t.heights, (TempDir() + "/missing.lvt").c_str(), 0), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Unable to open terrain file\n");
+
+  // A file that cannot be opened is named with the reason.
+  const std::string folder = TempDir() + "/folder.lvt";
+  ASSERT_TRUE(mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST);
+  const std::string locked = TempDir() + "/locked.lvt";
+  ASSERT_EQ(Terrain_SaveFile(&r.t, r.t.heights, locked.c_str()), 1);
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  struct Case {
+    std::string path;
+    std::string err;
+  };
+  std::vector<Case> cases = {
+      {TempDir() + "/missing.lvt", "ERROR: Unable to open terrain file " + TempDir() +
+                                       "/missing.lvt: No such file or directory\n"},
+      {folder, "ERROR: " + folder + " is a folder, not a regular file\nERROR: Unable to open " +
+                   "terrain file " + folder + ": Is a directory\n"},
+  };
+  // Permissions do not hold back the superuser.
+  if (geteuid() != 0)
+    cases.push_back(
+        {locked, "ERROR: Unable to open terrain file " + locked + ": Permission denied\n"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    r.t.minZ = 123;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Terrain_OpenFile(&r.t, r.t.heights, c.path.c_str(), 0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+    EXPECT_EQ(r.t.minZ, 123);
+  }
 
   testing::internal::CaptureStderr();
   const std::string noFolder = TempDir() + "/no/such/folder/out.lvt";

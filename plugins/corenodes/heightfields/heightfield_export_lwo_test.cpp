@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -161,6 +162,24 @@ TEST_F(HeightfieldExportLWOTest, AFolderThatDoesNotExistFailsWithProgressDoneAnd
   for (const auto& report : root_.progress) EXPECT_NE(report.fraction, 0.75f);
   EXPECT_EQ(export_->Record().xPoints, 1);
   EXPECT_EQ(export_->Record().yPoints, 1);
+}
+
+TEST_F(HeightfieldExportLWOTest, ATileThatCannotBeWrittenFailsTheExportWithItsName) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  src_->Fill(3, 3, [](int i, int j) { return i + j; });
+  ASSERT_EQ(Operate(export_), 1);
+  const std::string dir = NewDir();
+  // A full disk: the tile's name leads to a device that takes no byte.
+  ASSERT_EQ(symlink("/dev/full", (dir + "/t_x00y00.lwo").c_str()), 0);
+  bool ok = true;
+  const nxtest::Output out =
+      nxtest::Capture([&] { ok = export_->WriteLWO((dir + "/t.lwo").c_str()); });
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(out.err, "ERROR: ExportLWO: Unable to write file: " + dir +
+                         "/t_x00y00.lwo: No space left on device\n");
+  EXPECT_EQ(out.out.find("Exported"), std::string::npos);
+  EXPECT_EQ(root_.progress.back().fraction, 1.0f);
+  EXPECT_EQ(export_->Record().xPoints, 1);
 }
 
 TEST_F(HeightfieldExportLWOTest, WithoutInputTheExportDoesNotCrashAndShrinksTheRecord) {
