@@ -179,11 +179,24 @@ TEST(RenderSetup, RandomTableIsTheSameEveryTime) {
 }
 
 TEST(RenderSetup, GICacheFileNames) {
+  struct Case {
+    const char* pattern;
+    double frame;
+    const char* name;
+  };
+  // The frame's integer part: a negative frame is cut toward zero.
+  const Case kCases[] = {
+      {"/out/gicache_%04d.gic", 1.7, "/out/gicache_0001.gic"},
+      {"/out/%s_%d_100%.gic", 12, "/out/%s_12_100%.gic"},
+      {"/x_%d.gic", -1.5, "/x_-1.gic"},
+      {"/x_%d.gic", -0.5, "/x_0.gic"},
+  };
   nxString name;
-  EXPECT_TRUE(nxGICacheFileNameForFrame("/out/gicache_%04d.gic", 1.7, name));
-  EXPECT_EQ(name, nxString("/out/gicache_0001.gic"));
-  EXPECT_TRUE(nxGICacheFileNameForFrame("/out/%s_%d_100%.gic", 12, name));
-  EXPECT_EQ(name, nxString("/out/%s_12_100%.gic"));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(nxGICacheFileNameForFrame(c.pattern, c.frame, name));
+    EXPECT_EQ(name, nxString(c.name));
+  }
   std::string longName(5000, 'a');
   bool ok = true;
   const auto out = Capture([&] { ok = nxGICacheFileNameForFrame(longName.c_str(), 1, name); });
