@@ -75,8 +75,9 @@ TEST(RenderSetup, PrePassDetail) {
     bool read;
     float detail;
   };
-  for (const Case& c : {Case{150, false, 50}, Case{-3, false, 0}, Case{2, false, 2},
-                        Case{100, false, 100}, Case{5, true, 0}, Case{-0.5, false, 0}}) {
+  for (const Case& c :
+       {Case{150, false, 50}, Case{-3, false, 0}, Case{2, false, 2}, Case{100, false, 100},
+        Case{100.5, false, 0.5}, Case{5, true, 0}, Case{-0.5, false, 0}}) {
     SCOPED_TRACE(c.cacheDetail);
     nxRenderGISettings s;
     s.GI_cache_detail = c.cacheDetail;
