@@ -169,6 +169,11 @@ TEST(RenderPostAtmoFilter, NoStrengthOrRadiusDoesNothing) {
   });
   EXPECT_EQ(out.err, "");
   EXPECT_TRUE(Same(*rgb, before));
+  // One radius is enough to run: this list then lacks the atmosphere's elements.
+  atmo.radiusX = 0.0f;
+  atmo.radiusY = 2.0f;
+  const auto ran = Capture([&] { atmo.Render(l.list, 1); });
+  EXPECT_EQ(Count(ran.err, "ERROR: "), 1);
 }
 
 TEST(RenderPostAtmoFilter, BloomedAtmosphereReplacesTheOldOne) {
