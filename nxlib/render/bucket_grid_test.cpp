@@ -22,6 +22,9 @@ TEST(BucketGrid, TheCasesOfTheGrid) {
       {"no reduction", 1, 8, 3, 1920, 1080, &fixed, 8, 5, 240, 216},
       {"reduction, 8 workers", 1, 8, 3, 1920, 1080, &reducing, 11, 6, 175, 180},
       {"reduction, 1 worker", 1, 1, 3, 1920, 1080, &reducing, 8, 5, 240, 216},
+      // 33 buckets of 114 x 122 reach 8 + 64 x 114 x 122 / 40000 = 30.25; 30 of 125 x 122 did
+      // not reach 32.4.
+      {"reduction, 8 workers, a wide strip", 1, 8, 1, 1247, 365, &reducing, 11, 3, 114, 122},
       {"preview, 4 workers", 2, 4, 1, 800, 600, nullptr, 2, 2, 400, 300},
       {"preview, 3 workers", 2, 3, 1, 800, 600, nullptr, 2, 1, 400, 600},
       {"preview, 2 workers", 2, 2, 1, 800, 600, nullptr, 2, 1, 400, 600},

@@ -13,6 +13,7 @@
 #include "nxlib/image/colour_filter.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_list.h"
+#include "nxlib/render/bucket_render_test_util.h"
 #include "nxlib/render/render_target.h"
 #include "nxlib/render/render_tasks.h"
 
@@ -276,3 +277,46 @@ TEST(DirtyPixels, ProcessedImagesEachThroughTheirOwnFilter) {
     EXPECT_LE(mask.Pixel(x, 0).g, 181);
   }
 }
+
+namespace {
+
+using nxbuckettest::BucketFixture;
+
+// The pre pass shows only its colour: a fetch converts the lvRgb image alone and leaves the other
+// display images as they were; the final pass converts every image.
+TEST_F(BucketFixture, APrePassFetchConvertsOnlyTheColourImage) {
+  for (bool prePass : {true, false}) {
+    SCOPED_TRACE(prePass ? "pre pass" : "final pass");
+    nxFImage alpha;
+    alpha.Init(0, 0, 8, 8);
+    alpha.Fill(nxFCol(0.5f, 0.5f, 0.5f));
+    images->AddImage(&alpha, lvAlpha, 1.0, true, false);
+    nxBImage alphaBytes;
+    alphaBytes.Init(0, 0, 8, 8);
+    alphaBytes.Fill(nxBCol{7, 7, 7});
+    byteImages = std::make_unique<nxBImageList>(&bytes, &alphaBytes, nullptr, nullptr);
+    target.byteImages = byteImages.get();
+    bytes.Fill(nxBCol{0, 0, 0});
+    settings.inPrePass = prePass;
+    settings.prePassBlockWidth = settings.prePassBlockHeight = 2.0;
+    MakeBuckets(1);
+    QueueAll();
+    EXPECT_EQ(RunPass(1), nxRenderPassStep::kPassEnded);
+    pool.Join();
+    nxGetDirtyPixels(queue, target, callback.rand, nullptr, nullptr, nullptr, nullptr);
+    int converted = 0, untouched = 0;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        converted += bytes.Pixel(x, y).b != 0 ? 1 : 0;
+        untouched += alphaBytes.Pixel(x, y).r == 7 ? 1 : 0;
+      }
+    EXPECT_GT(converted, 0) << "the colour image was not converted";
+    EXPECT_EQ(untouched, prePass ? 64 : 0);
+    images = std::make_unique<nxFImageList>(&rgb, 1.0, true, false);
+    target.images = images.get();
+    byteImages = std::make_unique<nxBImageList>(&bytes);
+    target.byteImages = byteImages.get();
+  }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -22,7 +23,8 @@ class nxMicroTriQueue {
   // Empties the items; the cursor stays.
   void Clear();
   void Rewind();
-  // The item slot at the cursor, which moves on by one; null at the end.
+  // The item slot at the cursor, which moves on by one; null at the end. The slot stays where it
+  // is while other threads append, until the queue is cleared.
   nxRenderTri** TakeOne();
   void Append(nxRenderTri* tri);
   // Copies up to n items from the cursor into out's first entries (out grows to n when shorter)
@@ -31,7 +33,8 @@ class nxMicroTriQueue {
 
  private:
   std::mutex mutex_;
-  std::vector<nxRenderTri*> items_;
+  // A deque, not a vector: appending never moves the slots TakeOne has handed out.
+  std::deque<nxRenderTri*> items_;
   uint32_t cursor_ = 0;
 };
 

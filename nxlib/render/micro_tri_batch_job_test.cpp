@@ -43,6 +43,28 @@ TEST(MicroTriQueue, TakeUpToCopiesFromTheCursorAndTakeOneEndsWithNull) {
   EXPECT_EQ(*next, Fake(8));
 }
 
+// Jobs may drain while another thread appends: a slot handed out must survive the queue
+// growing by many times its size.
+TEST(MicroTriQueue, ATakenSlotSurvivesAppendsFromAnotherThread) {
+  nxMicroTriQueue queue;
+  queue.Append(Fake(0));
+  queue.Append(Fake(1));
+  nxRenderTri** first = queue.TakeOne();
+  ASSERT_NE(first, nullptr);
+  std::thread appender([&] {
+    for (size_t i = 2; i < 20000; ++i) queue.Append(Fake(i));
+  });
+  nxRenderTri** second = queue.TakeOne();
+  appender.join();
+  EXPECT_EQ(*first, Fake(0));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(*second, Fake(1));
+  std::vector<nxRenderTri*> rest;
+  EXPECT_EQ(queue.TakeUpTo(rest, 30000), 19998);
+  EXPECT_EQ(rest[0], Fake(2));
+  EXPECT_EQ(rest[19997], Fake(19999));
+}
+
 TEST(MicroTriBatchJob, WithoutAQueueNothingHappens) {
   nxMicroTriBatchJob job;
   EXPECT_EQ(job.RunOneBatch(), 0);

@@ -127,6 +127,12 @@ TEST_F(PathTracedLobes, LobesOfAKind) {
   State().PathTraceBsdfLobesOfKind(context_, bsdf, 5);
   ASSERT_EQ(engine_->calls.size(), 1u);
   EXPECT_EQ(engine_->calls[0].direction.LengthSquared(), 0.0);
+  // Nearer than 1e-12 the difference is scaled by 1e12, not normalised: 4e-13 gives 0.4.
+  State().P = State().Eye - nxVector(0, 0, 4e-13);
+  engine_->calls.clear();
+  State().PathTraceBsdfLobesOfKind(context_, bsdf, 5);
+  ASSERT_EQ(engine_->calls.size(), 1u);
+  EXPECT_NEAR(engine_->calls[0].direction.z, 0.4, 1e-9);
 }
 
 TEST_F(PathTracedLobes, NothingWithTheSwitchOffOrWithoutAnEngine) {

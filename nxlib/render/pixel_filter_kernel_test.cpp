@@ -145,6 +145,10 @@ TEST(PixelFilterKernel, GlowStopsBeyondTwoAndAHalfPixels) {
   EXPECT_EQ(k.At(11, 11), 0.0f);
   const float r = std::sqrt(2.25f * 2.25f + 0.25f * 0.25f);
   EXPECT_NEAR(k.At(1, 5) / k.At(5, 5), std::pow(0.07f, r) / centreRaw, 1e-6f);
+  // 11 samples: column 0 lies exactly 2.5 pixels out and still glows; the centre weighs 1.
+  nxFilterKernel odd;
+  nxBuildPixelFilterKernel(odd, 11, 11, 2, 2, kNxPixelFilterTent, true);
+  EXPECT_NEAR(odd.At(0, 5) / odd.At(5, 5), std::pow(0.07f, 2.5f), 1e-7f);
 }
 
 // The box starts at (size - samples) / 2 truncated: with an odd margin it sits one sample left of

@@ -115,14 +115,18 @@ void nxRender::CopySettings(const nxRenderBucketControls* bucketControls,
   if (renderLayer) renderLayer_->CopySettingsFrom(*renderLayer);
   pixelSampler_ = std::make_unique<nxRenderPixelSampler>();
   if (pixelSampler) {
-    pixelSampler_->SetOrphanedContentFilePath(pixelSampler->ContentFilePath());
-    pixelSampler_->antiAliasing = pixelSampler->antiAliasing;
-    pixelSampler_->customise_sampling = pixelSampler->customise_sampling;
-    pixelSampler_->first_sampling_level = pixelSampler->first_sampling_level;
-    pixelSampler_->pixel_noise_threshold = pixelSampler->pixel_noise_threshold;
-    pixelSampler_->legacy = pixelSampler->legacy;
-    pixelSampler_->new_curve = pixelSampler->new_curve;
-    pixelSampler_->robust = pixelSampler->robust;
+    nxRenderPixelSampler& s = *pixelSampler_;
+    const nxRenderPixelSampler& o = *pixelSampler;
+    s.SetOrphanedContentFilePath(o.ContentFilePath());
+    // Set by name in this order so the sampler's own rules run: an uncustomised sampler ends
+    // with the automatic first level and noise threshold, whatever its file stored.
+    s.SetParam("anti-aliasing", o.antiAliasing, nxWhoSystem);
+    s.SetParam("customise_sampling", o.customise_sampling, nxWhoSystem);
+    s.SetParam("first_sampling_level", o.first_sampling_level, nxWhoSystem);
+    s.SetParam("pixel_noise_threshold", o.pixel_noise_threshold, nxWhoSystem);
+    s.SetParam("legacy", o.legacy, nxWhoSystem);
+    s.SetParam("new_curve", o.new_curve, nxWhoSystem);
+    s.SetParam("robust", o.robust, nxWhoSystem);
   } else {
     // As the system sets it, so the sampler's automatic values follow.
     pixelSampler_->SetParam("anti-aliasing", std::max(1, antiAliasing), nxWhoSystem, true);

@@ -282,6 +282,64 @@ TEST_F(RenderLayerTest, CopySettingsFromTakesLinksSwitchesAndElements) {
 }
 
 // The visibility menu, the clipping range and the separators' style the GUI shows.
+TEST(RenderLayer, LabelsAndButtonTexts) {
+  nxRenderLayer layer;
+  struct Case {
+    const char* name;
+    const char* label;
+  };
+  const Case kCases[] = {
+      {"visibility_1", "Render"},
+      {"visibility_5", "Render"},
+      {"cast_shadows_and_other_rays_1", "Cast shadows and other rays"},
+      {"cast_shadows_and_other_rays_5", "Cast shadows and other rays"},
+      {"excluded_visibility", "Render"},
+      {"excluded_cast_shadows_and_other_rays", "Cast shadows and other rays"},
+      {"atmosphere_on_background",
+       "Atmo/cloud on background - for background or full scene renders"},
+      {"allow_surfaces_visible", "Allow surfaces to be visible"},
+      {"allow_atmosphere_visible", "Allow atmo/cloud to be visible"},
+      {"rgb", "RGB"},
+      {"alpha", "Alpha"},
+      {"surface_rgb", "Surface RGB"},
+      {"surface_alpha", "Surface Alpha"},
+      {"cloud_rgb", "Cloud RGB"},
+      {"cloud_alpha", "Cloud Alpha"},
+      {"atmosphere_rgb", "Atmosphere RGB"},
+      {"atmosphere_alpha", "Atmosphere Alpha"},
+      {"surface_direct", "Surface Direct (Diff. + Spec.)"},
+      {"surface_indirect", "Surface Indirect (GI + Refl.)"},
+      {"surface_direct_diffuse", "Surface Direct Diffuse"},
+      {"surface_indirect_diffuse", "Surface Indirect Diffuse (GI)"},
+      {"surface_direct_specular", "Surface Direct Specular"},
+      {"surface_indirect_specular", "Surface Indirect Spec. (Refl.)"},
+      {"surface_emission", "Surface Emission (Luminosity)"},
+      {"cloud_direct", "Cloud Direct"},
+      {"cloud_indirect", "Cloud Indirect (GI + Amb.)"},
+      {"atmosphere_direct", "Atmosphere Direct"},
+      {"atmosphere_indirect", "Atmosphere Indirect (GI + Amb.)"},
+      {"surface_depth", "Surface Depth"},
+      {"surface_position", "Surface Position"},
+      {"surface_2d_motion", "Surface 2D Motion Vector"},
+      {"surface_normal", "Surface Normal"},
+      {"surface_diffuse_colour", "Surface Diffuse Colour (before lighting)"},
+      {"cloud_depth", "Cloud Depth"},
+      {"cloud_position", "Cloud Position"},
+      {"cloud_2d_motion", "Cloud 2D Motion Vector"},
+      {"sample_rate", "Sample Rate"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int index = -1;
+    ASSERT_TRUE(layer.FindParam(index, c.name));
+    EXPECT_EQ(std::string(layer.ParamDisplayName(index).Str()), c.label);
+  }
+  EXPECT_EQ(std::string(nxRenderLayer_GISettingsButton().Text().Str()), "GI Settings...");
+  EXPECT_EQ(std::string(nxRenderLayer_CheckAllRenderElementsButton().Text().Str()), "Check All");
+  EXPECT_EQ(std::string(nxRenderLayer_UncheckAllRenderElementsButton().Text().Str()),
+            "Uncheck All");
+}
+
 TEST(RenderLayer, HintsFollowTheTable) {
   nxRenderLayer layer;
   auto hint = [&](const char* name) {

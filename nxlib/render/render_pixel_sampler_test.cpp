@@ -76,6 +76,24 @@ TEST(RenderPixelSampler, SampleCountTexts) {
   EXPECT_EQ(node.min_samples_per_pixel, nxString("1e+06"));
 }
 
+// The fraction of n x n each first sampling level starts with, at anti-aliasing 4 (16 samples).
+TEST(RenderPixelSampler, FirstSamplesOfEveryLevel) {
+  struct Case {
+    int level;
+    const char* text;
+  };
+  const Case kCases[] = {{-3, "0.0039"}, {-2, "0.016"}, {-1, "0.062"}, {0, "0.25"},
+                         {1, "1"},       {2, "4"},      {3, "16"},     {4, "0.0039"}};
+  nxRenderPixelSampler node;
+  node.SetParam("customise_sampling", static_cast<unsigned char>(1), nxWhoSystem, true);
+  node.SetParam("anti-aliasing", 4, nxWhoSystem, true);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.level);
+    node.SetParam("first_sampling_level", c.level, nxWhoSystem, true);
+    EXPECT_EQ(std::string(node.min_samples_per_pixel.Str()), c.text);
+  }
+}
+
 TEST(RenderPixelSampler, AutomaticSamplingValues) {
   struct Case {
     bool robust;

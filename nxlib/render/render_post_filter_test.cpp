@@ -147,7 +147,10 @@ TEST(RenderPostAtmoFilter, MissingElementReportsOnceAndChangesNothing) {
   l.Add(lvAtmoIndirect, Image(8, 8, nxFCol(0.05f, 0.05f, 0.05f)));
   const nxFImage before(*rgb);
   const auto out = Capture([&] { filter.Render(l.list, 2); });
-  EXPECT_EQ(Count(out.err, kNxAtmoFilterMissingElements), 1);
+  EXPECT_EQ(Count(out.err,
+                  "ERROR: nxRenderPostAtmoFilter: Need some missing render elements. "
+                  "\t\t\t\t\t\tPlease report this error to Brightfold Software"),
+            1);
   EXPECT_EQ(Count(out.err, "ERROR: "), 1);
   EXPECT_TRUE(Same(*rgb, before));
 }
@@ -166,6 +169,11 @@ TEST(RenderPostAtmoFilter, NoStrengthOrRadiusDoesNothing) {
   });
   EXPECT_EQ(out.err, "");
   EXPECT_TRUE(Same(*rgb, before));
+  // One radius is enough to run: this list then lacks the atmosphere's elements.
+  atmo.radiusX = 0.0f;
+  atmo.radiusY = 2.0f;
+  const auto ran = Capture([&] { atmo.Render(l.list, 1); });
+  EXPECT_EQ(Count(ran.err, "ERROR: "), 1);
 }
 
 TEST(RenderPostAtmoFilter, BloomedAtmosphereReplacesTheOldOne) {

@@ -182,7 +182,7 @@ std::unique_ptr<float[]> nxBuildRenderRandomTable() {
 }
 
 bool nxGICacheFileNameForFrame(const nxString& pathPattern, double frame, nxString& name) {
-  name = pathPattern.WithFrameNumber(static_cast<long>(std::floor(frame)));
+  name = pathPattern.WithFrameNumber(static_cast<long>(std::trunc(frame)));
   if (name.Length() > kMaxPathLength) {
     nxError("GI cache file name is too long: " + pathPattern.SubString(0, 100) + "...");
     return false;

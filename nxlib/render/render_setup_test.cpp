@@ -75,8 +75,9 @@ TEST(RenderSetup, PrePassDetail) {
     bool read;
     float detail;
   };
-  for (const Case& c : {Case{150, false, 50}, Case{-3, false, 0}, Case{2, false, 2},
-                        Case{100, false, 100}, Case{5, true, 0}, Case{-0.5, false, 0}}) {
+  for (const Case& c :
+       {Case{150, false, 50}, Case{-3, false, 0}, Case{2, false, 2}, Case{100, false, 100},
+        Case{100.5, false, 0.5}, Case{5, true, 0}, Case{-0.5, false, 0}}) {
     SCOPED_TRACE(c.cacheDetail);
     nxRenderGISettings s;
     s.GI_cache_detail = c.cacheDetail;
@@ -179,11 +180,24 @@ TEST(RenderSetup, RandomTableIsTheSameEveryTime) {
 }
 
 TEST(RenderSetup, GICacheFileNames) {
+  struct Case {
+    const char* pattern;
+    double frame;
+    const char* name;
+  };
+  // The frame's integer part: a negative frame is cut toward zero.
+  const Case kCases[] = {
+      {"/out/gicache_%04d.gic", 1.7, "/out/gicache_0001.gic"},
+      {"/out/%s_%d_100%.gic", 12, "/out/%s_12_100%.gic"},
+      {"/x_%d.gic", -1.5, "/x_-1.gic"},
+      {"/x_%d.gic", -0.5, "/x_0.gic"},
+  };
   nxString name;
-  EXPECT_TRUE(nxGICacheFileNameForFrame("/out/gicache_%04d.gic", 1.7, name));
-  EXPECT_EQ(name, nxString("/out/gicache_0001.gic"));
-  EXPECT_TRUE(nxGICacheFileNameForFrame("/out/%s_%d_100%.gic", 12, name));
-  EXPECT_EQ(name, nxString("/out/%s_12_100%.gic"));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(nxGICacheFileNameForFrame(c.pattern, c.frame, name));
+    EXPECT_EQ(name, nxString(c.name));
+  }
   std::string longName(5000, 'a');
   bool ok = true;
   const auto out = Capture([&] { ok = nxGICacheFileNameForFrame(longName.c_str(), 1, name); });

@@ -200,11 +200,17 @@ TEST_F(RenderTasks, GetNextTaskMisuse) {
   queue_.SetPassStarted(false);
   FakeBucketRenderer& br = *takers_[0];
   auto out = Capture([&] { EXPECT_FALSE(queue_.GetNextTask(br)); });
-  EXPECT_EQ(Count(out.err, kNxGetNextTaskNotStarted), 1);
+  EXPECT_EQ(Count(out.err,
+                  "ERROR: nxRender::GetNextTask() called when render has not been "
+                  "initialised properly!"),
+            1);
   queue_.SetPassStarted(true);
   EXPECT_TRUE(queue_.GetNextTask(br));
   out = Capture([&] { EXPECT_FALSE(queue_.GetNextTask(br)); });
-  EXPECT_EQ(Count(out.err, kNxGetNextTaskNotReleased), 1);
+  EXPECT_EQ(Count(out.err,
+                  "ERROR: nxRender::GetNextTask() called when previous task has not been "
+                  "released!"),
+            1);
   EXPECT_EQ(queue_.InProgress(), 1);
   queue_.ReleaseTask(br);
   queue_.ReleaseTask(br);  // nothing held: no change
@@ -468,7 +474,10 @@ TEST_F(RenderTasks, DirtyPixelsOfThePreviousBucketWarnAndTheTaskIsHandedOut) {
   bool handed = false;
   const auto out = Capture([&] { handed = queue_.GetNextTask(br); });
   EXPECT_TRUE(handed);
-  EXPECT_EQ(Count(out.out + out.err, kNxGetNextTaskDirtyPixels), 1);
+  EXPECT_EQ(Count(out.out + out.err,
+                  "Warning: nxRender::GetNextTask() called when previous bucket has dirty "
+                  "pixels!"),
+            1);
   EXPECT_EQ(queue_.InProgress(), 1);
   queue_.ReleaseTask(br);
   br.dirty = false;

@@ -1060,6 +1060,23 @@ TEST_F(RenderFixture, SamplerAntiAliasingIsSetWithTheSamplersRules) {
   EXPECT_EQ(render_.PixelSampler()->antiAliasing, 3);
   EXPECT_DOUBLE_EQ(render_.PixelSampler()->pixel_noise_threshold, 0.2);
   EXPECT_EQ(render_.PixelSampler()->first_sampling_level, -1);
+  // An uncustomised sampler whose stored values are not the automatic ones (an edited file)
+  // renders with the automatic ones of its anti-aliasing.
+  nxRenderPixelSampler stale;
+  stale.SetParam("anti-aliasing", 3, nxWhoSystem, true);
+  stale.SetParam("robust", static_cast<unsigned char>(1), nxWhoSystem, true);
+  stale.SetParam("first_sampling_level", 3, nxWhoSystem, true);
+  stale.SetParam("pixel_noise_threshold", 0.2, nxWhoSystem, true);
+  ASSERT_EQ(stale.customise_sampling, 0);
+  ASSERT_EQ(stale.first_sampling_level, 3);
+  init(&stale);
+  EXPECT_EQ(render_.PixelSampler()->antiAliasing, 3);
+  EXPECT_EQ(render_.PixelSampler()->robust, 1);
+  EXPECT_EQ(render_.PixelSampler()->customise_sampling, 0);
+  EXPECT_EQ(render_.PixelSampler()->first_sampling_level,
+            nxRenderPixelSampler::AutomaticFirstSamplingLevel(true, 3));
+  EXPECT_EQ(render_.PixelSampler()->first_sampling_level, 1);
+  EXPECT_DOUBLE_EQ(render_.PixelSampler()->pixel_noise_threshold, 0.1);
   init(nullptr);
   EXPECT_EQ(render_.PixelSampler()->antiAliasing, 3);
   EXPECT_DOUBLE_EQ(render_.PixelSampler()->pixel_noise_threshold, 0.1);

@@ -1248,6 +1248,12 @@ TEST(ViewTri, SphericalDistanceIsFromTheVerticalAxis) {
   // Away from the pole the same triangle is small against its distance and culled.
   TestTri far(v, {0.5, -10, 10}, {0.7, -10, 10}, {0.5, -10, 10.2});
   EXPECT_EQ(Tri(v, far, TriArgs()), 0.0);
+  // On the axis the distance is at least sqrt(0.001): the near distance is 0.01, so legs of 0.02
+  // still count as large, and legs of 0.005 do not.
+  TestTri onAxis(v, {0, -10, 0}, {0.02, -10, 0}, {0, -10, 0.02});
+  EXPECT_EQ(Tri(v, onAxis, TriArgs()), 2.0);
+  TestTri smaller(v, {0, -10, 0}, {0.005, -10, 0}, {0, -10, 0.005});
+  EXPECT_EQ(Tri(v, smaller, TriArgs()), 0.0);
 }
 
 // A spherical triangle is culled only when neither it nor its copies one image width to the
