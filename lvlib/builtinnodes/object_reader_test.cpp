@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -161,6 +162,29 @@ TEST_F(ObjectReaderTest, LoopWithLastBeforeFirstGivesANumber) {
     root->SetFrame(f);
     EXPECT_EQ(reader->SequenceFrameNumber_(), 5);
   }
+}
+
+TEST_F(ObjectReaderTest, FramesBeyondAnyNumberStillPickAFileOfTheSequence) {
+  struct Mode {
+    const char* name;
+    bool loop, pingPong;
+  };
+  const Mode kModes[] = {{"loop", true, false}, {"ping-pong", true, true}, {"clamp", false, false}};
+  const double kFrames[] = {1e300, -1e300, std::nan(""), 3e9, -3e9};
+  for (const Mode& m : kModes) {
+    SetSequence(2, 6, m.loop, m.pingPong, 5);
+    for (double f : kFrames) {
+      SCOPED_TRACE(std::string(m.name) + " at " + std::to_string(f));
+      root->SetFrame(f);
+      const int n = reader->SequenceFrameNumber_();
+      EXPECT_GE(n, 2);
+      EXPECT_LE(n, 6);
+    }
+  }
+  // Out of range counts as the lowest frame, as for a point cache.
+  root->SetFrame(1e300);
+  EXPECT_EQ(reader->SequenceFrameNumber_(), 2);
+  EXPECT_EQ(apMddFile::FrameIndex(1e300, 10), 0u);
 }
 
 TEST_F(ObjectReaderTest, HalfFramesRoundUpForTheSequence) {
