@@ -556,6 +556,26 @@ TEST_F(ObjectReaderTest, ParametersInOrderWithDefaultsAndNames) {
   }
 }
 
+// The surface settings and the shader reach the loaded object's materials without a reload.
+TEST_F(ObjectReaderTest, SurfaceChangesAfterALoadReachTheLoadedMaterials) {
+  const nxScene* loaded = LoadAt(0);
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->NumMaterials(), 1u);
+  auto* shader = MakeNode<objtest::FuncShader>("reader_test_shader", root.get());
+  ASSERT_NE(shader, nullptr);
+  shader->SetName("Surf");
+  ASSERT_TRUE(reader->SetParam("surface_shader", nxString("Surf"), nxWhoUser));
+  auto material = [&]() { return *reader->LoadedScene()->GetPMaterial(1); };
+  EXPECT_EQ(material().surfaceShader, shader);
+  EXPECT_EQ(material().surfaceDisplacer, shader);
+  EXPECT_TRUE(material().doubleSided);
+  reader->SetParam("displacement_tolerance", 0.25, nullptr, false);
+  reader->SetParam("double-sided_surface", static_cast<unsigned char>(0), nullptr, false);
+  EXPECT_EQ(material().displacementTolerance, 0.25f);
+  EXPECT_FALSE(material().doubleSided);
+  EXPECT_EQ(reader->loads, 1);
+}
+
 TEST_F(ObjectReaderTest, MddThatIsFoundButDoesNotOpenIsReported) {
   UseMdd(TempDir());  // found, but a folder
   testing::internal::CaptureStderr();
