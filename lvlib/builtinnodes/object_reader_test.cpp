@@ -576,6 +576,15 @@ TEST_F(ObjectReaderTest, SurfaceChangesAfterALoadReachTheLoadedMaterials) {
   EXPECT_EQ(reader->loads, 1);
 }
 
+// A reader's "flip_normals" shares the row of the smooth-normals switch; a generator hides it.
+TEST_F(ObjectReaderTest, FlipNormalsSitsOnTheSmoothNormalsRow) {
+  const std::vector<std::string> layout = objtest::ParamLayout(*reader, "use_smooth_normals");
+  const std::vector<std::string> expected = {"use_smooth_normals", "[5]", "flip_normals",
+                                             "render_method"};
+  ASSERT_GE(layout.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(layout.begin(), layout.begin() + 4), expected);
+}
+
 TEST_F(ObjectReaderTest, MddThatIsFoundButDoesNotOpenIsReported) {
   UseMdd(TempDir());  // found, but a folder
   testing::internal::CaptureStderr();
