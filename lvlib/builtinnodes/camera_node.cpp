@@ -28,9 +28,10 @@ constexpr double kTinyF = static_cast<double>(1e-6f);
 constexpr double kFocalOver179 = 0.004363433895380153;
 constexpr double kMaxFocalFactor = 1000.0;
 constexpr double kInvTwoPi = 0.1591549430918955;
-// The path draws one segment per frame between keys; keys further apart than this share this
-// many segments over their gap, so far-apart keys cannot ask for gigabytes on every redraw.
-constexpr int kMaxPathSegmentsPerGap = 10000;
+// The path draws one segment per frame between keys. Keys further apart than this (over an hour
+// of frames, more than real animations hold between two keys) share this many segments over
+// their gap, so far-apart keys cannot ask for gigabytes on every redraw.
+constexpr int kMaxPathSegmentsPerGap = 100000;
 
 namespace text {
 constexpr const char* kAskImport = "Do you want to import this file now?";

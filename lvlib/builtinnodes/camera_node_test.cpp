@@ -445,7 +445,7 @@ TEST_F(CameraTest, FarApartKeysShareABoundedNumberOfPathSegments) {
     double gap;
     size_t vertices;
   };
-  const Case kCases[] = {{1e10, 10001}, {1e8, 10001}, {1e300, 10001}, {10000, 10001}, {6, 7}};
+  const Case kCases[] = {{1e10, 100001}, {1e8, 100001}, {1e300, 100001}, {100000, 100001}, {6, 7}};
   int pos = 0;
   camera->FindParam(pos, "position");
   for (const Case& c : kCases) {
