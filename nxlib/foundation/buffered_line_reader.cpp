@@ -188,15 +188,17 @@ char* nxBufferedLineReader::GetLine(char* buffer, size_t size) {
   } source{*this};
   readErrno_ = 0;
   char* line = CollectLine(source, buffer, size, maxLineLength_, lineTooLong_);
-  const nxString where = nxString(path_) + ": line " + nxString(std::to_string(linesRead_ + 1));
+  const auto where = [&] {
+    return nxString(path_) + ": line " + nxString(std::to_string(linesRead_ + 1));
+  };
   if (line) {
     ++linesRead_;
   } else if (lineTooLong_) {
-    failure_ = where + " is longer than " + nxString(std::to_string(maxLineLength_)) + " bytes";
+    failure_ = where() + " is longer than " + nxString(std::to_string(maxLineLength_)) + " bytes";
   } else if (!dataEnded) {
     // Not the end: the file stopped answering (a disk error, a file cut on a network share).
     readFailed_ = true;
-    failure_ = where + " cannot be read: " + std::strerror(readErrno_ != 0 ? readErrno_ : EIO);
+    failure_ = where() + " cannot be read: " + std::strerror(readErrno_ != 0 ? readErrno_ : EIO);
   }
   return line;
 }
