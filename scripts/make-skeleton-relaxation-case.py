@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Prints the joints the shortest-path skeleton generator gives two small bent trees (three
-samples bent at the middle one, four in a zigzag), computed independently of the C++ code in double precision from the generator's steps: the
+"""Prints the joints the shortest-path skeleton generator gives three small trees (three
+samples bent at the middle one, four in a zigzag, five whose tree the re-weighting keeps), computed independently of the C++ code in double precision from the generator's steps: the
 neighbourhood graph within R = 1.5 d / n^0.25, the shortest-path tree from sample 0, subtree
 lengths, 640 sweeps relaxing the edge directions and 640 relaxing the positions (each step x - 0.01
 g), re-weighting and a new tree until it no longer changes or the third pass.
@@ -96,8 +96,13 @@ def run(p):
 
 
 def main():
+    # The third: five samples whose tree holds after the first re-weighting only because each
+    # edge's factor measures it from the pass's starting positions (from the relaxed ones, a
+    # second tree differs).
     for samples in ([[0.0, 0.0, 0.0], [1.0, 0.0, 0.0], [2.0, 0.5, 0.0]],
-                    [[0.0, 0.0, 0.0], [1.0, 0.0, 0.0], [2.0, 0.5, 0.0], [3.0, 0.5, 0.0]]):
+                    [[0.0, 0.0, 0.0], [1.0, 0.0, 0.0], [2.0, 0.5, 0.0], [3.0, 0.5, 0.0]],
+                    [[0.0, 0.0, 0.0], [3.0, 2.5, 0.0], [0.5, 2.0, 0.0], [3.0, 1.5, 0.0],
+                     [3.5, 1.5, 0.0]]):
         p, pred, edges, passes = run(samples)
         for q in p:
             print("{%.9g, %.9g, %.9g}," % tuple(q))

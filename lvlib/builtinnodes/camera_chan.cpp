@@ -216,7 +216,7 @@ bool apCameraNode::ImportChan() {
       SetParamKey(rot, -1, f, 1);
     }
   }
-  if (reader.LineTooLong()) {
+  if (reader.Failed()) {
     nxError(reader.Failure());
     return false;
   }

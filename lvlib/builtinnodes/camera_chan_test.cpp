@@ -283,6 +283,14 @@ TEST_F(ChanFileTest, ImportFailures) {
   EXPECT_EQ(Import(missing, false),
             "ERROR: Camera: ImportChan: Cannot open file: \"" + missing + "\"\n");
   EXPECT_EQ(Import(Write("cam.fbx", "x"), false), "");
+  // A file that opens but cannot be read (/proc/self/mem's first bytes never read) is no
+  // empty file: the import fails with the reason instead of reporting success.
+  const std::string unreadable = dir + "/unreadable.chan";
+  ASSERT_EQ(symlink("/proc/self/mem", unreadable.c_str()), 0);
+  files.push_back(unreadable);
+  EXPECT_EQ(Import(unreadable, false),
+            "ERROR: " + unreadable + ": line 1 cannot be read: Input/output error\n");
+  EXPECT_EQ(out, "");
 }
 
 TEST_F(ChanFileTest, ExportWritesEveryFrameOfTheRange) {

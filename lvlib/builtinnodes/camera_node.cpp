@@ -16,6 +16,7 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/gui_action.h"
 #include "nxlib/nodes/host_hooks.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 
@@ -27,6 +28,10 @@ constexpr double kTinyF = static_cast<double>(1e-6f);
 constexpr double kFocalOver179 = 0.004363433895380153;
 constexpr double kMaxFocalFactor = 1000.0;
 constexpr double kInvTwoPi = 0.1591549430918955;
+// The path draws one segment per frame between keys. Keys further apart than this (over an hour
+// of frames, more than real animations hold between two keys) share this many segments over
+// their gap, so far-apart keys cannot ask for gigabytes on every redraw.
+constexpr int kMaxPathSegmentsPerGap = 100000;
 
 namespace text {
 constexpr const char* kAskImport = "Do you want to import this file now?";
@@ -541,10 +546,13 @@ apCameraNode::PathPreview apCameraNode::BuildPath() {
     return nxVector(p.x, p.y, -p.z);
   };
   for (auto it = frames.begin(); std::next(it) != frames.end(); ++it) {
-    const double f0 = *it, f1 = *std::next(it);
-    const int n = std::max(1, static_cast<int>(f1 - f0));
+    const double f0 = *it, f1 = *std::next(it), gap = f1 - f0;
+    // Compared before the conversion: a gap beyond int (or infinite) is capped, never cast.
+    const int n =
+        gap < kMaxPathSegmentsPerGap ? std::max(1, static_cast<int>(gap)) : kMaxPathSegmentsPerGap;
     std::vector<nxVector> strip;
-    for (int i = 0; i <= n; ++i) strip.push_back(at(f0 + i * (f1 - f0) / n));
+    strip.reserve(static_cast<size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i) strip.push_back(at(i == n ? f1 : f0 + i * gap / n));
     path.strips.push_back(std::move(strip));
   }
   for (int i = 0; i < NumParams(); ++i)
@@ -557,21 +565,24 @@ apCameraNode::PathPreview apCameraNode::BuildPath() {
 
 void apCameraNode::DrawPath() {
   const PathPreview path = BuildPath();
-  if (path.strips.empty()) return;
+  // A position with a single key has no strip but still shows its point.
+  if (path.strips.empty() && path.points.empty()) return;
   Orvane::OVColour colour;
   Orvane::OVSetColour(colour, 255, 255, 255, 255);
   if (LV2PreferencesManager* prefs = LV2PreferencesManager::Instance())
     prefs->GetPreferences().GetInterfaceColour(text::kPathColour, colour);
-  glColor4ub(colour.red, colour.green, colour.blue, colour.alpha);
+  const Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
+  gl.color4f(colour.red / 255.0f, colour.green / 255.0f, colour.blue / 255.0f,
+             colour.alpha / 255.0f);
   for (const std::vector<nxVector>& strip : path.strips) {
-    glBegin(GL_LINE_STRIP);
-    for (const nxVector& v : strip) glVertex3d(v.x, v.y, v.z);
-    glEnd();
+    gl.begin(GL_LINE_STRIP);
+    for (const nxVector& v : strip) gl.vertex3d(v.x, v.y, v.z);
+    gl.end();
   }
-  glPointSize(3.0f);
-  glBegin(GL_POINTS);
-  for (const nxVector& v : path.points) glVertex3d(v.x, v.y, v.z);
-  glEnd();
+  gl.pointSize(3.0f);
+  gl.begin(GL_POINTS);
+  for (const nxVector& v : path.points) gl.vertex3d(v.x, v.y, v.z);
+  gl.end();
 }
 
 bool apCameraNode::Draw(const nxView& view) {

@@ -11,6 +11,7 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/param_hint.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 
@@ -434,6 +435,74 @@ TEST_F(CameraTest, PathKeysOneFrameApartMakeOneSegment) {
   const apCameraNode::PathPreview path = camera->BuildPath();
   ASSERT_EQ(path.strips.size(), 1u);
   EXPECT_EQ(path.strips[0].size(), 2u);
+}
+
+// Keys far apart share a bounded number of segments spread evenly over their gap (a gap beyond
+// int was undefined, 1e8 frames asked for gigabytes on every redraw); near keys keep one
+// segment per frame.
+TEST_F(CameraTest, FarApartKeysShareABoundedNumberOfPathSegments) {
+  struct Case {
+    double gap;
+    size_t vertices;
+  };
+  const Case kCases[] = {{1e10, 100001}, {1e8, 100001}, {1e300, 100001}, {100000, 100001}, {6, 7}};
+  int pos = 0;
+  camera->FindParam(pos, "position");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.gap);
+    camera->DeleteParamAnim(pos);
+    camera->SetParam(pos, nxVector(0, 0, 0), camera, false);
+    camera->SetParamKey(pos, -1, 0.0, 1);
+    camera->SetParam(pos, nxVector(10, 0, 4), camera, false);
+    camera->SetParamKey(pos, -1, c.gap, 1);
+    const apCameraNode::PathPreview path = camera->BuildPath();
+    ASSERT_EQ(path.strips.size(), 1u);
+    const std::vector<nxVector>& strip = path.strips[0];
+    ASSERT_EQ(strip.size(), c.vertices);
+    EXPECT_EQ(strip.front(), nxVector(0, 0, 0));
+    EXPECT_EQ(strip.back(), nxVector(10, 0, -4));
+    // Evenly spread: the middle vertex lies at the middle frame, half way by symmetry.
+    EXPECT_NEAR(strip[(c.vertices - 1) / 2].x, 5.0, 1e-6);
+    ASSERT_EQ(path.points.size(), 2u);  // the keys stay at their frames
+    EXPECT_EQ(path.points[1], nxVector(10, 0, -4));
+  }
+}
+
+namespace {
+
+std::vector<std::string> drawn;
+
+class CameraDrawing : public CameraTest {
+ protected:
+  void SetUp() override {
+    CameraTest::SetUp();
+    drawn.clear();
+    Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
+    gl.color4f = [](float, float, float, float) { drawn.push_back("colour"); };
+    gl.pointSize = [](float size) { drawn.push_back("size " + std::to_string(size)); };
+    gl.begin = [](uint32_t mode) {
+      drawn.push_back(mode == Orvane::kOVGLPoints ? "points" : "strip");
+    };
+    gl.vertex3d = [](double x, double y, double z) {
+      drawn.push_back(std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z));
+    };
+    gl.end = [] { drawn.push_back("end"); };
+  }
+  void TearDown() override { Orvane::OVResetOpenGLCalls(); }
+};
+
+}  // namespace
+
+TEST_F(CameraDrawing, APositionWithOneKeyDrawsItsPoint) {
+  camera->DrawPath();
+  EXPECT_TRUE(drawn.empty());  // nothing animated, nothing drawn
+  int pos = 0;
+  camera->FindParam(pos, "position");
+  camera->SetParam(pos, nxVector(1, 2, 3), camera, false);
+  camera->SetParamKey(pos, -1, 4.0, 1);
+  camera->DrawPath();
+  EXPECT_EQ(drawn, (std::vector<std::string>{"colour", "size 3.000000", "points",
+                                             "1.000000 2.000000 -3.000000", "end"}));
 }
 
 TEST_F(CameraTest, DefaultsLabelsAndMenusOfTheParameterTable) {

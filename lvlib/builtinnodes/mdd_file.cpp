@@ -50,11 +50,15 @@ bool apMddFile::IsUsableFor(uint32_t numPoints) const {
   return needed <= size_;
 }
 
-uint32_t apMddFile::FrameIndex(double frame, uint32_t numFrames) {
+int64_t apWholeFrame(double frame) {
   const double f = std::floor(frame);
-  const int64_t k = (f >= static_cast<double>(INT_MIN) && f <= static_cast<double>(INT_MAX))
-                        ? static_cast<int64_t>(f)
-                        : INT_MIN;
+  return (f >= static_cast<double>(INT_MIN) && f <= static_cast<double>(INT_MAX))
+             ? static_cast<int64_t>(f)
+             : INT_MIN;
+}
+
+uint32_t apMddFile::FrameIndex(double frame, uint32_t numFrames) {
+  const int64_t k = apWholeFrame(frame);
   if (numFrames == 0 || k <= 0) return 0;
   return static_cast<uint32_t>(std::min<int64_t>(k, static_cast<int64_t>(numFrames) - 1));
 }

@@ -8,6 +8,10 @@
 
 #include "nxlib/foundation/vector.h"
 
+// floor(frame) as a whole frame number; a frame outside the 32-bit range (or not a number) counts
+// as the most negative integer, so a wild project frame picks an end instead of overflowing.
+int64_t apWholeFrame(double frame);
+
 // Every count and read is checked against the file's size, so a short or inconsistent cache is
 // refused instead of read out of place.
 class apMddFile {

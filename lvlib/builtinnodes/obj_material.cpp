@@ -163,7 +163,7 @@ bool OBJMaterialList::ReadMTL(const nxString& path) {
       if (Opens(folder + word2)) m.colourMap.folder = folder;
     }
   }
-  if (reader.LineTooLong()) {
+  if (reader.Failed()) {
     nxError(reader.Failure());
     materials_.clear();
     return false;

@@ -113,7 +113,7 @@ bool LoadOBJ(nxScene& scene, const char* path, const nxMaterial& material, bool 
       if (!read) nxWarning(nxString(text::kNoMtllib) + fileName);
     }
   }
-  if (reader.LineTooLong()) {
+  if (reader.Failed()) {
     nxError(reader.Failure());
     return false;
   }
@@ -229,7 +229,7 @@ bool LoadOBJ(nxScene& scene, const char* path, const nxMaterial& material, bool 
       addTri(3, 1, 2);
     }
   }
-  if (reader.LineTooLong()) {
+  if (reader.Failed()) {
     nxError(reader.Failure());
     return false;
   }

@@ -405,6 +405,32 @@ TEST(MeshDisplacer, DirectionsAreUnitDownToAMicrometreAndHistoryTakesThePointsBe
   EXPECT_EQ(tiny.NumHistoricalPts(), 0u);
 }
 
+// The bases' parameters and layout entries in the order a project file lists them, the derived
+// generator's own ("size") between the shared untabbed and tabbed ones.
+TEST_F(ObjectGeneratorTest, SharedParametersKeepTheirOrderAndLayout) {
+  const std::vector<std::string> head = objtest::ParamLayout(*gen, "population_mode", 1);
+  ASSERT_GE(head.size(), 3u);
+  EXPECT_EQ(head[0], "[27]");
+  EXPECT_EQ(head[1], "population_mode");
+  EXPECT_EQ(head[2], "preview_options_display_mode");
+  const std::vector<std::string> expected = {
+      "[28]", "[14]", "show_b-box_in_preview", "[5]", "show_wireframe", "[15]", "[7]", "size",
+      // Surface shaders
+      "shaders_tab", "[27]", "surface_shader", "[7]", "[7]", "[7]", "[7]", "displacement_tolerance",
+      "smooth_polygons_at_terminator", "shadow_bumps_at_terminator", "[28]", "[16]",
+      // Rendering: the scene maker's visibility, the surface switches, its advanced visibility
+      "rendering_tab", "[14]", "visible_to_camera", "[15]", "[27]", "[17]", "visibility", "[28]",
+      "[5]", "visible_to_other_rays", "[5]", "cast_shadows", "double-sided_surface", "[5]",
+      "use_smooth_normals", "[14]", "[5]", "flip_normals", "[15]", "render_method", "[18]",
+      "sorting_bias", "[16]", "[22]", "[7]",
+      // Transform, angular position, import
+      "transform_tab", "[27]", "translate", "rotate", "scale", "[28]", "[16]",
+      "angular_position_tab", "[27]", "heading", "elevation", "distance", "[28]", "[16]",
+      "import_tab", "import_separator", "[27]", "import_offset", "[18]", "import_scale", "[13]",
+      "[29]", "import_motion_filename", "[4]", "import_motion_button", "[28]", "[16]"};
+  EXPECT_EQ(objtest::ParamLayout(*gen, "show_b-box_in_preview", 2), expected);
+}
+
 TEST_F(ObjectGeneratorTest, VisibilityChangesReachTheBuiltSceneWithoutARebuild) {
   nxScene scene;
   scene.Init();

@@ -103,7 +103,7 @@ apObjectReader::~apObjectReader() { scene_.reset(); }
 int apObjectReader::SequenceFrameNumber_() const {
   const long first = seqFirst_, last = seqLast_;
   const long diff = last - first;
-  const long n = seqOffset_ + static_cast<long>(std::floor(GetCurrentFrame() + 0.5));
+  const long n = seqOffset_ + static_cast<long>(apWholeFrame(GetCurrentFrame() + 0.5));
   if (pingPongSeq_ && first < last) {
     const long d = 2 * diff;
     const long e = n >= first ? (n - first) % d : (first - n) % d;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -161,6 +162,29 @@ TEST_F(ObjectReaderTest, LoopWithLastBeforeFirstGivesANumber) {
     root->SetFrame(f);
     EXPECT_EQ(reader->SequenceFrameNumber_(), 5);
   }
+}
+
+TEST_F(ObjectReaderTest, FramesBeyondAnyNumberStillPickAFileOfTheSequence) {
+  struct Mode {
+    const char* name;
+    bool loop, pingPong;
+  };
+  const Mode kModes[] = {{"loop", true, false}, {"ping-pong", true, true}, {"clamp", false, false}};
+  const double kFrames[] = {1e300, -1e300, std::nan(""), 3e9, -3e9};
+  for (const Mode& m : kModes) {
+    SetSequence(2, 6, m.loop, m.pingPong, 5);
+    for (double f : kFrames) {
+      SCOPED_TRACE(std::string(m.name) + " at " + std::to_string(f));
+      root->SetFrame(f);
+      const int n = reader->SequenceFrameNumber_();
+      EXPECT_GE(n, 2);
+      EXPECT_LE(n, 6);
+    }
+  }
+  // Out of range counts as the lowest frame, as for a point cache.
+  root->SetFrame(1e300);
+  EXPECT_EQ(reader->SequenceFrameNumber_(), 2);
+  EXPECT_EQ(apMddFile::FrameIndex(1e300, 10), 0u);
 }
 
 TEST_F(ObjectReaderTest, HalfFramesRoundUpForTheSequence) {
@@ -530,6 +554,35 @@ TEST_F(ObjectReaderTest, ParametersInOrderWithDefaultsAndNames) {
     ASSERT_TRUE(reader->FindParam(index, name));
     EXPECT_TRUE(static_cast<const nxFile*>(reader->ParamPtr(index))->IsHidden());
   }
+}
+
+// The surface settings and the shader reach the loaded object's materials without a reload.
+TEST_F(ObjectReaderTest, SurfaceChangesAfterALoadReachTheLoadedMaterials) {
+  const nxScene* loaded = LoadAt(0);
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->NumMaterials(), 1u);
+  auto* shader = MakeNode<objtest::FuncShader>("reader_test_shader", root.get());
+  ASSERT_NE(shader, nullptr);
+  shader->SetName("Surf");
+  ASSERT_TRUE(reader->SetParam("surface_shader", nxString("Surf"), nxWhoUser));
+  auto material = [&]() { return *reader->LoadedScene()->GetPMaterial(1); };
+  EXPECT_EQ(material().surfaceShader, shader);
+  EXPECT_EQ(material().surfaceDisplacer, shader);
+  EXPECT_TRUE(material().doubleSided);
+  reader->SetParam("displacement_tolerance", 0.25, nullptr, false);
+  reader->SetParam("double-sided_surface", static_cast<unsigned char>(0), nullptr, false);
+  EXPECT_EQ(material().displacementTolerance, 0.25f);
+  EXPECT_FALSE(material().doubleSided);
+  EXPECT_EQ(reader->loads, 1);
+}
+
+// A reader's "flip_normals" shares the row of the smooth-normals switch; a generator hides it.
+TEST_F(ObjectReaderTest, FlipNormalsSitsOnTheSmoothNormalsRow) {
+  const std::vector<std::string> layout = objtest::ParamLayout(*reader, "use_smooth_normals");
+  const std::vector<std::string> expected = {"use_smooth_normals", "[5]", "flip_normals",
+                                             "render_method"};
+  ASSERT_GE(layout.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(layout.begin(), layout.begin() + 4), expected);
 }
 
 TEST_F(ObjectReaderTest, MddThatIsFoundButDoesNotOpenIsReported) {

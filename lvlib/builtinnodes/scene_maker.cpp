@@ -228,7 +228,7 @@ bool apSceneMaker::ImportMotionFile() {
   }
   UpdateParamFromAnim(positionIndex, frame);
   UpdateParamFromAnim(rotationIndex, frame);
-  if (reader.LineTooLong()) {
+  if (reader.Failed()) {
     nxError(reader.Failure());
     return false;
   }

@@ -14,9 +14,10 @@
 class apSceneMaker;
 class nxShader;
 
-// "Import chan file": imports the owner's motion file as one undo step.
+// Imports the owner's motion file as one undo step.
 class SceneMaker_ImportButton : public nxGuiPushButton {
  public:
+  SceneMaker_ImportButton() { text_ = "Import chan file"; }
   void OnClick() override;
   apSceneMaker* owner = nullptr;  // set by DeclareImportMotionFileParams
 };

@@ -462,6 +462,9 @@ TEST_F(SceneMakerNode, AngularHintsAndImportDefaults) {
   nxVector offset(1, 1, 1);
   node->GetParam("import_offset", offset, nullptr);
   ExpectNear(offset, 0, 0, 0);
+  ASSERT_TRUE(node->FindParam(index, "import_motion_button"));
+  EXPECT_STREQ(static_cast<nxGuiPushButton*>(node->ParamPtr(index))->Text().Str(),
+               "Import chan file");
 }
 
 std::vector<std::pair<nxBase*, std::vector<int32_t>>> gUndoRecords;

@@ -326,6 +326,42 @@ TEST(SkeletonGeneration, RelaxationStraightensABentTree) {
   }
 }
 
+TEST(SkeletonGeneration, TheTreeHoldsWhenTheReweightingMeasuresFromThePassStart) {
+  // Each tree edge is scaled by how the relaxed edge's direction compares, both taken from the
+  // positions the pass started with; the tree then holds and the passes end after one
+  // re-weighting. Measured from the relaxed positions, a second tree would differ. Expected
+  // values from scripts/make-skeleton-relaxation-case.py.
+  const std::vector<nxFVector> samples = {
+      {0, 0, 0}, {3, 2.5f, 0}, {0.5f, 2, 0}, {3, 1.5f, 0}, {3.5f, 1.5f, 0}};
+  const std::vector<nxFVector> joints = {{0, 0, 0},
+                                         {1.28616557f, 4.36875568f, 0},
+                                         {0.5f, 2, 0},
+                                         {1.71016013f, 4.02434487f, 0},
+                                         {2.21220275f, 4.06294781f, 0}};
+  const unsigned long kParents[] = {3, 1, 3, 4};  // joints of samples 2 ... 5
+  nxScene scene;
+  scene.Init();
+  for (const nxFVector& p : samples) scene.AddPoint({p.x, p.y, p.z});
+  CountingNode node;
+  nxSkeleton::Skeleton skeleton;
+  EXPECT_EQ(CaptureInfo(skeleton, scene, false, &node),
+            "JOINTS = 5\nEDGES = 10\nGRAPH = 5\nBONES = 4\n");
+  // One pass: three reports before it, its 1280 sweeps, one re-weighting of five, two after.
+  EXPECT_EQ(node.fractions.size(), 3u + 1280u + 5u + 2u);
+  ASSERT_EQ(skeleton.NumJoints(), 5);
+  for (int j = 0; j < 5; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_NEAR(skeleton.GetJoint(j + 1).v[0], joints[j].x, 1e-4);
+    EXPECT_NEAR(skeleton.GetJoint(j + 1).v[1], joints[j].y, 1e-4);
+  }
+  ASSERT_EQ(skeleton.NumBones(), 4);
+  for (int b = 1; b <= 4; ++b) {
+    SCOPED_TRACE(b);
+    EXPECT_EQ(skeleton.GetBone(b).joint1, static_cast<unsigned long>(b + 1));
+    EXPECT_EQ(skeleton.GetBone(b).joint2, kParents[b - 1]);
+  }
+}
+
 TEST(SkeletonGeneration, OneContractionStepMovesTheUnfrozenPoints) {
   // Five points, the last frozen, contracted once with h = 1.5 over themselves as samples. The
   // expected positions come from an independent double-precision reading of the step

@@ -35,7 +35,7 @@ bool apReadWorldFile(const nxString& path, apWorldFile& out) {
     if (count < 6) values[count] = v;
     ++count;
   }
-  if (reader.LineTooLong()) {
+  if (reader.Failed()) {
     nxError(reader.Failure());
     return false;
   }

@@ -255,7 +255,7 @@ bool apReadOldScript(const char* path) {
   // camera and the frame range stay as they were.
   while (reader.GetLine(line, kLineSize)) {
   }
-  if (reader.LineTooLong()) {
+  if (reader.Failed()) {
     nxError(reader.Failure());
     return false;
   }
@@ -264,7 +264,7 @@ bool apReadOldScript(const char* path) {
   gState.startFrame = 0;
   gState.metres = false;
   while (reader.GetLine(line, kLineSize)) RunLine(line);
-  if (reader.LineTooLong()) {
+  if (reader.Failed()) {
     nxError(reader.Failure());
     return false;
   }

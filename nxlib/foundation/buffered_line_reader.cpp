@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -33,6 +34,8 @@ void nxBufferedLineReader::Rewind() {
   dataEnded = false;
   linesRead_ = 0;
   lineTooLong_ = false;
+  readFailed_ = false;
+  readErrno_ = 0;
   failure_ = nxString();
   if (fileHandle) std::rewind(fileHandle);
 }
@@ -42,6 +45,7 @@ bool nxBufferedLineReader::LoadNextBlock() {
   const size_t n = std::fread(blockBuffer, 1, kBlockSize, fileHandle);
   if (n < kBlockSize) {
     if (std::ferror(fileHandle)) {
+      readErrno_ = errno != 0 ? errno : EIO;
       blockBytes = 0;
       return false;
     }
@@ -92,6 +96,7 @@ bool nxBufferedLineReader::PeekNextChar(char& c) {
   const int next = std::fgetc(fileHandle);
   if (next == EOF) {
     const bool failed = std::ferror(fileHandle) != 0;
+    if (failed) readErrno_ = errno != 0 ? errno : EIO;
     std::clearerr(fileHandle);
     fseeko(fileHandle, position, SEEK_SET);
     if (!failed) dataEnded = true;
@@ -166,7 +171,7 @@ struct StreamSource {
 }  // namespace
 
 char* nxBufferedLineReader::GetLine(char* buffer, size_t size) {
-  if (!buffer || size == 0 || !fileHandle || lineTooLong_) return nullptr;
+  if (!buffer || size == 0 || !fileHandle || lineTooLong_ || readFailed_) return nullptr;
   struct Source {
     nxBufferedLineReader& reader;
     // The end flag is set only at the true end of the data; anything else is a read error.
@@ -181,12 +186,19 @@ char* nxBufferedLineReader::GetLine(char* buffer, size_t size) {
       return Got::kByte;
     }
   } source{*this};
+  readErrno_ = 0;
   char* line = CollectLine(source, buffer, size, maxLineLength_, lineTooLong_);
+  const auto where = [&] {
+    return nxString(path_) + ": line " + nxString(std::to_string(linesRead_ + 1));
+  };
   if (line) {
     ++linesRead_;
   } else if (lineTooLong_) {
-    failure_ = nxString(path_) + ": line " + nxString(std::to_string(linesRead_ + 1)) +
-               " is longer than " + nxString(std::to_string(maxLineLength_)) + " bytes";
+    failure_ = where() + " is longer than " + nxString(std::to_string(maxLineLength_)) + " bytes";
+  } else if (!dataEnded) {
+    // Not the end: the file stopped answering (a disk error, a file cut on a network share).
+    readFailed_ = true;
+    failure_ = where() + " cannot be read: " + std::strerror(readErrno_ != 0 ? readErrno_ : EIO);
   }
   return line;
 }

@@ -31,9 +31,10 @@ class nxBufferedLineReader {
   void CloseFile();
   void Rewind();
   // The next line into `buffer` (at most size - 1 bytes, always terminated): a line that fits
-  // ends in "\n", a longer one is cut and its rest consumed. Null at the end of the data, on a
-  // read error, for a null buffer, a size of 0, no open file, and for a line longer than the
-  // bound (then LineTooLong() answers true and nothing more is read).
+  // ends in "\n", a longer one is cut and its rest consumed. Null at the end of the data, for a
+  // null buffer, a size of 0, no open file, on a read error (then ReadFailed() answers true) and
+  // for a line longer than the bound (then LineTooLong() answers true); after either of the
+  // last two nothing more is read.
   char* GetLine(char* buffer, size_t size);
   // For callers that count in int: a size below 1 reads nothing.
   char* GetLine(char* buffer, int size) {
@@ -44,6 +45,9 @@ class nxBufferedLineReader {
   bool LoadNextBlock();
 
   bool LineTooLong() const { return lineTooLong_; }
+  bool ReadFailed() const { return readFailed_; }
+  // Whether the reading stopped before the end of the data: the lines read so far are not all.
+  bool Failed() const { return lineTooLong_ || readFailed_; }
   // Why OpenFile or GetLine failed, naming the file (and the line): empty for a file that is
   // missing or unreadable and for the plain end of the data.
   const nxString& Failure() const { return failure_; }
@@ -60,6 +64,8 @@ class nxBufferedLineReader {
   std::string path_;
   uint64_t linesRead_ = 0;
   bool lineTooLong_ = false;
+  bool readFailed_ = false;
+  int readErrno_ = 0;  // of the failed read
   nxString failure_;
 };
 

@@ -237,6 +237,35 @@ TEST_F(LineFiles, LineLongerThanTheFormatAllowsIsAnErrorNamingFileAndLine) {
   }
 }
 
+// A read error is no end of the data: the reader says so, names the file and the reason, and
+// reads nothing more. /proc/self/mem is a regular file whose first bytes (address 0) never read.
+TEST_F(LineFiles, ReadErrorIsToldApartFromTheEnd) {
+  nxBufferedLineReader reader;
+  ASSERT_TRUE(reader.OpenFile("/proc/self/mem"));
+  char buffer[64];
+  EXPECT_EQ(reader.GetLine(buffer, sizeof buffer), nullptr);
+  EXPECT_TRUE(reader.ReadFailed());
+  EXPECT_TRUE(reader.Failed());
+  EXPECT_FALSE(reader.LineTooLong());
+  EXPECT_EQ(std::string(reader.Failure().Str()),
+            "/proc/self/mem: line 1 cannot be read: Input/output error");
+  EXPECT_EQ(reader.GetLine(buffer, sizeof buffer), nullptr);
+  EXPECT_TRUE(reader.ReadFailed());
+
+  // The plain end, with or without a last line end, and at a block boundary, fails nothing.
+  for (const std::string& bytes :
+       {std::string("a\nb"), std::string("a\n"), std::string(nxBufferedLineReader::kBlockSize, 'x'),
+        std::string(nxBufferedLineReader::kBlockSize - 1, 'x') + "\r", std::string()}) {
+    SCOPED_TRACE(bytes.size());
+    nxBufferedLineReader plain;
+    ASSERT_TRUE(plain.OpenFile(Write(bytes)));
+    Drain(plain, 4096);
+    EXPECT_FALSE(plain.ReadFailed());
+    EXPECT_FALSE(plain.Failed());
+    EXPECT_EQ(std::string(plain.Failure().Str()), "");
+  }
+}
+
 // A 3 GB file without a line end (sparse: nothing is stored) passed the 32-bit count of a line
 // and was written before the buffer; now the bound ends it after a megabyte.
 TEST_F(LineFiles, SparseThreeGigabyteFileWithoutLineEndStopsAtTheBound) {

@@ -561,7 +561,7 @@ bool nxBase::ParseMotionFile(int index, const char* path, std::vector<MotionKey>
     }
     keys.push_back(std::move(key));
   }
-  if (reader.LineTooLong()) {
+  if (reader.Failed()) {
     nxError(reader.Failure());
     return false;
   }
