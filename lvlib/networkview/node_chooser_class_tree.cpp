@@ -3,6 +3,7 @@
 
 #include <strings.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -13,6 +14,7 @@
 #include "nxlib/foundation/atomic_file.h"
 #include "nxlib/foundation/buffered_line_reader.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/report.h"
 #include "orvane/core/natural_order.h"
 #include "orvane/files/file.h"
 #include "orvane/files/file_manager.h"
@@ -347,11 +349,14 @@ bool LV2NodeChooserClassTree::GetFavouritesFile(bool create, Orvane::OVFile& fil
 void LV2NodeChooserClassTree::LoadFavourites() {
   favourites_.clear();
   favouritesLoaded_ = true;
+  favouritesUnread_ = false;
   Orvane::OVFile file;
   std::string path;
   if (GetFavouritesFile(false, file) && file.DoYouExist() && file.GetFullPath(path)) {
     nxBufferedLineReader reader;
-    if (reader.OpenFile(path)) {
+    const bool opened = reader.OpenFile(path);
+    const int openErrno = errno;
+    if (opened) {
       char line[kFavouritesLineBuffer];
       while (reader.GetLine(line, kFavouritesLineBuffer)) {
         const size_t length = std::strlen(line);
@@ -359,11 +364,22 @@ void LV2NodeChooserClassTree::LoadFavourites() {
         AddFavourite(nxString(line), false);
       }
     }
+    // Saving over a list that was read only in part (or not at all) would drop the rest.
+    if (!opened || reader.Failed()) {
+      favouritesUnread_ = true;
+      const nxString why =
+          reader.Failure().Length() > 0
+              ? reader.Failure()
+              : nxString(path.c_str()) + ": " +
+                    (openErrno != 0 ? std::strerror(openErrno) : "cannot be opened");
+      nxError(why + "; the favourite nodes are not saved over it");
+    }
   }
   favouritesChanged_ = false;
 }
 
 void LV2NodeChooserClassTree::SaveFavourites() {
+  if (favouritesUnread_) return;
   Orvane::OVFile file;
   std::string path;
   if (!GetFavouritesFile(true, file) || !file.DoYouExist() || !file.GetFullPath(path)) return;

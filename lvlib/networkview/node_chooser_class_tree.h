@@ -125,4 +125,5 @@ class LV2NodeChooserClassTree : public Orvane::OVMessenger,
   uint32_t nextFavourite_ = 1;
   bool favouritesLoaded_ = false;
   bool favouritesChanged_ = false;  // since the last load or save
+  bool favouritesUnread_ = false;   // the last load failed part-way: the file is not saved over
 };

@@ -344,6 +344,50 @@ TEST_F(NodeChooserClassTreeTest, AFavouritesLineKeepsItsFirst1023Characters) {
   EXPECT_EQ(favourites[1], "next");
 }
 
+// A list read only in part is never saved over: the lines after the failure would be lost.
+TEST_F(NodeChooserClassTreeTest, AFavouritesFileThatFailsPartWayIsReportedAndNotSavedOver) {
+  const std::string longLine = "x\n" + std::string((size_t{1} << 20) + 1, 'q') + "\ny\n";
+  struct Case {
+    const char* name;
+    bool throughMem;  // a link to /proc/self/mem: a regular file whose first read fails
+    std::vector<std::string> loaded;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"read error", true, {}, "line 1 cannot be read: Input/output error"},
+      {"endless line", false, {"x"}, "is longer than 1048576 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFavourites(longLine);
+    if (c.throughMem) {
+      boost::filesystem::remove(FavouritesPath());
+      boost::filesystem::create_symlink("/proc/self/mem", FavouritesPath());
+    }
+    testing::internal::CaptureStderr();
+    tree.LoadFavourites();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Favourites(tree), c.loaded);
+    EXPECT_NE(errors.find(std::string("ERROR: ") + FavouritesPath()), std::string::npos) << errors;
+    EXPECT_NE(errors.find(c.reason), std::string::npos) << errors;
+    EXPECT_NE(errors.find("; the favourite nodes are not saved over it"), std::string::npos);
+    tree.AddFavourite("z", true);
+    tree.SaveFavourites();
+    EXPECT_EQ(Favourites(tree).back(), "z");
+    if (c.throughMem) {
+      EXPECT_TRUE(boost::filesystem::is_symlink(FavouritesPath()));
+      boost::filesystem::remove(FavouritesPath());
+    } else {
+      EXPECT_EQ(ReadFavourites(), longLine);
+    }
+  }
+  // A file that reads whole is saved again.
+  WriteFavourites("x\n");
+  tree.LoadFavourites();
+  tree.AddFavourite("z", true);
+  EXPECT_EQ(ReadFavourites(), "x\nz\n");
+}
+
 TEST_F(NodeChooserClassTreeTest, AddingAndRemovingFavourites) {
   WriteFavourites("x\ny\n");
   tree.LoadFavourites();
