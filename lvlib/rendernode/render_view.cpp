@@ -203,6 +203,9 @@ bool apRenderView::CanYouClose() {
 }
 
 void apRenderView::Setup() {
+  Orvane::OVRect content;
+  Orvane::OVRectSetXYWidthHeight(content, 100, 100, 640, 500);
+  SetContentBounds(content, false);
   if (LV2Core* core = LV2Core::Instance()) ListenTo(core);
   saveButton.enabled = false;
   ShowButtonState(saveButton);

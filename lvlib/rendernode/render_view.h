@@ -121,7 +121,8 @@ class apRenderView : public apRenderViewQt {
                const Orvane::OVRect& bounds);
   ~apRenderView() override;
 
-  // Empty status, the disabled Save button, listening to the hub, a 640 x 480 picture.
+  // Content of 640 x 500 at (100, 100), empty status, the disabled Save button, listening to
+  // the hub, a 640 x 480 picture.
   void Setup() override;
   // The hub's render status (message 10111) sets the buttons; a click of Save saves.
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -13,22 +14,28 @@
 
 #include "lvlib/app/ap_main.h"
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/command_line.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
+#include "lvlib/app/shipped_descriptions.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/dialogs.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/rendernode/rendered_image_set.h"
+#include "lvlib/rendernode/writer_options_dialogs.h"
 #include "nxlib/image/colour_filter.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_list.h"
+#include "nxlib/image/image_writer.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/class_pool.h"
 #include "orvane/controls/menu_panel_button.h"
 #include "orvane/controls/placard.h"
 #include "orvane/controls/push_button.h"
 #include "orvane/controls/static_text.h"
 #include "orvane/core/message_ids.h"
+#include "orvane/input/cursor.h"
 #include "orvane/testing/recording_menu_imp.h"
 #include "orvane/testing/recording_platform.h"
 #include "orvane/windows/menu.h"
@@ -272,16 +279,15 @@ TEST_F(PanView, TheCursorTimerFollowsTheActionOnlyOverAVisibleActiveWindow) {
   ASSERT_NE(zoomKeys, 0u);
   const Case kCases[] = {
       {"pan", true, true, true, apRenderViewManip::kPanKey, Cursor::kPan, "Cursor 11"},
-      // Without their pictures the zoom cursors are the arrow.
-      {"zoom in", true, true, true, apRenderViewManip::kZoomInKey, Cursor::kZoomWheel, "Cursor 1"},
-      {"zoom out", true, true, true, apRenderViewManip::kZoomOutKey, Cursor::kZoomWheel,
-       "Cursor 1"},
+      // The zoom cursors: their pictures, or the arrow without them (null below).
+      {"zoom in", true, true, true, apRenderViewManip::kZoomInKey, Cursor::kZoomWheel, nullptr},
+      {"zoom out", true, true, true, apRenderViewManip::kZoomOutKey, Cursor::kZoomWheel, nullptr},
       {"zoom in, keys let go", true, true, true, -apRenderViewManip::kZoomInKey, Cursor::kArrow,
        "Cursor 1"},
       {"zoom out, keys let go", true, true, true, -apRenderViewManip::kZoomOutKey, Cursor::kArrow,
        "Cursor 1"},
       {"windowed", true, true, true, apRenderViewManip::kWindowedZoomKey, Cursor::kWindowedZoom,
-       "Cursor 1"},
+       nullptr},
       {"no action", true, true, true, 0, Cursor::kArrow, "Cursor 1"},
       {"mouse outside", true, true, false, apRenderViewManip::kPanKey, Cursor::kArrow, nullptr},
       {"hidden", false, true, true, apRenderViewManip::kPanKey, Cursor::kArrow, nullptr},
@@ -304,7 +310,20 @@ TEST_F(PanView, TheCursorTimerFollowsTheActionOnlyOverAVisibleActiveWindow) {
     view.CursorTimer().Fired();
     EXPECT_EQ(view.CurrentCursor(), c.cursor);
     EXPECT_EQ(view.NavigationAction(), c.action < 0 ? 0 : c.action);
-    EXPECT_EQ(platform.log, c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
+    const char* told = c.told;
+    if (c.cursor == Cursor::kZoomWheel || c.cursor == Cursor::kWindowedZoom) {
+      // Whether the picture loads depends on the resources earlier tests left.
+      Orvane::OVCursor picture;
+      const bool loads = picture.CreateFromResource(
+          "", c.cursor == Cursor::kZoomWheel ? "zoom_wheel_cursor" : "zoom_windowed_cursor",
+          Orvane::OVPoint(1, 1));
+      told = loads ? "Custom cursor" : "Cursor 1";
+      platform.log.erase(
+          std::remove_if(platform.log.begin(), platform.log.end(),
+                         [](const std::string& l) { return l.rfind("Load", 0) == 0; }),
+          platform.log.end());
+    }
+    EXPECT_EQ(platform.log, told ? std::vector<std::string>{told} : std::vector<std::string>{});
   }
   platform.modifierKeys = 0;
   // The set-preview button without a window or picture does nothing.
@@ -1246,11 +1265,20 @@ TEST_F(PanView, TheToolbarsButtonsAndMenus) {
   EXPECT_TRUE(view.ChannelMenu()->IsMenuItemChecked(3003, false));
   EXPECT_FALSE(view.ChannelMenu()->IsMenuItemChecked(3000, false));
 
+  platform.windowCallsLogged = true;
+  platform.log.clear();
   view.Setup();
+  platform.windowCallsLogged = false;
+  // top, left, bottom, right
+  EXPECT_EQ(platform.log.at(0), "Content 100,100,600,740");
   Orvane::OVPoint minimum;
   view.GetMinimumSize(minimum);
   EXPECT_EQ(minimum.x, 430);
   EXPECT_EQ(minimum.y, 180);
+  // The window the application makes is titled "RenderView".
+  Orvane::OVRect bounds;
+  apRenderViewManip made(nullptr, 4, 0, bounds);
+  EXPECT_EQ(made.GetCreationTitle(), "RenderView");
 }
 
 // A click of each panel button reaches its handler.
@@ -1278,6 +1306,49 @@ TEST(RenderView, AClickOnAPanelButtonReachesItsHandler) {
   window.SetActiveRenderNode(nullptr);
 }
 
+// Saving the alpha image asks first and goes on only on OK; a viewed image missing from the
+// bundle is reported and nothing is asked.
+TEST_F(RenderViewOfANode, SavingTheAlphaImageAsksFirstAndAMissingImageIsReported) {
+  Orvane::recording::RecordingPlatform platform;
+  const int savedBoxes = apCommandLine.messageBoxesAllowed;
+  apCommandLine.messageBoxesAllowed = 1;
+  auto asked = [&](const char* prefix) {
+    int n = 0;
+    for (const std::string& line : platform.log) n += line.rfind(prefix, 0) == 0;
+    return n;
+  };
+  view.SetChannel(3);
+  for (int answer : {1, 0}) {  // Cancel, OK
+    SCOPED_TRACE(answer);
+    platform.log.clear();
+    platform.messageBoxAnswer = answer;
+    testing::internal::CaptureStdout();
+    view.SaveViewedImage();
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(platform.log.empty());
+    EXPECT_NE(platform.log[0].find("|This will save the Alpha image being viewed, not the RGB "
+                                   "image.|"),
+              std::string::npos);
+    EXPECT_EQ(asked("SaveDialog"), answer == 0 ? 1 : 0);
+  }
+  view.SetChannel(7);
+  nxFImageList empty;
+  nxFImageList* images = Bundle().images;
+  Bundle().images = &empty;
+  platform.log.clear();
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  view.SaveViewedImage();
+  testing::internal::GetCapturedStdout();
+  const std::string said = testing::internal::GetCapturedStderr();
+  Bundle().images = images;
+  EXPECT_NE(said.find("ERROR: GetViewedImage failed. Please report this error to Brightfold "
+                      "Software."),
+            std::string::npos);
+  EXPECT_EQ(asked("SaveDialog"), 0);
+  apCommandLine.messageBoxesAllowed = savedBoxes;
+}
+
 // Save reaches the Save command, which asks for a name once there is an image to save.
 TEST_F(RenderViewOfANode, AClickOnSaveAsksForTheFileName) {
   Orvane::recording::RecordingPlatform platform;
@@ -1289,6 +1360,123 @@ TEST_F(RenderViewOfANode, AClickOnSaveAsksForTheFileName) {
   EXPECT_EQ(asked, 1);
   // The set-preview button's click is taken as well.
   view.SetPreviewButton()->Action();
+}
+
+}  // namespace
+
+namespace {
+
+// What the last write handed its writer.
+struct ViewedWrite {
+  std::string writer;
+  const nxImage* image = nullptr;
+  int tiffBits = 0, exrType = 0;
+  const nxFColFilter* filter = nullptr;
+};
+ViewedWrite gViewedWrite;
+
+class ViewedImageWriter : public nxImageWriter {
+ public:
+  explicit ViewedImageWriter(const char* name) : name_(name) {}
+  bool WriteFile(const nxImage& image, const nxString&,
+                 const nxImageWriterFormatInfo* info) override {
+    gViewedWrite = {name_, &image, info ? info->GetTiffBitsPerChannel() : 0,
+                    info ? info->GetExrPixelType() : 0,
+                    info ? info->GetToneMapAndGammaFilter() : nullptr};
+    return true;
+  }
+
+ private:
+  const char* name_;
+};
+
+constexpr const char* kViewedWriters[] = {"image_writer_exr", "image_writer_tiff",
+                                          "image_writer_hdr"};
+template <int K>
+nxBase* CreateViewedWriter() {
+  return new ViewedImageWriter(kViewedWriters[K]);
+}
+void DestroyViewedWriter(nxBase* node) { delete node; }
+
+// The options dialogs answered OK (the TIFF one with the bits asked for) write the float image
+// for EXR, HDR and 16-bit TIFF, the TIFF through the bundle's filter of the image viewed, and the
+// byte display image for 8-bit TIFF. Run in a process of its own: writer classes stay registered
+// for the process, and other tests register writers of these names.
+TEST_F(RenderViewOfANode, TheOptionsAnsweredDecideWhichImageIsWrittenAndThroughWhichFilter) {
+  auto saveEachWay = [&] {
+    nxClasses.AddClass("image_writer", kViewedWriters[0], &CreateViewedWriter<0>,
+                       &DestroyViewedWriter, nxString());
+    nxClasses.AddClass("image_writer", kViewedWriters[1], &CreateViewedWriter<1>,
+                       &DestroyViewedWriter, nxString());
+    nxClasses.AddClass("image_writer", kViewedWriters[2], &CreateViewedWriter<2>,
+                       &DestroyViewedWriter, nxString());
+    Orvane::recording::RecordingPlatform platform;
+    lvtest::ScopedShippedDescriptions shipped;
+    HubListener hub;
+    nxRenderedImageBundle& b = Bundle();
+    unsigned long rgb = 0, alpha = 0;
+    b.images->FindType(lvRgb, rgb);
+    b.images->FindType(lvAlpha, alpha);
+    std::string wrong;
+    if (!b.colourFilter || !b.alphaFilter || b.colourFilter == b.alphaFilter)
+      wrong += "the bundle lacks two filters\n";
+    int bits = 16;
+    int dialogs = 0;
+    platform.onModalLoop = [&](Orvane::OVDialog* d) {
+      ++dialogs;
+      if (auto* tiff = dynamic_cast<apSaveTIFFOptionsDialog*>(d)) {
+        tiff->Radio(bits == 8 ? apSaveTIFFOptionsDialog::kBits8 : apSaveTIFFOptionsDialog::kBits16)
+            ->SetValue(1, 1);
+        tiff->Button(apSaveTIFFOptionsDialog::kOK)->Action();
+      } else if (auto* exr = dynamic_cast<apSaveEXROptionsDialog*>(d)) {
+        exr->Button(apSaveEXROptionsDialog::kOK)->Action();
+      }
+    };
+    struct Case {
+      const char* what;
+      int channel;  // 7: RGB
+      int filter, bits;
+      const char* writer;
+      const nxImage* image;
+      const nxFColFilter* toneMap;
+      int dialogs;
+    };
+    const Case kCases[] = {
+        {"rgb as 16-bit tiff", 7, 4, 16, "image_writer_tiff", b.images->Image(rgb), b.colourFilter,
+         1},
+        {"alpha as 16-bit tiff", 3, 4, 16, "image_writer_tiff", b.images->Image(alpha),
+         b.alphaFilter, 1},
+        {"rgb as 8-bit tiff", 7, 4, 8, "image_writer_tiff", b.colourImage, nullptr, 1},
+        {"alpha as 8-bit tiff", 3, 4, 8, "image_writer_tiff", b.alphaImage, nullptr, 1},
+        {"rgb as exr", 7, 3, 0, "image_writer_exr", b.images->Image(rgb), nullptr, 1},
+        {"rgb as hdr", 7, 5, 0, "image_writer_hdr", b.images->Image(rgb), nullptr, 0},
+    };
+    for (const Case& c : kCases) {
+      view.SetChannel(7);
+      view.SetChannel(c.channel);
+      bits = c.bits;
+      dialogs = 0;
+      hub.saved.clear();
+      gViewedWrite = ViewedWrite();
+      testing::internal::CaptureStdout();
+      const bool saved = view.SaveViewedImageAs(c.filter, nxString("/tmp/lv_viewed_never"));
+      testing::internal::GetCapturedStdout();
+      const ViewedWrite& w = gViewedWrite;
+      const size_t told = c.channel == 7 ? 1 : 0;
+      if (!saved || w.writer != c.writer || w.image != c.image || w.filter != c.toneMap ||
+          (c.bits && w.tiffBits != c.bits) || dialogs != c.dialogs || hub.saved.size() != told)
+        wrong += std::string(c.what) + ": saved " + std::to_string(saved) + " by " + w.writer +
+                 " bits " + std::to_string(w.tiffBits) + " dialogs " + std::to_string(dialogs) +
+                 " told " + std::to_string(hub.saved.size()) + "\n";
+      if (c.filter == 3 && w.exrType != nxImageWriterFormatInfo::kExrHalf)
+        wrong += "the exr options start at half\n";
+    }
+    std::fputs(wrong.c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(wrong.empty() ? 0 : 1);
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(saveEachWay(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
