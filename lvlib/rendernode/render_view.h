@@ -272,6 +272,9 @@ class apRenderViewManip : public apRenderView {
   // the two zoom cursors are the view's own pictures.
   void UpdateCursor();
   Cursor CurrentCursor() const { return cursor_; }
+  // The two zoom cursors' pictures, the standard cursor where they did not load.
+  const Orvane::OVCursor& ZoomWheelCursor() const { return zoomWheelCursor_; }
+  const Orvane::OVCursor& WindowedZoomCursor() const { return windowedZoomCursor_; }
   bool IsMouseInside() const { return mouseInside_; }
   // The set-preview button: the kept picture becomes the project's preview.
   void SetPreviewClicked();

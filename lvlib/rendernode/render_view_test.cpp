@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -312,16 +311,11 @@ TEST_F(PanView, TheCursorTimerFollowsTheActionOnlyOverAVisibleActiveWindow) {
     EXPECT_EQ(view.NavigationAction(), c.action < 0 ? 0 : c.action);
     const char* told = c.told;
     if (c.cursor == Cursor::kZoomWheel || c.cursor == Cursor::kWindowedZoom) {
-      // Whether the picture loads depends on the resources earlier tests left.
-      Orvane::OVCursor picture;
-      const bool loads = picture.CreateFromResource(
-          "", c.cursor == Cursor::kZoomWheel ? "zoom_wheel_cursor" : "zoom_windowed_cursor",
-          Orvane::OVPoint(1, 1));
-      told = loads ? "Custom cursor" : "Cursor 1";
-      platform.log.erase(
-          std::remove_if(platform.log.begin(), platform.log.end(),
-                         [](const std::string& l) { return l.rfind("Load", 0) == 0; }),
-          platform.log.end());
+      // Whether the picture loaded depends on the resources earlier tests left.
+      const Orvane::OVCursor& picture =
+          c.cursor == Cursor::kZoomWheel ? view.ZoomWheelCursor() : view.WindowedZoomCursor();
+      const bool loaded = picture.GetCursorType().GetType() == Orvane::OVCursorType::kCustom;
+      told = loaded ? "Custom cursor" : "Cursor 1";
     }
     EXPECT_EQ(platform.log, told ? std::vector<std::string>{told} : std::vector<std::string>{});
   }
