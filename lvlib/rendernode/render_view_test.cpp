@@ -1031,6 +1031,7 @@ TEST_F(PanView, MouseEventsActThroughTheRenderViewBindings) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     view.ChooseZoomMenuItem(c.from == 1 ? 2007 : 2010);
+    view.SetNavigationAction(0);
     view.HorizontalScrollBar().SetValue(100, 1);
     view.VerticalScrollBar().SetValue(100, 1);
     std::unique_ptr<ViewBinding> binding;
@@ -1052,6 +1053,10 @@ TEST_F(PanView, MouseEventsActThroughTheRenderViewBindings) {
       EXPECT_EQ(view.HandleMouseEvent(e), c.handled);
     }
     EXPECT_NEAR(view.Zoom(), c.zoom, 1e-5);
+    // A zoom by the wheel is the action the cursor follows.
+    const bool wheelZoom =
+        c.kind == wheel && (c.action == RV::kZoomInKey || c.action == RV::kZoomOutKey);
+    EXPECT_EQ(view.NavigationAction(), wheelZoom ? c.action : 0);
     // The canvas takes the zoomed size.
     EXPECT_EQ(view.Canvas().GetWidth(), static_cast<int>(2000 * view.Zoom()));
     EXPECT_EQ(view.Canvas().GetHeight(), static_cast<int>(500 * view.Zoom()));
