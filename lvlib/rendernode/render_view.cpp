@@ -20,8 +20,16 @@
 #include "nxlib/image/image_writer.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/render/rendered_image_bundle.h"
+#include "orvane/controls/menu_panel_button.h"
+#include "orvane/controls/placard.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/core/event_manager.h"
 #include "orvane/core/message_ids.h"
 #include "orvane/input/cursor_manager.h"
+#include "orvane/windows/contextual_menu.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 #include "orvane/windows/message_box.h"
 
 namespace {
@@ -76,20 +84,69 @@ const apRenderViewBitmap::Pixel& apRenderViewBitmap::GetPixel(int x, int y) cons
 // ---- controls
 
 apRenderViewQt::apRenderViewQt(Orvane::OVCommander* supervisor)
-    : Orvane::OVWindow(supervisor, kFloatingWindowType) {}
+    : Orvane::OVWindow(supervisor, kFloatingWindowType) {
+  MakeControls();
+}
 
 apRenderViewQt::apRenderViewQt(Orvane::OVCommander* supervisor, Orvane::OVWindowType type,
                                uint32_t flags, const Orvane::OVRect& bounds)
-    : Orvane::OVWindow(supervisor, type, flags, bounds, kTitle, nullptr) {}
+    : Orvane::OVWindow(supervisor, type, flags, bounds, kTitle, nullptr) {
+  MakeControls();
+}
+
+void apRenderViewQt::MakeControls() {
+  for (Button* b : {&renderButton, &pauseButton, &stopButton}) MakeButton(*b);
+  Orvane::OVRect r;
+  Orvane::OVRectSetXYWidthHeight(r, 0, 0, 300, 16);
+  statusControl_ = new Orvane::OVStaticText(r, std::string(), *this, 0);
+  statusControl_->SetFontType(Orvane::OVControlFontType(3));
+}
+
+void apRenderViewQt::MakeButton(Button& button) {
+  Orvane::OVRect r;
+  Orvane::OVRectSetXYWidthHeight(r, 0, 0, 80, 20);
+  button.control = new Orvane::OVPushButton(r, button.caption.Str(), *this, 0);
+  ListenTo(button.control, Orvane::kOVActionMessage, Orvane::OVMessageRouterBase(this));
+  ShowButtonState(button);
+}
+
+void apRenderViewQt::ShowButtonState(const Button& button) {
+  Orvane::OVPushButton* c = button.control;
+  if (!c) return;
+  if (button.shown) {
+    c->Show();
+  } else {
+    c->Hide();
+  }
+  if (button.enabled) {
+    c->Enable();
+  } else {
+    c->Disable();
+  }
+  c->SetText(button.caption.Str());
+}
+
+void apRenderViewQt::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
+  if (message.GetMessageID() == Orvane::kOVActionMessage && sender) {
+    if (sender == stopButton.control) return StopClicked();
+    if (sender == renderButton.control) return RenderClicked();
+    if (sender == pauseButton.control) return PauseClicked();
+  }
+  Orvane::OVWindow::ReceiveAMessage(sender, message);
+}
 
 // ---- plain view
 
 apRenderView::apRenderView(apApplicationWindow* window)
-    : apRenderViewQt(window), soloFilter(&kIdentity), window_(window) {}
+    : apRenderViewQt(window), soloFilter(&kIdentity), window_(window) {
+  MakeButton(saveButton);
+}
 
 apRenderView::apRenderView(apApplicationWindow* window, Orvane::OVWindowType type, uint32_t flags,
                            const Orvane::OVRect& bounds)
-    : apRenderViewQt(window, type, flags, bounds), soloFilter(&kIdentity), window_(window) {}
+    : apRenderViewQt(window, type, flags, bounds), soloFilter(&kIdentity), window_(window) {
+  MakeButton(saveButton);
+}
 
 apRenderView::~apRenderView() {
   // The project forgets its view, and a render that draws into it ends with it.
@@ -102,6 +159,8 @@ apRenderView::~apRenderView() {
 }
 
 void apRenderView::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
+  if (message.GetMessageID() == Orvane::kOVActionMessage && sender && sender == saveButton.control)
+    return SaveViewedImage();
   if (message.GetMessageID() == kRenderStatusMessage && message.GetData()) {
     const auto& s = *static_cast<const LV2RenderStatusMessageData*>(message.GetData());
     UpdateButtons(s.rendering != 0, s.paused != 0, s.hasRenderedImage != 0);
@@ -144,8 +203,12 @@ bool apRenderView::CanYouClose() {
 }
 
 void apRenderView::Setup() {
+  Orvane::OVRect content;
+  Orvane::OVRectSetXYWidthHeight(content, 100, 100, 640, 500);
+  SetContentBounds(content, false);
   if (LV2Core* core = LV2Core::Instance()) ListenTo(core);
   saveButton.enabled = false;
+  ShowButtonState(saveButton);
   SetStatusText("");
   status_ = nxString();
   SetImageSize(640, 480, 1.0);
@@ -229,6 +292,7 @@ void apRenderView::SetStatusText(const char* text) {
   const nxString value(text ? text : "");
   if (value == LastStatusText()) return;
   status_ = value;
+  if (statusControl_) statusControl_->SetText(value.Str());
   LastStatusText() = value;
 }
 
@@ -247,6 +311,8 @@ void apRenderView::UpdateButtons(bool rendering, bool paused, bool hasImage) {
     saveButton.enabled = hasImage;
   }
   if (!paused) pauseButton.caption = nxString("&Pause");
+  for (const Button* b : {&renderButton, &pauseButton, &saveButton, &stopButton})
+    ShowButtonState(*b);
 }
 
 void apRenderView::SetChannel(int channel) {
@@ -350,23 +416,95 @@ const apRenderViewManip::MenuItem apRenderViewManip::kZoomMenu[11] = {
 const apRenderViewManip::ChannelItem apRenderViewManip::kChannelMenu[5] = {
     {3000, "RGB"}, {3001, "Red"}, {3002, "Green"}, {3003, "Blue"}, {3004, "Alpha"}};
 
+namespace {
+
+constexpr int kToolbarHeight = 20;
+constexpr char kZoomTooltip[] = "Zoom the render.";
+constexpr char kChannelTooltip[] = "Choose image channels to view (RGBA).";
+constexpr char kSetPreviewTooltip[] =
+    "Click to make this render the preview for the current project.";
+
+}  // namespace
+
 apRenderViewManip::apRenderViewManip(apApplicationWindow* window) : apRenderView(window) {
-  ListenToParts();
+  MakeParts();
 }
 
 apRenderViewManip::apRenderViewManip(apApplicationWindow* window, Orvane::OVWindowType type,
                                      uint32_t flags, const Orvane::OVRect& bounds)
     : apRenderView(window, type, flags, bounds) {
-  ListenToParts();
+  MakeParts();
 }
 
-void apRenderViewManip::ListenToParts() {
+// The menus go before the window deletes the buttons, which only point at them.
+apRenderViewManip::~apRenderViewManip() {
+  cursorTimer_.Stop();
+  popUpMenu_.reset();
+  channelMenu_.reset();
+  zoomMenu_.reset();
+}
+
+void apRenderViewManip::MakeParts() {
+  using namespace Orvane;
+  OVRect r;
+  OVRectSetXYWidthHeight(r, 0, 0, kMaxContentWidth, kToolbarHeight);
+  placard_ = new OVPlacard(r, *this, 0);
+  placard_->BindToOwningWindow(kOVEdgeRight, kOVEdgeRight);
+
+  zoomMenu_ = std::make_unique<OVMenu>();
+  popUpMenu_ = std::make_unique<OVContextualMenu>();
+  for (const MenuItem& z : kZoomMenu) {
+    OVMenuItem item;
+    item.SetItemID(static_cast<uint32_t>(z.id));
+    if (z.id == 2002) {
+      item.SetSeparator(true);
+    } else {
+      item.SetText(z.text);
+    }
+    zoomMenu_->AppendAMenuItem(item);
+    popUpMenu_->AppendAMenuItem(item);
+  }
+  channelMenu_ = std::make_unique<OVMenu>();
+  for (const ChannelItem& c : kChannelMenu) {
+    OVMenuItem item;
+    item.SetItemID(static_cast<uint32_t>(c.id));
+    item.SetText(c.text);
+    channelMenu_->AppendAMenuItem(item);
+  }
+
+  OVRectSetXYWidthHeight(r, 2, 0, 24, kToolbarHeight);
+  zoomButton_ = new OVMenuPanelButton(r, std::string(), zoomMenu_.get(), 0, 0, *this, 0);
+  zoomButton_->SetImage("", "render_zoom");
+  zoomButton_->SetTooltip(kZoomTooltip);
+  OVRectSetXYWidthHeight(r, 26, 0, 24, kToolbarHeight);
+  channelButton_ = new OVMenuPanelButton(r, std::string(), channelMenu_.get(), 0, 0, *this, 0);
+  channelButton_->SetImage("", "channels_button");
+  channelButton_->SetTooltip(kChannelTooltip);
+  OVRectSetXYWidthHeight(r, 50, 0, 24, kToolbarHeight);
+  setPreviewButton_ = new OVPushButton(r, std::string(), *this, 0);
+  setPreviewButton_->SetImage("", "render_set_preview");
+  setPreviewButton_->SetTooltip(kSetPreviewTooltip);
+
+  // Missing cursor pictures leave the standard cursor.
+  zoomWheelCursor_.CreateFromResource("", "zoom_wheel_cursor", OVPoint(1, 1));
+  windowedZoomCursor_.CreateFromResource("", "zoom_windowed_cursor", OVPoint(1, 1));
+
   ListenTo(&scroller_);
   ListenTo(&horizontal_);
   ListenTo(&vertical_);
+  // Only the canvas's mouse: its own bounds changes come from the view.
+  ListenTo(&canvas_, {kOVMouseEventMessage, kOVMouseEnteredMessage, kOVMouseExitedMessage},
+           OVMessageRouterBase(this));
   ListenTo(&tracker_);
   ListenTo(&cursorTimer_);
+  ListenTo(zoomButton_);
+  ListenTo(channelButton_);
+  ListenTo(setPreviewButton_);
+  ListenTo(channelMenu_.get(), kOVPrepareMenuMessage, OVMessageRouterBase(this));
+  ListenTo(popUpMenu_.get(), kOVMenuItemSelectedMessage, OVMessageRouterBase(this));
 }
+
+Orvane::OVMenu* apRenderViewManip::PopUpMenu() const { return popUpMenu_.get(); }
 
 void apRenderViewManip::SetImageSizeAndFit(int width, int height, bool fit, double pixelAspect) {
   pixelAspect_ = pixelAspect;
@@ -397,6 +535,7 @@ void apRenderViewManip::SetImageSizeAndFit(int width, int height, bool fit, doub
 
 void apRenderViewManip::Setup() {
   apRenderView::Setup();
+  SetMinimumSize(kMinimumWidth, kMinimumHeight);
   cursorTimer_.Start(100, Orvane::kOVTimebaseMilliseconds, false);
   const nxRenderedImageBundle* bundle = GetImageBundle();
   const nxBImage* kept = bundle ? bundle->colourImage : nullptr;
@@ -440,9 +579,11 @@ bool apRenderViewManip::HandleKeyAction(int action, int kind) {
       break;
     case kBestFitKey:
       ZoomToFit();
+      RefitCanvas();
       break;
     case kShowFullSize:
       ZoomTo(1.0f);
+      RefitCanvas();
       break;
     default:
       if (action < kToggleSoloRedKey || action > kToggleSoloAlphaKey) return false;
@@ -477,7 +618,8 @@ void apRenderViewManip::HandleWheelAction(int action, int delta) {
   UpdateTitle();
 }
 
-void apRenderViewManip::HandleButtonReleaseAction(int action) {
+void apRenderViewManip::HandleButtonReleaseAction(int action, const Orvane::OVPoint& at) {
+  if (action == kContextClick) return PopUpZoomMenu(at);
   if (action == kBestFitKey) {
     ZoomToFit();
   } else if (action == kShowFullSize) {
@@ -485,7 +627,74 @@ void apRenderViewManip::HandleButtonReleaseAction(int action) {
   } else {
     return;
   }
+  RefitCanvas();
   UpdateTitle();
+}
+
+void apRenderViewManip::PopUpZoomMenu(const Orvane::OVPoint& at) {
+  // The choice arrives as the menu's item-selected message while it shows.
+  if (popUpMenu_) popUpMenu_->Show(&canvas_, Orvane::OVPointGlobalToLocal(&canvas_, at));
+}
+
+namespace {
+
+int RenderViewAction(const Orvane::OVMouseEvent& event) {
+  return static_cast<int>(
+      LV2InputBindingManager::Instance()->ActionForMouseEvent(kLV2RenderViewDomain, event));
+}
+
+}  // namespace
+
+bool apRenderViewManip::HandleKeyEvent(Orvane::OVKeyEvent& event) {
+  if (Orvane::OVWindow::HandleKeyEvent(event)) return true;
+  const int action = static_cast<int>(
+      LV2InputBindingManager::Instance()->ActionForKeyEvent(kLV2RenderViewDomain, event));
+  bool handled = false;
+  if (action == kContextClick) {
+    if (mouseInside_) {
+      Orvane::OVEventManager* events = Orvane::OVEventManager::Instance();
+      PopUpZoomMenu(events ? events->GetGlobalMousePosition() : Orvane::OVPoint());
+      handled = true;
+    }
+  } else {
+    handled = HandleKeyAction(action, static_cast<int>(event.kind));
+  }
+  if (handled) event.handled = 1;
+  return handled;
+}
+
+bool apRenderViewManip::HandleMouseEvent(Orvane::OVMouseEvent& event) {
+  if (Orvane::OVWindow::HandleMouseEvent(event)) return true;
+  return HandleMappedMouseEvent(event);
+}
+
+bool apRenderViewManip::HandleMappedMouseEvent(Orvane::OVMouseEvent& event) {
+  const int action = RenderViewAction(event);
+  bool handled = false;
+  switch (event.kind) {
+    case Orvane::OVMouseEvent::kWheelMoved:
+      handled = (action >= kScrollXLeftKey && action <= kScrollYDownKey) || action == kZoomInKey ||
+                action == kZoomOutKey;
+      if (!handled) break;
+      // The zoom-wheel cursor shows while the zoom's modifiers stay held.
+      if ((action == kZoomInKey || action == kZoomOutKey) && action_ != kPanKey &&
+          action_ != kWindowedZoomKey)
+        action_ = action;
+      HandleWheelAction(action, static_cast<int>(event.wheelDelta));
+      break;
+    case Orvane::OVMouseEvent::kButtonUp:
+      handled = action == kContextClick || action == kBestFitKey || action == kShowFullSize;
+      HandleButtonReleaseAction(action, event.globalPosition);
+      break;
+    case Orvane::OVMouseEvent::kButtonDown:
+      HandleButtonPressAction(action);
+      handled = action_ == action && (action == kPanKey || action == kWindowedZoomKey);
+      break;
+    default:
+      break;
+  }
+  if (handled) event.handled = 1;
+  return handled;
 }
 
 bool apRenderViewManip::FilterKeyEventForNavigation(Orvane::OVKeyEvent&) {
@@ -507,6 +716,7 @@ void apRenderViewManip::HandleButtonPressAction(int action) {
 void apRenderViewManip::UpdateCursor() {
   Orvane::details::OVWindowImp* imp = GetImplementation();
   if (!imp || !imp->AreYouVisible() || !imp->AreYouActive() || !mouseInside_) return;
+  if ((action_ == kZoomInKey || action_ == kZoomOutKey) && ZoomKeysReleased()) action_ = 0;
   Cursor wanted = Cursor::kArrow;
   if (action_ == kZoomInKey || action_ == kZoomOutKey) {
     wanted = Cursor::kZoomWheel;
@@ -516,11 +726,36 @@ void apRenderViewManip::UpdateCursor() {
     wanted = Cursor::kPan;
   }
   cursor_ = wanted;
-  if (wanted == Cursor::kArrow) {
-    Orvane::OVCursorManager::Instance()->SetCursor(1);
-  } else if (wanted == Cursor::kPan) {
-    Orvane::OVCursorManager::Instance()->SetCursor(11);
+  Orvane::OVCursorManager* cursors = Orvane::OVCursorManager::Instance();
+  switch (wanted) {
+    case Cursor::kArrow:
+      cursors->SetCursor(1);
+      break;
+    case Cursor::kPan:
+      cursors->SetCursor(11);
+      break;
+    case Cursor::kZoomWheel:
+      cursors->SetCursor(zoomWheelCursor_);
+      break;
+    case Cursor::kWindowedZoom:
+      cursors->SetCursor(windowedZoomCursor_);
+      break;
   }
+}
+
+bool apRenderViewManip::ZoomKeysReleased() const {
+  Orvane::OVEventManager* events = Orvane::OVEventManager::Instance();
+  const uint32_t held = events ? events->GetCurrentModifierKeys() : 0;
+  const LV2InputBindingManager* bindings = LV2InputBindingManager::Instance();
+  return held != bindings->GetActionModifierKeys(LV2InputAction(kZoomInKey)) &&
+         held != bindings->GetActionModifierKeys(LV2InputAction(kZoomOutKey));
+}
+
+void apRenderViewManip::CheckChannelMenu() {
+  if (!channelMenu_) return;
+  for (const ChannelItem& c : kChannelMenu)
+    channelMenu_->UncheckMenuItem(static_cast<uint32_t>(c.id), false);
+  channelMenu_->CheckMenuItem(static_cast<uint32_t>(CheckedChannelMenuItem()), false);
 }
 
 void apRenderViewManip::SetPreviewClicked() {
@@ -592,6 +827,29 @@ void apRenderViewManip::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVM
     return;
   }
   const int id = static_cast<int>(message.GetMessageID());
+  if (sender == popUpMenu_.get() && popUpMenu_) {
+    if (id == Orvane::kOVMenuItemSelectedMessage && message.GetData())
+      ChooseZoomMenuItem(static_cast<int>(*static_cast<const uint32_t*>(message.GetData())));
+    return;
+  }
+  if (sender == zoomButton_ || sender == channelButton_ || sender == channelMenu_.get()) {
+    if (id == Orvane::kOVPrepareMenuMessage && sender != zoomButton_) {
+      CheckChannelMenu();
+    } else if (id == Orvane::kOVValueChangedMessage && sender == zoomButton_) {
+      ChooseZoomMenuItem(static_cast<int>(zoomButton_->GetMenuValueID()));
+    } else if (id == Orvane::kOVValueChangedMessage && sender == channelButton_) {
+      ChooseChannelMenuItem(static_cast<int>(channelButton_->GetMenuValueID()));
+    }
+    return;
+  }
+  if (sender == setPreviewButton_ && setPreviewButton_) {
+    if (id == Orvane::kOVActionMessage) SetPreviewClicked();
+    return;
+  }
+  if (sender == &canvas_ && id == Orvane::kOVMouseEventMessage && message.GetData()) {
+    HandleMappedMouseEvent(*static_cast<Orvane::OVMouseEvent*>(message.GetData()));
+    return;
+  }
   if (sender == &cursorTimer_) {
     if (id == Orvane::kOVTimerFiredMessage) UpdateCursor();
     return;
@@ -633,9 +891,14 @@ void apRenderViewManip::ChooseZoomMenuItem(int id) {
   } else {
     return;
   }
+  RefitCanvas();
+}
+
+void apRenderViewManip::RefitCanvas() {
   scroller_.UpdateCanvasSize();
   scroller_.UpdateScrollPositions();
   scroller_.UpdateScrollRanges();
+  canvas_.RequestRedraw();
 }
 
 void apRenderViewManip::ChooseChannelMenuItem(int id) {

@@ -14,6 +14,7 @@
 #include "orvane/core/timer.h"
 #include "orvane/graphics/bitmap_canvas.h"
 #include "orvane/graphics/point.h"
+#include "orvane/input/cursor.h"
 #include "orvane/input/mouse_tracker.h"
 #include "orvane/windows/window.h"
 
@@ -21,6 +22,14 @@ class apApplicationWindow;
 class apFileFilterItem;
 class apRenderNode;
 class nxBImage;
+namespace Orvane {
+class OVContextualMenu;
+class OVMenu;
+class OVMenuPanelButton;
+class OVPlacard;
+class OVPushButton;
+class OVStaticText;
+}  // namespace Orvane
 class nxFImage;
 class nxRenderedImageBundle;
 
@@ -61,10 +70,12 @@ class apRenderViewBitmap {
 class apRenderViewQt : public Orvane::OVWindow {
  public:
   static constexpr const char* kTitle = "RenderView";
+  // A panel button: the state the view gives it, mirrored onto its push button.
   struct Button {
     bool shown = true;
     bool enabled = true;
     nxString caption;
+    Orvane::OVPushButton* control = nullptr;  // owned by the window
   };
   explicit apRenderViewQt(Orvane::OVCommander* supervisor);
   // A window of the given type, flags and content bounds, titled kTitle.
@@ -75,17 +86,27 @@ class apRenderViewQt : public Orvane::OVWindow {
   virtual void StopClicked() {}
   virtual void PauseClicked() {}
   virtual void RenderClicked() {}
+  // A click of Stop, Render or Pause (their action message) reaches its handler.
+  void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
 
   const nxString& Title() const { return title_; }
   const nxString& StatusControlText() const { return status_; }
+  Orvane::OVStaticText* StatusControl() const { return statusControl_; }
   Button renderButton{true, true, nxString("&Render")};
   Button pauseButton{false, true, nxString("&Pause")};
   Button stopButton{false, true, nxString("&Stop")};
   Button saveButton{true, false, nxString("&Save...")};
 
  protected:
+  // The panel button's push button made and given the button's state.
+  void MakeButton(Button& button);
+  // The button's state onto its push button.
+  static void ShowButtonState(const Button& button);
+  void MakeControls();
+
   nxString title_ = nxString(kTitle);
   nxString status_;
+  Orvane::OVStaticText* statusControl_ = nullptr;  // owned by the window
 };
 
 // The plain view: the bitmap fitted to the display.
@@ -100,9 +121,10 @@ class apRenderView : public apRenderViewQt {
                const Orvane::OVRect& bounds);
   ~apRenderView() override;
 
-  // Empty status, the disabled Save button, listening to the hub, a 640 x 480 picture.
+  // Content of 640 x 500 at (100, 100), empty status, the disabled Save button, listening to
+  // the hub, a 640 x 480 picture.
   void Setup() override;
-  // The hub's render status (message 10111) sets the buttons.
+  // The hub's render status (message 10111) sets the buttons; a click of Save saves.
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
   // Render starts the render node's current frame (without one a message box explains); Pause
   // and Stop act only while it renders, Stop after asking.
@@ -198,6 +220,7 @@ class apRenderViewManip : public apRenderView {
     kWindowedZoomKey = 103,
     kBestFitKey = 104,
     kShowFullSize = 105,
+    kContextClick = 106,
     kToggleSoloRedKey = 107,
     kToggleSoloAlphaKey = 110,
   };
@@ -205,17 +228,31 @@ class apRenderViewManip : public apRenderView {
   explicit apRenderViewManip(apApplicationWindow* window);
   apRenderViewManip(apApplicationWindow* window, Orvane::OVWindowType type, uint32_t flags,
                     const Orvane::OVRect& bounds);
+  // The menus go first; the window deletes the controls.
+  ~apRenderViewManip() override;
 
-  // The plain set-up, then the project's kept image drawn fitted with the buttons of an idle
-  // view that has an image.
+  // The plain set-up and the minimum size, then the project's kept image drawn fitted with the
+  // buttons of an idle view that has an image.
   void Setup() override;
+  static constexpr int kMinimumWidth = 430;
+  static constexpr int kMinimumHeight = 180;
+  // Keys the window's own listeners leave: the key's binding in the render-view domain acts.
+  bool HandleKeyEvent(Orvane::OVKeyEvent& event) override;
+  // Wheel and button events of the window, as those of the canvas: their binding acts.
+  bool HandleMouseEvent(Orvane::OVMouseEvent& event) override;
+  // A mouse event mapped through the render-view bindings: the wheel scrolls or zooms, a
+  // release fits, shows full size or pops up the zoom menu, a press starts a drag. True when
+  // the action was the view's.
+  bool HandleMappedMouseEvent(Orvane::OVMouseEvent& event);
   // A key bound to an action: zoom steps, fit, full size, and the solo toggles on key down
   // (kind 1) only; true when the action is the view's.
   bool HandleKeyAction(int action, int kind);
   // The wheel bound to scrolling either bar or zooming in or out by delta steps.
   void HandleWheelAction(int action, int delta);
-  // A button release bound to fit or full size.
-  void HandleButtonReleaseAction(int action);
+  // A button release bound to fit, full size or the pop-up zoom menu (at the global point).
+  void HandleButtonReleaseAction(int action, const Orvane::OVPoint& at = Orvane::OVPoint());
+  // The pop-up zoom menu at a global point; its choice zooms.
+  void PopUpZoomMenu(const Orvane::OVPoint& at);
   // A button press bound to panning or windowed zoom: the mouse is tracked over the canvas
   // while the window is active.
   void HandleButtonPressAction(int action);
@@ -235,9 +272,21 @@ class apRenderViewManip : public apRenderView {
   // the two zoom cursors are the view's own pictures.
   void UpdateCursor();
   Cursor CurrentCursor() const { return cursor_; }
+  // The two zoom cursors' pictures, the standard cursor where they did not load.
+  const Orvane::OVCursor& ZoomWheelCursor() const { return zoomWheelCursor_; }
+  const Orvane::OVCursor& WindowedZoomCursor() const { return windowedZoomCursor_; }
   bool IsMouseInside() const { return mouseInside_; }
   // The set-preview button: the kept picture becomes the project's preview.
   void SetPreviewClicked();
+  Orvane::OVMenuPanelButton* ZoomButton() const { return zoomButton_; }
+  Orvane::OVMenuPanelButton* ChannelButton() const { return channelButton_; }
+  Orvane::OVPushButton* SetPreviewButton() const { return setPreviewButton_; }
+  Orvane::OVPlacard* ToolbarPlacard() const { return placard_; }
+  Orvane::OVMenu* ZoomMenu() const { return zoomMenu_.get(); }
+  Orvane::OVMenu* ChannelMenu() const { return channelMenu_.get(); }
+  Orvane::OVMenu* PopUpMenu() const;
+  // Before the channel menu shows (49): the current view mode's item alone is checked.
+  void CheckChannelMenu();
   Orvane::OVBitmapCanvas& Canvas() { return canvas_; }
   Orvane::OVScrollBar& HorizontalScrollBar() { return horizontal_; }
   Orvane::OVScrollBar& VerticalScrollBar() { return vertical_; }
@@ -259,7 +308,7 @@ class apRenderViewManip : public apRenderView {
   // bars' value changes (3) move the canvas, the window's bounds change (6) refits it; the
   // tracked mouse (33 to 38) pans or drags the zoom band.
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
-  // A zoom menu choice: 2001 fits, 2003 to 2011 zoom to their level.
+  // A zoom menu choice: 2001 fits, 2003 to 2011 zoom to their level; the canvas is redrawn.
   void ChooseZoomMenuItem(int id);
   // A channel menu choice, 3000 to 3004.
   void ChooseChannelMenuItem(int id);
@@ -268,8 +317,14 @@ class apRenderViewManip : public apRenderView {
   double PixelAspect() const { return pixelAspect_; }
 
  private:
-  // The scroller, bars, tracker and cursor timer report to the view.
-  void ListenToParts();
+  // The toolbar, its menus and the cursors; the scroller, bars, canvas, tracker and cursor timer
+  // report to the view.
+  void MakeParts();
+  // After a zoom to a level or to fit: the canvas takes the zoomed size, the bars their range,
+  // and the canvas is drawn again.
+  void RefitCanvas();
+  // Zoom actions end once the modifiers held are those of neither zoom binding.
+  bool ZoomKeysReleased() const;
   void HandleTrackedMouse(int id, const Orvane::OVMouseEvent* event);
   void EndTracking();
 
@@ -278,6 +333,15 @@ class apRenderViewManip : public apRenderView {
   Orvane::OVBitmapCanvas& canvas_ = *new Orvane::OVBitmapCanvas(*this);
   Orvane::OVScrollBar& horizontal_ = *new Orvane::OVScrollBar(*this);
   Orvane::OVScrollBar& vertical_ = *new Orvane::OVScrollBar(*this);
+  Orvane::OVPlacard* placard_ = nullptr;
+  Orvane::OVMenuPanelButton* zoomButton_ = nullptr;
+  Orvane::OVMenuPanelButton* channelButton_ = nullptr;
+  Orvane::OVPushButton* setPreviewButton_ = nullptr;
+  std::unique_ptr<Orvane::OVMenu> zoomMenu_;
+  std::unique_ptr<Orvane::OVMenu> channelMenu_;
+  std::unique_ptr<Orvane::OVContextualMenu> popUpMenu_;
+  Orvane::OVCursor zoomWheelCursor_;
+  Orvane::OVCursor windowedZoomCursor_;
   LV2ImageScroller scroller_;
   Orvane::OVMouseTracker tracker_;
   Orvane::OVTimer cursorTimer_;

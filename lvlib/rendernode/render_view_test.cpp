@@ -13,19 +13,31 @@
 
 #include "lvlib/app/ap_main.h"
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/command_line.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
+#include "lvlib/app/shipped_descriptions.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/dialogs.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/rendernode/rendered_image_set.h"
+#include "lvlib/rendernode/writer_options_dialogs.h"
 #include "nxlib/image/colour_filter.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_list.h"
+#include "nxlib/image/image_writer.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/class_pool.h"
+#include "orvane/controls/menu_panel_button.h"
+#include "orvane/controls/placard.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/controls/static_text.h"
 #include "orvane/core/message_ids.h"
+#include "orvane/input/cursor.h"
+#include "orvane/testing/recording_menu_imp.h"
 #include "orvane/testing/recording_platform.h"
+#include "orvane/windows/menu.h"
 
 namespace {
 
@@ -102,6 +114,23 @@ TEST(RenderView, APanViewFittedToItsFullSizeShowsItsZoom) {
   view.ChooseZoomMenuItem(2001);
   EXPECT_NEAR(view.Zoom(), 254.0f / 500, 1e-5);
 }
+
+// The default bindings while it lives; the bindings before it afterwards.
+class DefaultBindings {
+ public:
+  DefaultBindings() : saved_(Bindings()->GetBindingMap()) {
+    Bindings()->ClearBindings();
+    Bindings()->AddDefaultBindings();
+  }
+  ~DefaultBindings() {
+    Bindings()->ClearBindings();
+    for (const auto& [binding, action] : saved_) Bindings()->SetBinding(binding, action);
+  }
+  static LV2InputBindingManager* Bindings() { return LV2InputBindingManager::Instance(); }
+
+ private:
+  LV2InputBindingManager::BindingMap saved_;
+};
 
 // A pan-and-zoom view of a 2000 x 500 image at full size in its 1018 x 254 pane, with controls
 // that keep their state; the mouse tracker is driven as the platform would.
@@ -242,10 +271,20 @@ TEST_F(PanView, TheCursorTimerFollowsTheActionOnlyOverAVisibleActiveWindow) {
     Cursor cursor;
     const char* told;  // what the platform is asked, or null
   };
+  // The zoom bindings' modifiers are held, or no key at all.
+  DefaultBindings defaults;
+  const uint32_t zoomKeys = DefaultBindings::Bindings()->GetActionModifierKeys(
+      LV2InputAction(apRenderViewManip::kZoomInKey));
+  ASSERT_NE(zoomKeys, 0u);
   const Case kCases[] = {
       {"pan", true, true, true, apRenderViewManip::kPanKey, Cursor::kPan, "Cursor 11"},
+      // The zoom cursors: their pictures, or the arrow without them (null below).
       {"zoom in", true, true, true, apRenderViewManip::kZoomInKey, Cursor::kZoomWheel, nullptr},
       {"zoom out", true, true, true, apRenderViewManip::kZoomOutKey, Cursor::kZoomWheel, nullptr},
+      {"zoom in, keys let go", true, true, true, -apRenderViewManip::kZoomInKey, Cursor::kArrow,
+       "Cursor 1"},
+      {"zoom out, keys let go", true, true, true, -apRenderViewManip::kZoomOutKey, Cursor::kArrow,
+       "Cursor 1"},
       {"windowed", true, true, true, apRenderViewManip::kWindowedZoomKey, Cursor::kWindowedZoom,
        nullptr},
       {"no action", true, true, true, 0, Cursor::kArrow, "Cursor 1"},
@@ -262,13 +301,25 @@ TEST_F(PanView, TheCursorTimerFollowsTheActionOnlyOverAVisibleActiveWindow) {
     platform.log.clear();
     platform.windowsVisible = c.visible;
     platform.windowsActive = c.active;
+    // A negative action: that zoom with its keys no longer held.
+    platform.modifierKeys = c.action < 0 ? 0 : zoomKeys;
     if (!c.inside) view.ReceiveAMessage(&canvas, exited);
     EXPECT_EQ(view.IsMouseInside(), c.inside);
-    view.SetNavigationAction(c.action);
+    view.SetNavigationAction(c.action < 0 ? -c.action : c.action);
     view.CursorTimer().Fired();
     EXPECT_EQ(view.CurrentCursor(), c.cursor);
-    EXPECT_EQ(platform.log, c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
+    EXPECT_EQ(view.NavigationAction(), c.action < 0 ? 0 : c.action);
+    const char* told = c.told;
+    if (c.cursor == Cursor::kZoomWheel || c.cursor == Cursor::kWindowedZoom) {
+      // Whether the picture loaded depends on the resources earlier tests left.
+      const Orvane::OVCursor& picture =
+          c.cursor == Cursor::kZoomWheel ? view.ZoomWheelCursor() : view.WindowedZoomCursor();
+      const bool loaded = picture.GetCursorType().GetType() == Orvane::OVCursorType::kCustom;
+      told = loaded ? "Custom cursor" : "Cursor 1";
+    }
+    EXPECT_EQ(platform.log, told ? std::vector<std::string>{told} : std::vector<std::string>{});
   }
+  platform.modifierKeys = 0;
   // The set-preview button without a window or picture does nothing.
   view.SetPreviewClicked();
 }
@@ -324,9 +375,23 @@ TEST(RenderView, ButtonsFollowTheRenderStatus) {
       {false, false, true, true, false, true, false, true, "&Pause"},
       {false, false, false, true, false, true, false, false, "&Pause"},
   };
+  // The push buttons show what the view gives them.
+  Orvane::recording::RecordingPlatform platform;
+  auto imp =
+      [](const apRenderViewQt::Button& b) -> Orvane::recording::RecordingPlatform::ControlImp& {
+    return *static_cast<Orvane::recording::RecordingPlatform::ControlImp*>(
+        b.control->GetImplementation());
+  };
   apRenderView view(nullptr);
   view.Setup();
   EXPECT_FALSE(view.saveButton.enabled);
+  EXPECT_FALSE(imp(view.saveButton).enabled);
+  EXPECT_EQ(imp(view.saveButton).text, "&Save...");
+  EXPECT_EQ(imp(view.renderButton).text, "&Render");
+  EXPECT_EQ(imp(view.stopButton).text, "&Stop");
+  EXPECT_FALSE(imp(view.pauseButton).visible);
+  EXPECT_FALSE(imp(view.stopButton).visible);
+  EXPECT_EQ(imp(view.pauseButton).text, "&Pause");
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.rendering << c.paused << c.hasImage);
     view.UpdateButtons(c.rendering, c.paused, c.hasImage);
@@ -338,7 +403,19 @@ TEST(RenderView, ButtonsFollowTheRenderStatus) {
       EXPECT_EQ(view.saveButton.enabled, c.saveEnabled);
     }
     EXPECT_EQ(std::string(view.pauseButton.caption.Str()), c.pauseCaption);
+    EXPECT_EQ(imp(view.renderButton).visible, c.render);
+    EXPECT_EQ(imp(view.pauseButton).visible, c.pause);
+    EXPECT_EQ(imp(view.saveButton).visible, c.save);
+    EXPECT_EQ(imp(view.stopButton).visible, c.stop);
+    EXPECT_EQ(imp(view.saveButton).enabled, view.saveButton.enabled);
+    EXPECT_EQ(imp(view.pauseButton).text, c.pauseCaption);
   }
+  // The status line is a text control of font type 3.
+  view.SetStatusText("Status of the buttons test");
+  auto& status = *static_cast<Orvane::recording::RecordingPlatform::ControlImp*>(
+      view.StatusControl()->GetImplementation());
+  EXPECT_EQ(status.text, "Status of the buttons test");
+  EXPECT_EQ(status.fontType, 3u);
 }
 
 TEST(RenderView, TheHubsRenderStatusSetsTheButtons) {
@@ -874,6 +951,531 @@ TEST_F(RenderViewOfANode, AReducedViewShowsThePixelUnderEachViewPixelsCentre) {
       EXPECT_EQ(view.Bitmap()->GetPixel(vx, 1 - vy),
                 (Pixel{static_cast<uint8_t>(ix % 256), static_cast<uint8_t>(50 * iy), 0, 255}));
     }
+}
+
+}  // namespace
+
+namespace {
+
+using ControlImp = Orvane::recording::RecordingPlatform::ControlImp;
+ControlImp& Imp(Orvane::OVControl* control) {
+  return *static_cast<ControlImp*>(control->GetImplementation());
+}
+Orvane::recording::MenuImp& RecordedMenu(Orvane::OVMenu* menu) {
+  return *static_cast<Orvane::recording::MenuImp*>(menu->GetImplementation());
+}
+
+// Binds an input of the render-view domain to an action while it lives.
+class ViewBinding {
+ public:
+  ViewBinding(int action, uint32_t buttons, int32_t wheelDirection, int32_t wheelAxis,
+              uint32_t modifiers, int32_t key)
+      : buttons_(buttons),
+        direction_(wheelDirection),
+        axis_(wheelAxis),
+        modifiers_(modifiers),
+        key_(key) {
+    DefaultBindings::Bindings()->AddBinding(kLV2RenderViewDomain, LV2InputAction(action), buttons_,
+                                            direction_, axis_, modifiers_, key_, false);
+  }
+  ~ViewBinding() {
+    DefaultBindings::Bindings()->RemoveBinding(kLV2RenderViewDomain, buttons_, direction_, axis_,
+                                               modifiers_, key_);
+  }
+
+ private:
+  uint32_t buttons_;
+  int32_t direction_, axis_;
+  uint32_t modifiers_;
+  Orvane::OVKeyCode key_;
+};
+
+constexpr uint32_t kSystemKey = 8;  // a modifier no default binding of the view uses
+
+// Wheel and button events reach the view's actions whether the window or its canvas (id 41)
+// hears them, and only through the bindings of the render-view domain.
+TEST_F(PanView, MouseEventsActThroughTheRenderViewBindings) {
+  DefaultBindings defaults;
+  using RV = apRenderViewManip;
+  struct Case {
+    const char* name;
+    bool fromCanvas;
+    uint32_t kind;
+    int action;  // bound to the event's input; 0: nothing bound
+    uint32_t button;
+    int32_t direction, axis;
+    float delta;
+    bool handled;
+    float from, zoom;
+    int h, v;  // the bars, from 100 and 100; -1 not looked at
+  };
+  const float fit = 254.0f / 500;
+  const uint32_t wheel = Orvane::OVMouseEvent::kWheelMoved, up = Orvane::OVMouseEvent::kButtonUp;
+  const Case kCases[] = {
+      {"wheel zooms in", false, wheel, RV::kZoomInKey, 0, 2, 2, 2, true, 1, 1.1f, 100, 100},
+      {"canvas wheel zooms out", true, wheel, RV::kZoomOutKey, 0, 1, 2, 1, true, 1, 0.95f, 100,
+       100},
+      {"wheel scrolls right", false, wheel, RV::kScrollXRightKey, 0, 4, 1, 3, true, 1, 1, 103, 100},
+      {"canvas wheel scrolls left", true, wheel, RV::kScrollXLeftKey, 0, 3, 1, 3, true, 1, 1, 97,
+       100},
+      {"wheel scrolls up", false, wheel, RV::kScrollYUpKey, 0, 2, 1, 5, true, 1, 1, 100, 95},
+      {"canvas wheel scrolls down", true, wheel, RV::kScrollYDownKey, 0, 1, 1, 5, true, 1, 1, 100,
+       105},
+      {"an unbound wheel", false, wheel, 0, 0, 2, 2, 2, false, 1, 1, 100, 100},
+      {"release fits", false, up, RV::kBestFitKey, 4, 0, 0, 0, true, 4, fit, -1, -1},
+      {"canvas release shows full size", true, up, RV::kShowFullSize, 2, 0, 0, 0, true, 4, 1, -1,
+       -1},
+      {"a release bound to a wheel action", false, up, RV::kZoomInKey, 4, 0, 0, 0, false, 4, 4, -1,
+       -1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    view.ChooseZoomMenuItem(c.from == 1 ? 2007 : 2010);
+    view.SetNavigationAction(0);
+    view.HorizontalScrollBar().SetValue(100, 1);
+    view.VerticalScrollBar().SetValue(100, 1);
+    std::unique_ptr<ViewBinding> binding;
+    if (c.action)
+      binding =
+          std::make_unique<ViewBinding>(c.action, c.button, c.direction, c.axis, kSystemKey, 0);
+    Orvane::OVMouseEvent e;
+    e.kind = c.kind;
+    e.allButtons = c.button;
+    e.modifiers = kSystemKey;
+    e.wheelDirection = c.direction;
+    e.wheelAxis = c.axis;
+    e.wheelDelta = c.delta;
+    if (c.fromCanvas) {
+      Orvane::OVMessage message(Orvane::kOVMouseEventMessage, &e);
+      view.ReceiveAMessage(&view.Canvas(), message);
+      EXPECT_EQ(e.handled, c.handled ? 1 : 0);
+    } else {
+      EXPECT_EQ(view.HandleMouseEvent(e), c.handled);
+    }
+    EXPECT_NEAR(view.Zoom(), c.zoom, 1e-5);
+    // A zoom by the wheel is the action the cursor follows.
+    const bool wheelZoom =
+        c.kind == wheel && (c.action == RV::kZoomInKey || c.action == RV::kZoomOutKey);
+    EXPECT_EQ(view.NavigationAction(), wheelZoom ? c.action : 0);
+    // The canvas takes the zoomed size.
+    EXPECT_EQ(view.Canvas().GetWidth(), static_cast<int>(2000 * view.Zoom()));
+    EXPECT_EQ(view.Canvas().GetHeight(), static_cast<int>(500 * view.Zoom()));
+    if (c.h >= 0) {
+      EXPECT_EQ(H(), c.h);
+      EXPECT_EQ(V(), c.v);
+    }
+  }
+  // A press bound to panning tracks the mouse over the canvas.
+  ViewBinding pan(RV::kPanKey, 1, 0, 0, kSystemKey, 0);
+  Orvane::OVMouseEvent press;
+  press.kind = Orvane::OVMouseEvent::kButtonDown;
+  press.allButtons = 1;
+  press.modifiers = kSystemKey;
+  EXPECT_TRUE(view.HandleMouseEvent(press));
+  EXPECT_EQ(view.NavigationAction(), RV::kPanKey);
+  Orvane::OVMouseEvent end;
+  view.MouseTracker().MouseUp(end);
+  EXPECT_EQ(view.NavigationAction(), 0);
+}
+
+// Keys the window's listeners leave act through the view's bindings; the solo keys on key
+// down only, their other kinds consumed.
+TEST_F(PanView, KeysActThroughTheRenderViewBindings) {
+  DefaultBindings defaults;
+  using RV = apRenderViewManip;
+  struct Case {
+    int action;
+    uint32_t kind;
+    bool handled;
+    float zoom;  // from 2
+    int h, v;    // from 100 and 100
+    int mode;    // from 0
+  };
+  const float fit = 254.0f / 500;
+  const Case kCases[] = {
+      {RV::kZoomInKey, 1, true, 2.05f, 100, 100, 0},
+      {RV::kZoomOutKey, 1, true, 1.95f, 100, 100, 0},
+      {RV::kBestFitKey, 1, true, fit, -1, -1, 0},
+      {RV::kShowFullSize, 1, true, 1, 100, 100, 0},
+      {RV::kScrollXLeftKey, 1, true, 2, 99, 100, 0},
+      {RV::kScrollXRightKey, 1, true, 2, 101, 100, 0},
+      {RV::kScrollYUpKey, 1, true, 2, 100, 99, 0},
+      {RV::kScrollYDownKey, 1, true, 2, 100, 101, 0},
+      {RV::kToggleSoloRedKey, 1, true, 2, 100, 100, 1},
+      {108, 1, true, 2, 100, 100, 2},
+      {109, 1, true, 2, 100, 100, 3},
+      {RV::kToggleSoloAlphaKey, 1, true, 2, 100, 100, 4},
+      {RV::kToggleSoloRedKey, Orvane::OVKeyEvent::kKeyUp, true, 2, 100, 100, 0},
+      {RV::kPanKey, 1, false, 2, 100, 100, 0},
+      {0, 1, false, 2, 100, 100, 0},
+  };
+  const int32_t code = 0x10070;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.action << " kind " << c.kind);
+    view.ChooseZoomMenuItem(2009);  // 200 %
+    view.HorizontalScrollBar().SetValue(100, 1);
+    view.VerticalScrollBar().SetValue(100, 1);
+    view.SetChannel(7);
+    std::unique_ptr<ViewBinding> binding;
+    if (c.action) binding = std::make_unique<ViewBinding>(c.action, 0, 0, 0, kSystemKey, code);
+    Orvane::OVKeyEvent key;
+    key.keyCode = static_cast<uint32_t>(code);
+    key.modifiers = kSystemKey;
+    key.kind = c.kind;
+    EXPECT_EQ(view.HandleKeyEvent(key), c.handled);
+    EXPECT_EQ(key.handled, c.handled ? 1 : 0);
+    EXPECT_NEAR(view.Zoom(), c.zoom, 1e-5);
+    EXPECT_EQ(view.Canvas().GetWidth(), static_cast<int>(2000 * view.Zoom()));
+    if (c.h >= 0) {
+      EXPECT_EQ(H(), c.h);
+      EXPECT_EQ(V(), c.v);
+    }
+    EXPECT_EQ(view.viewMode, c.mode);
+  }
+  // A key a listener of the window takes is not the view's.
+  struct Taker : Orvane::OVMessenger {
+    void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& m) override {
+      if (m.GetMessageID() == Orvane::kOVKeyEventMessage)
+        static_cast<Orvane::OVKeyEvent*>(m.GetData())->handled = 1;
+    }
+  } taker;
+  taker.ListenTo(&view);
+  ViewBinding red(RV::kToggleSoloRedKey, 0, 0, 0, kSystemKey, code);
+  Orvane::OVKeyEvent key;
+  key.keyCode = static_cast<uint32_t>(code);
+  key.modifiers = kSystemKey;
+  key.kind = 1;
+  EXPECT_TRUE(view.HandleKeyEvent(key));
+  EXPECT_EQ(view.viewMode, 0);
+}
+
+// The context click pops the zoom menu up, from a release anywhere or from its key while the
+// mouse is inside; the item chosen zooms.
+TEST_F(PanView, TheContextClickPopsUpTheZoomMenu) {
+  DefaultBindings defaults;
+  Orvane::recording::MenuImp& popUp = RecordedMenu(view.PopUpMenu());
+  std::vector<std::string> texts = popUp.texts;
+  EXPECT_EQ(texts, RecordedMenu(view.ZoomMenu()).texts);
+  ViewBinding click(apRenderViewManip::kContextClick, 2, 0, 0, kSystemKey, 0);
+  ViewBinding key(apRenderViewManip::kContextClick, 0, 0, 0, kSystemKey, 0x10071);
+  Orvane::OVMessenger canvas;
+  Orvane::OVMessage entered(Orvane::kOVMouseEnteredMessage), exited(Orvane::kOVMouseExitedMessage);
+  struct Case {
+    const char* name;
+    bool byKey, inside;
+    uint32_t choice;
+    bool shown;
+    float zoom;
+  };
+  const Case kCases[] = {
+      {"release, 50%", false, false, 2006, true, 0.5f},
+      {"release, dismissed", false, true, 0, true, 1.0f},
+      {"release, best fit", false, true, 2001, true, 254.0f / 500},
+      {"key inside, 400%", true, true, 2010, true, 4.0f},
+      {"key outside", true, false, 2010, false, 1.0f},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    view.ChooseZoomMenuItem(2007);
+    view.ReceiveAMessage(&canvas, c.inside ? entered : exited);
+    platform.contextualMenuChoice = c.choice;
+    platform.mousePosition = {30, 40};
+    popUp.calls.clear();
+    bool handled = false;
+    if (c.byKey) {
+      Orvane::OVKeyEvent k;
+      k.keyCode = 0x10071;
+      k.modifiers = kSystemKey;
+      k.kind = 1;
+      handled = view.HandleKeyEvent(k);
+    } else {
+      Orvane::OVMouseEvent e;
+      e.kind = Orvane::OVMouseEvent::kButtonUp;
+      e.allButtons = 2;
+      e.modifiers = kSystemKey;
+      e.globalPosition = {30, 40};
+      handled = view.HandleMouseEvent(e);
+    }
+    EXPECT_EQ(handled, c.shown);
+    ASSERT_EQ(popUp.calls.size(), c.shown ? 1u : 0u);
+    if (c.shown) {
+      EXPECT_EQ(popUp.calls[0].rfind("Show ", 0), 0u);
+    }
+    EXPECT_NEAR(view.Zoom(), c.zoom, 1e-5);
+  }
+  platform.contextualMenuChoice = 0;
+}
+
+// The toolbar: its buttons' tooltips and menus, a zoom choice that redraws the canvas, the
+// channel choice and its check marks set before the menu shows (49), the minimum size.
+TEST_F(PanView, TheToolbarsButtonsAndMenus) {
+  struct Tip {
+    Orvane::OVControl* control;
+    const char* tooltip;
+  };
+  for (const Tip& t : {Tip{view.ZoomButton(), "Zoom the render."},
+                       Tip{view.ChannelButton(), "Choose image channels to view (RGBA)."},
+                       Tip{view.SetPreviewButton(),
+                           "Click to make this render the preview for the current project."}}) {
+    SCOPED_TRACE(t.tooltip);
+    EXPECT_EQ(Imp(t.control).tooltip, t.tooltip);
+  }
+  EXPECT_EQ(Imp(view.ToolbarPlacard()).bounds.bottom - Imp(view.ToolbarPlacard()).bounds.top, 20);
+  const std::vector<std::string> zoomTexts = {"Best Fit", "",     "10%",  "15%",  "25%", "50%",
+                                              "100%",     "150%", "200%", "400%", "800%"};
+  EXPECT_EQ(RecordedMenu(view.ZoomMenu()).texts, zoomTexts);
+  for (uint32_t i = 1; i <= 11; ++i) EXPECT_EQ(view.ZoomMenu()->FindIDFromIndex(i), 2000 + i);
+  EXPECT_EQ(RecordedMenu(view.ChannelMenu()).texts,
+            (std::vector<std::string>{"RGB", "Red", "Green", "Blue", "Alpha"}));
+  for (uint32_t i = 1; i <= 5; ++i) EXPECT_EQ(view.ChannelMenu()->FindIDFromIndex(i), 2999 + i);
+
+  struct Zoom {
+    uint32_t item;
+    float zoom;
+  };
+  for (const Zoom& z :
+       {Zoom{2003, 0.1f}, Zoom{2005, 0.25f}, Zoom{2011, 8.0f}, Zoom{2001, 0.508f}}) {
+    SCOPED_TRACE(z.item);
+    view.ZoomTo(3.0f);
+    const int redraws = Imp(&view.Canvas()).redraws;
+    view.ZoomButton()->SetMenuValueByID(z.item, 1);
+    EXPECT_NEAR(view.Zoom(), z.zoom, 1e-5);
+    EXPECT_GT(Imp(&view.Canvas()).redraws, redraws);
+  }
+
+  struct Channel {
+    uint32_t item;
+    int mode;
+  };
+  for (const Channel& c : {Channel{3002, 2}, Channel{3004, 4}, Channel{3001, 1}, Channel{3001, 0},
+                           Channel{3003, 3}, Channel{3000, 0}}) {
+    SCOPED_TRACE(c.item);
+    view.ChannelButton()->SetMenuValueByID(c.item, 1);
+    EXPECT_EQ(view.viewMode, c.mode);
+    view.ChannelButton()->PrepareMenu();
+    for (uint32_t id = 3000; id <= 3004; ++id)
+      EXPECT_EQ(view.ChannelMenu()->IsMenuItemChecked(id, false),
+                id == static_cast<uint32_t>(3000 + c.mode))
+          << id;
+  }
+  // The menu's own preparation checks the item too.
+  view.SetChannel(2);
+  view.ChannelMenu()->PrepareMenu();
+  EXPECT_TRUE(view.ChannelMenu()->IsMenuItemChecked(3003, false));
+  EXPECT_FALSE(view.ChannelMenu()->IsMenuItemChecked(3000, false));
+
+  platform.windowCallsLogged = true;
+  platform.log.clear();
+  view.Setup();
+  platform.windowCallsLogged = false;
+  // top, left, bottom, right
+  EXPECT_EQ(platform.log.at(0), "Content 100,100,600,740");
+  Orvane::OVPoint minimum;
+  view.GetMinimumSize(minimum);
+  EXPECT_EQ(minimum.x, 430);
+  EXPECT_EQ(minimum.y, 180);
+  // The window the application makes is titled "RenderView".
+  Orvane::OVRect bounds;
+  apRenderViewManip made(nullptr, 4, 0, bounds);
+  EXPECT_EQ(made.GetCreationTitle(), "RenderView");
+}
+
+// A click of each panel button reaches its handler.
+TEST(RenderView, AClickOnAPanelButtonReachesItsHandler) {
+  Orvane::recording::RecordingPlatform platform;
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  apRenderViewManip view(&window);
+  view.renderButton.control->Action();
+  ASSERT_EQ(platform.log.size(), 1u);
+  EXPECT_EQ(platform.log[0].rfind("MessageBox 0|Unable to render|", 0), 0u);
+
+  RunningRenderNode node;
+  window.SetActiveRenderNode(&node);
+  platform.log.clear();
+  view.pauseButton.control->Action();
+  EXPECT_TRUE(node.IsPaused());
+  view.pauseButton.control->Action();
+  EXPECT_FALSE(node.IsPaused());
+  platform.messageBoxAnswer = 1;  // "&Stop"
+  view.stopButton.control->Action();
+  ASSERT_EQ(platform.log.size(), 1u);
+  EXPECT_EQ(platform.log[0].rfind("MessageBox 1|Stop this rendering?|", 0), 0u);
+  EXPECT_FALSE(node.IsRendering());
+  window.SetActiveRenderNode(nullptr);
+}
+
+// Saving the alpha image asks first and goes on only on OK; a viewed image missing from the
+// bundle is reported and nothing is asked.
+TEST_F(RenderViewOfANode, SavingTheAlphaImageAsksFirstAndAMissingImageIsReported) {
+  Orvane::recording::RecordingPlatform platform;
+  const int savedBoxes = apCommandLine.messageBoxesAllowed;
+  apCommandLine.messageBoxesAllowed = 1;
+  auto asked = [&](const char* prefix) {
+    int n = 0;
+    for (const std::string& line : platform.log) n += line.rfind(prefix, 0) == 0;
+    return n;
+  };
+  view.SetChannel(3);
+  for (int answer : {1, 0}) {  // Cancel, OK
+    SCOPED_TRACE(answer);
+    platform.log.clear();
+    platform.messageBoxAnswer = answer;
+    testing::internal::CaptureStdout();
+    view.SaveViewedImage();
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(platform.log.empty());
+    EXPECT_NE(platform.log[0].find("|This will save the Alpha image being viewed, not the RGB "
+                                   "image.|"),
+              std::string::npos);
+    EXPECT_EQ(asked("SaveDialog"), answer == 0 ? 1 : 0);
+  }
+  view.SetChannel(7);
+  nxFImageList empty;
+  nxFImageList* images = Bundle().images;
+  Bundle().images = &empty;
+  platform.log.clear();
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  view.SaveViewedImage();
+  testing::internal::GetCapturedStdout();
+  const std::string said = testing::internal::GetCapturedStderr();
+  Bundle().images = images;
+  EXPECT_NE(said.find("ERROR: GetViewedImage failed. Please report this error to Brightfold "
+                      "Software."),
+            std::string::npos);
+  EXPECT_EQ(asked("SaveDialog"), 0);
+  apCommandLine.messageBoxesAllowed = savedBoxes;
+}
+
+// Save reaches the Save command, which asks for a name once there is an image to save.
+TEST_F(RenderViewOfANode, AClickOnSaveAsksForTheFileName) {
+  Orvane::recording::RecordingPlatform platform;
+  testing::internal::CaptureStdout();
+  view.saveButton.control->Action();
+  testing::internal::GetCapturedStdout();
+  int asked = 0;
+  for (const std::string& line : platform.log) asked += line.rfind("SaveDialog", 0) == 0;
+  EXPECT_EQ(asked, 1);
+  // The set-preview button's click is taken as well.
+  view.SetPreviewButton()->Action();
+}
+
+}  // namespace
+
+namespace {
+
+// What the last write handed its writer.
+struct ViewedWrite {
+  std::string writer;
+  const nxImage* image = nullptr;
+  int tiffBits = 0, exrType = 0;
+  const nxFColFilter* filter = nullptr;
+};
+ViewedWrite gViewedWrite;
+
+class ViewedImageWriter : public nxImageWriter {
+ public:
+  explicit ViewedImageWriter(const char* name) : name_(name) {}
+  bool WriteFile(const nxImage& image, const nxString&,
+                 const nxImageWriterFormatInfo* info) override {
+    gViewedWrite = {name_, &image, info ? info->GetTiffBitsPerChannel() : 0,
+                    info ? info->GetExrPixelType() : 0,
+                    info ? info->GetToneMapAndGammaFilter() : nullptr};
+    return true;
+  }
+
+ private:
+  const char* name_;
+};
+
+constexpr const char* kViewedWriters[] = {"image_writer_exr", "image_writer_tiff",
+                                          "image_writer_hdr"};
+template <int K>
+nxBase* CreateViewedWriter() {
+  return new ViewedImageWriter(kViewedWriters[K]);
+}
+void DestroyViewedWriter(nxBase* node) { delete node; }
+
+// The options dialogs answered OK (the TIFF one with the bits asked for) write the float image
+// for EXR, HDR and 16-bit TIFF, the TIFF through the bundle's filter of the image viewed, and the
+// byte display image for 8-bit TIFF. Run in a process of its own: writer classes stay registered
+// for the process, and other tests register writers of these names.
+TEST_F(RenderViewOfANode, TheOptionsAnsweredDecideWhichImageIsWrittenAndThroughWhichFilter) {
+  auto saveEachWay = [&] {
+    nxClasses.AddClass("image_writer", kViewedWriters[0], &CreateViewedWriter<0>,
+                       &DestroyViewedWriter, nxString());
+    nxClasses.AddClass("image_writer", kViewedWriters[1], &CreateViewedWriter<1>,
+                       &DestroyViewedWriter, nxString());
+    nxClasses.AddClass("image_writer", kViewedWriters[2], &CreateViewedWriter<2>,
+                       &DestroyViewedWriter, nxString());
+    Orvane::recording::RecordingPlatform platform;
+    lvtest::ScopedShippedDescriptions shipped;
+    HubListener hub;
+    nxRenderedImageBundle& b = Bundle();
+    unsigned long rgb = 0, alpha = 0;
+    b.images->FindType(lvRgb, rgb);
+    b.images->FindType(lvAlpha, alpha);
+    std::string wrong;
+    if (!b.colourFilter || !b.alphaFilter || b.colourFilter == b.alphaFilter)
+      wrong += "the bundle lacks two filters\n";
+    int bits = 16;
+    int dialogs = 0;
+    platform.onModalLoop = [&](Orvane::OVDialog* d) {
+      ++dialogs;
+      if (auto* tiff = dynamic_cast<apSaveTIFFOptionsDialog*>(d)) {
+        tiff->Radio(bits == 8 ? apSaveTIFFOptionsDialog::kBits8 : apSaveTIFFOptionsDialog::kBits16)
+            ->SetValue(1, 1);
+        tiff->Button(apSaveTIFFOptionsDialog::kOK)->Action();
+      } else if (auto* exr = dynamic_cast<apSaveEXROptionsDialog*>(d)) {
+        exr->Button(apSaveEXROptionsDialog::kOK)->Action();
+      }
+    };
+    struct Case {
+      const char* what;
+      int channel;  // 7: RGB
+      int filter, bits;
+      const char* writer;
+      const nxImage* image;
+      const nxFColFilter* toneMap;
+      int dialogs;
+    };
+    const Case kCases[] = {
+        {"rgb as 16-bit tiff", 7, 4, 16, "image_writer_tiff", b.images->Image(rgb), b.colourFilter,
+         1},
+        {"alpha as 16-bit tiff", 3, 4, 16, "image_writer_tiff", b.images->Image(alpha),
+         b.alphaFilter, 1},
+        {"rgb as 8-bit tiff", 7, 4, 8, "image_writer_tiff", b.colourImage, nullptr, 1},
+        {"alpha as 8-bit tiff", 3, 4, 8, "image_writer_tiff", b.alphaImage, nullptr, 1},
+        {"rgb as exr", 7, 3, 0, "image_writer_exr", b.images->Image(rgb), nullptr, 1},
+        {"rgb as hdr", 7, 5, 0, "image_writer_hdr", b.images->Image(rgb), nullptr, 0},
+    };
+    for (const Case& c : kCases) {
+      view.SetChannel(7);
+      view.SetChannel(c.channel);
+      bits = c.bits;
+      dialogs = 0;
+      hub.saved.clear();
+      gViewedWrite = ViewedWrite();
+      testing::internal::CaptureStdout();
+      const bool saved = view.SaveViewedImageAs(c.filter, nxString("/tmp/lv_viewed_never"));
+      testing::internal::GetCapturedStdout();
+      const ViewedWrite& w = gViewedWrite;
+      const size_t told = c.channel == 7 ? 1 : 0;
+      if (!saved || w.writer != c.writer || w.image != c.image || w.filter != c.toneMap ||
+          (c.bits && w.tiffBits != c.bits) || dialogs != c.dialogs || hub.saved.size() != told)
+        wrong += std::string(c.what) + ": saved " + std::to_string(saved) + " by " + w.writer +
+                 " bits " + std::to_string(w.tiffBits) + " dialogs " + std::to_string(dialogs) +
+                 " told " + std::to_string(hub.saved.size()) + "\n";
+      if (c.filter == 3 && w.exrType != nxImageWriterFormatInfo::kExrHalf)
+        wrong += "the exr options start at half\n";
+    }
+    std::fputs(wrong.c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(wrong.empty() ? 0 : 1);
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(saveEachWay(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

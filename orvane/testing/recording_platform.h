@@ -752,6 +752,9 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   std::vector<std::string> scanFiles;
   // The item id a contextual menu reports as chosen when shown; 0 dismisses it.
   uint32_t contextualMenuChoice = 0;
+  // The modifier keys held and the mouse's global position the event manager reports.
+  uint32_t modifierKeys = 0;
+  OVPoint mousePosition;
 
  private:
   class WindowImp : public details::OVLinWindowImp {
@@ -817,6 +820,8 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
       if (p_->onModalLoop) p_->onModalLoop(dialog);
     }
     void EndModalLoopForDialog(OVDialog*) override { p_->log.push_back("EndModal"); }
+    uint32_t GetCurrentModifierKeys() override { return p_->modifierKeys; }
+    OVPoint GetGlobalMousePosition() override { return p_->mousePosition; }
 
    private:
     RecordingPlatform* p_;
