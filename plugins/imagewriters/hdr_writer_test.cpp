@@ -136,7 +136,7 @@ TEST_F(HdrWriter, RowsAreWrittenLastFirst) {
 }
 
 TEST_F(HdrWriter, WidthsOutsideTheRunLengthFormAreFlatRowsReversed) {
-  for (int width : {4, 40000}) {
+  for (int width : {4, 7, 32768, 40000}) {
     SCOPED_TRACE(width);
     const nxFImage image = MakeImage(
         width, 2, [](int x, int y) { return nxFCol(float(y + 1), 0.0f, x % 2 ? 1.0f : 0.5f); });

@@ -145,6 +145,30 @@ TEST(VortexVector, ATinyScaleDividesAsTheMillionthOfAMillionthWithItsSign) {
   }
 }
 
+TEST(VortexVector, TheAxisSwitchesAreARadioGroup) {
+  struct Step {
+    const char* name;
+    unsigned char on;
+    unsigned char x, y, z;
+  };
+  // Switching one on by hand turns the others off; switching one off leaves them.
+  const Step kSteps[] = {{"x_axis", 1, 1, 0, 0},
+                         {"z_axis", 1, 0, 0, 1},
+                         {"y_axis", 1, 0, 1, 0},
+                         {"y_axis", 0, 0, 0, 0},
+                         {"z_axis", 1, 0, 0, 1}};
+  Fixture f;
+  for (const Step& s : kSteps) {
+    SCOPED_TRACE(std::string(s.name) + (s.on ? " on" : " off"));
+    ASSERT_TRUE(f.vortex->SetParam(s.name, s.on, nxWhoUser, false));
+    EXPECT_EQ(f.vortex->xAxis, s.x);
+    EXPECT_EQ(f.vortex->yAxis, s.y);
+    EXPECT_EQ(f.vortex->zAxis, s.z);
+  }
+  // The switch left on is the axis the vortex turns about: (1, 0, 0) about Z.
+  ExpectNear(f.At(nxVector(1, 0, 0)), nxVector(-2, 0, 0));
+}
+
 TEST(VortexVector, DeclaresItsInputsAndAxes) {
   VortexVector v;
   const std::vector<std::string> expected = {

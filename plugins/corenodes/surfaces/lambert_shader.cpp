@@ -2,6 +2,7 @@
 #include "plugins/corenodes/surfaces/lambert_shader.h"
 
 #include <cstring>
+#include <memory>
 
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/bsdf.h"
@@ -37,7 +38,8 @@ bool LambertShader::Shade(nxShadingInterface& si) {
 }
 
 nxBase* LambertShader_create() {
-  auto* node = new LambertShader;
+  // Owned until handed over, so a failed declaration does not leak the node.
+  std::unique_ptr<LambertShader> node(new LambertShader);
   node->diffuseColour = nxManRgb();
   node->translucencyTint = nxManRgb();
   node->useExistingColour = node->translucent = 0;
@@ -51,7 +53,7 @@ nxBase* LambertShader_create() {
   node->Param(node->translucencyAmount, "translucency_amount", 1.0);
   node->Param(node->translucencyTint, "translucency_tint", nxManRgb(1.0f, 1.0f, 1.0f, 100));
   node->Gui(kNxGuiEndLabelGroup);
-  return node;
+  return node.release();
 }
 
 void LambertShader_destroy(nxBase* node) { DestroyNode(node); }
