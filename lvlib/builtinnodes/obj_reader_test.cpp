@@ -265,6 +265,71 @@ TEST(OBJReader, MaterialLibrariesAndMaps) {
   EXPECT_EQ(l.scene->GetPTri(2)->material, 3u);
 }
 
+TEST(OBJReader, EachMapKeywordSetsItsMap) {
+  Write("keyword.png", "x");
+  struct Case {
+    const char* line;
+    const char* map;  // "colour", "opacity", "bump", "displacement" or "" for none
+  };
+  const Case kCases[] = {
+      {"map_Kd keyword.png", "colour"},
+      {"map_disp keyword.png", "displacement"},
+      {"map_Disp keyword.png", "displacement"},
+      {"map_d keyword.png", "opacity"},
+      {"map_bump keyword.png", "bump"},
+      {"map_Bump keyword.png", "bump"},
+      {"bump keyword.png", "bump"},
+      {"disp keyword.png", "displacement"},
+      {"map_Ka keyword.png", ""},
+      {"map_Ks keyword.png", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const std::string path = Write("keyword.mtl", std::string("newmtl K\n") + c.line + "\n");
+    OBJMaterialList list;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(list.ReadMTL(nxString(path.c_str())));
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(list.Size(), 1u);
+    const OBJMaterial& m = list[0];
+    const std::pair<const char*, const OBJMaterial::Map*> maps[] = {
+        {"colour", &m.colourMap},
+        {"opacity", &m.opacityMap},
+        {"bump", &m.bumpMap},
+        {"displacement", &m.displacementMap}};
+    for (const auto& [name, map] : maps) {
+      SCOPED_TRACE(name);
+      const bool set = std::string(c.map) == name;
+      EXPECT_EQ(map->IsSet(), set);
+      if (set) {
+        EXPECT_EQ(std::string(map->FullPath().Str()), Dir() + "keyword.png");
+      }
+    }
+  }
+}
+
+// "newmap" starts a material whose colour map is its second word, in the library's folder only
+// when the file is there.
+TEST(OBJReader, NewmapStartsAMaterialWithItsColourMap) {
+  Write("newmap_here.png", "x");
+  const std::string path = Write("newmap.mtl",
+                                 "newmtl First\nnewmap Here newmap_here.png\nKd 0.1 0.2 0.3\n"
+                                 "newmap Gone newmap_gone.png\n");
+  OBJMaterialList list;
+  ASSERT_TRUE(list.ReadMTL(nxString(path.c_str())));
+  ASSERT_EQ(list.Size(), 3u);
+  const OBJMaterial& here = list[1];
+  EXPECT_EQ(here.name, nxString("Here"));
+  EXPECT_EQ(here.colourMap.file, nxString("newmap_here.png"));
+  EXPECT_EQ(std::string(here.colourMap.folder.Str()), Dir());
+  EXPECT_FLOAT_EQ(here.diffuse[1], 0.2f);  // the current material
+  EXPECT_FLOAT_EQ(list[0].diffuse[1], 0.8f);
+  const OBJMaterial& gone = list[2];
+  EXPECT_EQ(gone.name, nxString("Gone"));
+  EXPECT_EQ(gone.colourMap.file, nxString("newmap_gone.png"));
+  EXPECT_EQ(gone.colourMap.folder.Length(), 0u);
+}
+
 TEST(OBJReader, UnreadableLibraryWarnsAndLeavesTheUsedNames) {
   Loaded l =
       Load(std::string("mtllib lib1.mtl\nmtllib none.mtl\n") + kSquare + "usemtl Red\nf 1 2 3\n");
