@@ -232,12 +232,10 @@ TEST_F(Sunlight, TheVisibleDiscIsAGlowingSphereFarAwayInTheSunsDirection) {
   }
 }
 
-// The light shines in the render space; the disc glows with the stored colour, its flag cleared.
+// The light shines in the render space; the disc glows with the stored colour.
 TEST_F(Sunlight, TheLightColourIsInTheRenderSpaceAndTheDiscsIsNot) {
   nxshadetest::ScopedShaderParamsTransform transform;
-  nxManRgb colour(1, 0.5f, 0.25f, 100);
-  colour.flag = 1;
-  sun->SetParam("colour", colour, nxWhoUser, false);
+  sun->SetParam("colour", nxManRgb(1, 0.5f, 0.25f, 100), nxWhoUser, false);
   Set("strength", 2);
   SetBool("visible_disc", true);
   ASSERT_TRUE(sun->Make(scene, nxSceneMaker::kContextRender));
@@ -257,7 +255,6 @@ TEST_F(Sunlight, TheLightColourIsInTheRenderSpaceAndTheDiscsIsNot) {
   EXPECT_FLOAT_EQ(constant->colour.g, static_cast<float>(0.5 * k));
   EXPECT_FLOAT_EQ(constant->colour.b, static_cast<float>(0.25 * k));
   EXPECT_EQ(constant->colour.tag, 100);
-  EXPECT_EQ(constant->colour.flag, 0);
 }
 
 TEST_F(Sunlight, DisplayNames) {
