@@ -5,10 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lvlib/builtinnodes/light_test_util.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 
 namespace {
 
@@ -33,6 +36,76 @@ class LightSource : public testing::Test {
   LightSourceMaker* light = nullptr;
   nxScene scene;
 };
+
+TEST_F(LightSource, DeclaresItsParametersWithTheirLabelsAndHints) {
+  const std::vector<std::string> expected = {"[5]",
+                                             "light_surfaces=1",
+                                             "[5]",
+                                             "light_atmosphere=1",
+                                             "main_tab=",
+                                             "source_centre=0 0 0",
+                                             "source_radius=0",
+                                             "[14]",
+                                             "rotate=0 0 0",
+                                             "[15]",
+                                             "colour=1 1 1/100",
+                                             "strength=1",
+                                             "max_distance=1000000",
+                                             "cast_shadows=1",
+                                             "[0]",
+                                             "shadows_of_surfaces=1",
+                                             "shadows_of_atmosphere=1",
+                                             "[6]",
+                                             "soft_shadows=0",
+                                             "soft_shadow_samples=9",
+                                             "[1]",
+                                             "glow_in_atmosphere=0",
+                                             "specular_highlights=1",
+                                             "[6]",
+                                             "visible_object=0",
+                                             "[16]",
+                                             "import_tab="};
+  std::vector<std::string> table = corenodestest::ParamTable(*light, "light_surfaces", 1);
+  // The import parameters that follow are the scene maker's own.
+  ASSERT_GE(table.size(), expected.size());
+  table.resize(expected.size());
+  EXPECT_EQ(table, expected);
+  EXPECT_EQ(corenodestest::ParamTable(*light, "import_tab").back(), "[16]");
+  for (const auto& [tab, label] : {std::pair<const char*, const char*>{"main_tab", "Light Source"},
+                                   {"import_tab", "Import"}}) {
+    int index = 0;
+    ASSERT_TRUE(light->FindParam(index, tab));
+    EXPECT_EQ(std::string(static_cast<const nxString*>(light->ParamPtr(index))->Str()), label);
+  }
+  lighttest::ExpectDisplayNames(*light,
+                                {{"light_atmosphere", "Light atmo/cloud"},
+                                 {"shadows_of_atmosphere", "Shadows of atmosphere and clouds"},
+                                 {"glow_in_atmosphere", "Glow in atmosphere and clouds"}});
+  struct Hint {
+    const char* param;
+    const char* setting;
+    const char* value;
+  };
+  const Hint kHints[] = {
+      {"source_radius", "min_value", "0"},
+      {"source_radius", "max_value", "1000"},
+      {"source_radius", "focus_value", "0"},
+      {"source_radius", "focus_power", "2"},
+      {"strength", "min_value", "0"},
+      {"strength", "max_value", "1000000000"},
+      {"strength", "focus_power", "4"},
+      {"max_distance", "min_value", "0"},
+      {"max_distance", "max_value", "1000000"},
+      {"max_distance", "focus_power", "2"},
+      {"soft_shadow_samples", "do_range", "1"},
+      {"soft_shadow_samples", "min_value", "1"},
+      {"soft_shadow_samples", "max_value", "20"},
+  };
+  for (const Hint& h : kHints) {
+    SCOPED_TRACE(std::string(h.param) + " " + h.setting);
+    EXPECT_EQ(corenodestest::HintSetting(*light, h.param, h.setting), h.value);
+  }
+}
 
 TEST_F(LightSource, RadiusZeroIsAPointLightWithoutASphere) {
   ASSERT_NE(light, nullptr);

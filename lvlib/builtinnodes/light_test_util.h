@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "lvlib/app/class_registration_test_util.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/scene/shader.h"
@@ -67,6 +71,17 @@ inline void ExpectNear(const nxVector& v, const nxVector& expected, double eps =
   EXPECT_NEAR(v.x, expected.x, eps);
   EXPECT_NEAR(v.y, expected.y, eps);
   EXPECT_NEAR(v.z, expected.z, eps);
+}
+
+// Each named parameter shows the given display name.
+inline void ExpectDisplayNames(const nxBase& node,
+                               const std::vector<std::pair<const char*, const char*>>& names) {
+  for (const auto& [param, shown] : names) {
+    SCOPED_TRACE(param);
+    int index = 0;
+    ASSERT_TRUE(node.FindParam(index, param));
+    EXPECT_EQ(std::string(node.ParamDisplayName(index).Str()), shown);
+  }
 }
 
 }  // namespace lighttest

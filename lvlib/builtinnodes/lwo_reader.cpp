@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lvlib/builtinnodes/binary_file.h"
+#include "lvlib/builtinnodes/object_file_choice.h"
 #include "nxlib/foundation/regular_file.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/scene/material.h"
@@ -140,11 +141,17 @@ LWOReader::LWOReader() : apObjectReader(true) {}
 
 LWOReader::~LWOReader() = default;
 
+std::vector<apFileFilterItem> LWOReader::FileFilters() {
+  return apObjectFileFilters("Lightwave LWO Files", "lwo");
+}
+
 bool LWOReader::OnFirstCreate() {
   apObjectReader::OnFirstCreate();
-  // Without a display the file chooser answers nothing, so a name is taken only when set.
+  std::vector<apFileFilterItem> filters = FileFilters();
   nxString name;
   GetParam("filename", name, nullptr);
+  name = apObjectFileOrAsk(name, filters);
+  // The node keeps its own name; the file is read when the object is first needed.
   if (name.Length() > 0) SetParam("filename", name, this);
   return true;
 }

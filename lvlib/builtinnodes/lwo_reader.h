@@ -4,14 +4,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "lvlib/builtinnodes/object_reader.h"
+#include "lvlib/mainwindow/file_filter_item.h"
 
 class LWOReader : public apObjectReader {
  public:
   LWOReader();
   ~LWOReader() override;
 
+  // The open dialog's types: LWO files, then any file.
+  static std::vector<apFileFilterItem> FileFilters();
   bool OnFirstCreate() override;
   bool LoadFile(nxScene& scene, const char* path, const nxMaterial& material,
                 unsigned char flipNormals) override;

@@ -7,12 +7,17 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "lvlib/app/command_line.h"
+#include "lvlib/builtinnodes/object_test_util.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
+#include "orvane/testing/recording_platform.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -219,6 +224,63 @@ TEST(LWOReader, PolygonRunningPastItsChunkStopsThatChunk) {
   Result r = Load(Form({Points(3), Chunk("POLS", pols), Points(3), Pols({{0, 1, 2}})}));
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.scene->NumTris(), 2u);
+}
+
+TEST(LWOReader, TheOpenDialogOffersTheFormatAndAGenericCopyOfIt) {
+  const std::vector<apFileFilterItem> filters = LWOReader::FileFilters();
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[0].GetDescription(), nxString("Lightwave LWO Files"));
+  ASSERT_EQ(filters[0].GetNumExtensions(), 1);
+  nxString extension;
+  ASSERT_TRUE(filters[0].GetExtension(0, extension));
+  EXPECT_EQ(extension, nxString("lwo"));
+  EXPECT_FALSE(filters[0].AreYouGeneric());
+  EXPECT_TRUE(filters[1].AreYouGeneric());
+  EXPECT_EQ(filters[1].GetID(), 0);
+}
+
+TEST(LWOReader, FirstCreationAsksForAFileOnlyWhenItHasNone) {
+  const std::string dir = lvtest::ScratchFolders::Make("lwo_reader_test");
+  const std::string picked = dir + "/picked.lwo", given = dir + "/given.lwo";
+  for (const std::string& path : {picked, given}) std::ofstream(path, std::ios::binary) << "FORM";
+  struct Case {
+    const char* name;
+    std::string given;
+    int accepted;
+    bool asked;
+    std::string filename;
+  };
+  const Case kCases[] = {
+      {"picked", "", 1, true, picked},
+      {"cancelled", "", 0, true, ""},
+      {"already named", given, 1, false, given},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const int savedBoxes = apCommandLine.messageBoxesAllowed;
+    apCommandLine.messageBoxesAllowed = 1;
+    Orvane::recording::RecordingPlatform platform;
+    platform.dialogFiles = {picked};
+    platform.dialogAccepted = c.accepted;
+    objtest::FrameRoot root;
+    auto* reader = objtest::MakeNode<LWOReader>("lwo_reader_first_creation", &root);
+    if (!c.given.empty()) reader->SetParam("filename", nxString(c.given.c_str()), nullptr);
+    const nxString name = reader->Name();
+    EXPECT_TRUE(reader->OnFirstCreate());
+    apCommandLine.messageBoxesAllowed = savedBoxes;
+    if (c.asked) {
+      ASSERT_EQ(platform.log.size(), 1u);
+      EXPECT_EQ(platform.log[0].rfind("OpenDialog ||Lightwave LWO Files;", 0), 0u)
+          << platform.log[0];
+    } else {
+      EXPECT_TRUE(platform.log.empty());
+    }
+    nxString filename;
+    reader->GetParam("filename", filename, nullptr);
+    EXPECT_EQ(std::string(filename.Str()), c.filename);
+    EXPECT_EQ(reader->Name(), name);  // the node keeps its own name
+    EXPECT_EQ(reader->NumChildren(), 0);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/builtinnodes/object_file_choice.h"
 #include "lvlib/mainwindow/dialogs.h"
 #include "nxlib/foundation/buffered_line_reader.h"
 #include "nxlib/nodes/report.h"
@@ -17,6 +18,8 @@
 namespace {
 
 namespace text {
+constexpr const char* kFilterDescription = "Wavefront OBJ Files";
+constexpr const char* kExtension = "obj";
 constexpr const char* kAttempting = "OBJReader: Attempting to open file: ";
 constexpr const char* kCannotOpen = "OBJReader: Unable to open file";
 constexpr const char* kNoMtllib = "OBJReader: could not open mtllib for ";
@@ -50,9 +53,11 @@ std::vector<std::string> Split(const std::string& s, const char* separators) {
   return out;
 }
 
-// One face corner: 1-based file indices after the negative ones are resolved; 0 for none.
+// One face corner: 1-based file indices after the negative ones are resolved. A written 0 is
+// an index like any other (out of range); only a field the corner does not give means none.
 struct Corner {
   long point = 0, tex = 0, normal = 0;
+  bool hasTex = false, hasNormal = false;
 };
 
 // A resolved index (1-based, counts read so far) into a 0-based one; out of range gives 0 and
@@ -182,11 +187,15 @@ bool LoadOBJ(nxScene& scene, const char* path, const nxMaterial& material, bool 
       if (sub.size() >= 3) {
         c.tex = resolve(values[1], texs);
         c.normal = resolve(values[2], normals);
+        c.hasTex = c.hasNormal = true;
       } else if (sub.size() == 2) {
-        if (texs <= normals)
+        if (texs <= normals) {
           c.normal = resolve(values[1], normals);
-        else
+          c.hasNormal = true;
+        } else {
           c.tex = resolve(values[1], texs);
+          c.hasTex = true;
+        }
       }
       corners.push_back(c);
     }
@@ -202,9 +211,9 @@ bool LoadOBJ(nxScene& scene, const char* path, const nxMaterial& material, bool 
       s.point = pointMap[static_cast<size_t>(
           CheckIndex(c.point, points, warnedPoints, text::kPointsOut))];
       // Corners without a field of a kind get none of it.
-      if (texs > 0 && c.tex != 0)
+      if (texs > 0 && c.hasTex)
         s.tex = texMap[static_cast<size_t>(CheckIndex(c.tex, texs, warnedTex, text::kTexOut))];
-      if (normals > 0 && c.normal != 0)
+      if (normals > 0 && c.hasNormal)
         s.normal = normalMap[static_cast<size_t>(
             CheckIndex(c.normal, normals, warnedNormals, text::kNormalsOut))];
       sc.push_back(s);
@@ -284,11 +293,16 @@ bool OBJReader::ReadMaterialsOnly() {
                  materials_, true);
 }
 
+std::vector<apFileFilterItem> OBJReader::FileFilters() {
+  return apObjectFileFilters(text::kFilterDescription, text::kExtension);
+}
+
 bool OBJReader::OnFirstCreate() {
   apObjectReader::OnFirstCreate();
+  std::vector<apFileFilterItem> filters = FileFilters();
   nxString name;
   GetParam("filename", name, nullptr);
-  // Without a display the file chooser answers nothing: a node needs "filename" set first.
+  name = apObjectFileOrAsk(name, filters);
   if (name.Length() == 0) return true;
   const bool xfrog = apYesNo(nullptr, text::kXfrogQuestion) == 0;
   if (xfrog) {

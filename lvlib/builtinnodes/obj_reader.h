@@ -2,14 +2,19 @@
 // first creation builds a parts shader with one shader per material.
 #pragma once
 
+#include <vector>
+
 #include "lvlib/builtinnodes/obj_material.h"
 #include "lvlib/builtinnodes/object_reader.h"
+#include "lvlib/mainwindow/file_filter_item.h"
 
 class OBJReader : public apObjectReader {
  public:
   OBJReader();
   ~OBJReader() override;
 
+  // The open dialog's types: OBJ files, then any file.
+  static std::vector<apFileFilterItem> FileFilters();
   bool OnFirstCreate() override;
   bool OnUserCreate() override;
   bool LoadFile(nxScene& scene, const char* path, const nxMaterial& material,

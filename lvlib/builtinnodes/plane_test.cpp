@@ -121,6 +121,7 @@ TEST_F(Plane, TheEdgeHintIsNeverSavedAndThePreviewIsFixed) {
   const nxManRgb c = plane->GetPreviewColour();
   EXPECT_EQ(c.r, 0.25f);
   EXPECT_EQ(c.g, 0.75f);
+  EXPECT_EQ(c.b, 0.75f);
   EXPECT_EQ(c.tag, 100);
 }
 

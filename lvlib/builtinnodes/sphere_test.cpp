@@ -10,6 +10,7 @@
 #include "lvlib/app/main_window_test_world.h"
 #include "lvlib/app/project.h"
 #include "lvlib/builtinnodes/light_test_util.h"
+#include "lvlib/builtinnodes/object_test_util.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
 
@@ -135,6 +136,14 @@ TEST_F(Sphere, PreviewBoxFollowsTheRadiusAndTheSwitches) {
   EXPECT_EQ(sphere->GetScaleAxes(), 7);
 }
 
+TEST_F(Sphere, ThePreviewIsCyan) {
+  const nxManRgb c = sphere->GetPreviewColour();
+  EXPECT_EQ(c.r, 0.25f);
+  EXPECT_EQ(c.g, 0.75f);
+  EXPECT_EQ(c.b, 0.75f);
+  EXPECT_EQ(c.tag, 100);
+}
+
 TEST_F(Sphere, OlderProjectsNameTheCentreCenter) {
   ASSERT_TRUE(sphere->SetParamFromString("center", nxString("1 2 3"), nxWhoSystem));
   nxVector c;
@@ -192,6 +201,20 @@ TEST_F(SphereInAProject, ANewSphereStandsTenRadiiBeforeTheActiveCamera) {
   ASSERT_TRUE(sphere->GetParam("centre", centre, nullptr));
   // The default radius 1: ten units from the camera.
   EXPECT_NEAR((centre - nxVector(1, 2, 3)).Length(), 10, 1e-9);
+}
+
+TEST_F(SphereInAProject, ANewSphereIsShadedByADefaultShaderOfItsOwn) {
+  apRegisterBuiltInClasses();
+  lighttest::RegisterStandInShaders();
+  objtest::RegisterDefaultShader();
+  nxBase* sphere = Add("sphere", "Ball");
+  ASSERT_NE(sphere, nullptr);
+  ASSERT_EQ(sphere->NumChildren(), 1);
+  nxBase* shader = sphere->Child(0);
+  EXPECT_EQ(shader->RegisteredClassName(), nxString("default_shader"));
+  nxString link;
+  ASSERT_TRUE(sphere->GetParam("surface_shader", link, nullptr));
+  EXPECT_EQ(link, shader->Name());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "lvlib/builtinnodes/light_test_util.h"
 #include "nxlib/scene/scene.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 
 namespace {
 
@@ -349,6 +350,23 @@ TEST_F(Spotlight, TheRecordTakesColoursSwitchesAndSamples) {
   spot->Make(second, nxSceneMaker::kContextRender);
   EXPECT_NE(second.GetPLight(1)->view, l.view);
   EXPECT_NE(l.view, nullptr);
+}
+
+TEST_F(Spotlight, DisplayNamesAndTheShapeMenu) {
+  lighttest::ExpectDisplayNames(*spot,
+                                {{"light_atmosphere", "Light atmo/cloud"},
+                                 {"shape_1", "Shape"},
+                                 {"aperture_width_1", "Aperture width"},
+                                 {"falloff_power_1", "Falloff power"},
+                                 {"outer_angle_1", "Outer angle"},
+                                 {"inner_angle_1", "Inner angle"},
+                                 {"penumbra_gamma_1", "Penumbra gamma"},
+                                 {"s-curve_on_penumbra_1", "S-curve on penumbra"},
+                                 {"reverse_gamma_curve_1", "Reverse gamma curve"},
+                                 {"shadows_of_atmosphere", "Shadows of atmosphere and clouds"},
+                                 {"soft_shadows", "Do soft shadows"},
+                                 {"glow_in_atmosphere", "Glow in atmosphere and clouds"}});
+  corenodestest::ExpectMenu(*spot, "shape_1", {"Circle", "Square"});
 }
 
 TEST_F(Spotlight, TheFieldOfViewIsTheOuterAngleAsUsed) {

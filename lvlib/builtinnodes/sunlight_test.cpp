@@ -11,6 +11,7 @@
 #include "nxlib/render/render.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
+#include "nxlib/scene/shader_test_util.h"
 
 namespace {
 
@@ -229,6 +230,40 @@ TEST_F(Sunlight, TheVisibleDiscIsAGlowingSphereFarAwayInTheSunsDirection) {
     EXPECT_FLOAT_EQ(constant->colour.b, static_cast<float>(0.25 * k));
     EXPECT_EQ(constant->colour.tag, 100);
   }
+}
+
+// The light shines in the render space; the disc glows with the stored colour.
+TEST_F(Sunlight, TheLightColourIsInTheRenderSpaceAndTheDiscsIsNot) {
+  nxshadetest::ScopedShaderParamsTransform transform;
+  sun->SetParam("colour", nxManRgb(1, 0.5f, 0.25f, 100), nxWhoUser, false);
+  Set("strength", 2);
+  SetBool("visible_disc", true);
+  ASSERT_TRUE(sun->Make(scene, nxSceneMaker::kContextRender));
+  ASSERT_EQ(scene.NumLights(), 1u);
+  const nxLight& l = *scene.GetPLight(1);
+  // The test transform swaps red and blue and halves green.
+  for (const nxFCol& c : {l.surfaceColour, l.atmosphereColour}) {
+    EXPECT_FLOAT_EQ(c.r, 0.5f);
+    EXPECT_FLOAT_EQ(c.g, 0.5f);
+    EXPECT_FLOAT_EQ(c.b, 2.0f);
+  }
+  auto* constant = dynamic_cast<lighttest::StandInConstantShader*>(sun->ConstantShader());
+  ASSERT_NE(constant, nullptr);
+  const double sine = std::sin(0.25 * kDeg);
+  const double k = 2 / (2 * sine * sine);
+  EXPECT_FLOAT_EQ(constant->colour.r, static_cast<float>(1 * k));
+  EXPECT_FLOAT_EQ(constant->colour.g, static_cast<float>(0.5 * k));
+  EXPECT_FLOAT_EQ(constant->colour.b, static_cast<float>(0.25 * k));
+  EXPECT_EQ(constant->colour.tag, 100);
+}
+
+TEST_F(Sunlight, DisplayNames) {
+  lighttest::ExpectDisplayNames(*sun,
+                                {{"light_atmosphere", "Light atmo/cloud"},
+                                 {"shadows_of_atmosphere", "Shadows of atmosphere and clouds"},
+                                 {"soft_shadows", "Do soft shadows"},
+                                 {"soft_shadow_sample_jitter", "Jitter samples"},
+                                 {"glow_in_atmosphere", "Glow in atmosphere and clouds"}});
 }
 
 TEST_F(Sunlight, NoDiscForAZeroDiameter) {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "lvlib/mainwindow/dialogs.h"
+#include "lvlib/builtinnodes/object_file_choice.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
 #include "plugins/corenodes/objects/lvo_chunk_parser.h"
@@ -19,22 +19,15 @@ LVOReader::LVOReader() : apObjectReader(true) {}
 LVOReader::~LVOReader() = default;
 
 std::vector<apFileFilterItem> LVOReader::FileFilters() {
-  std::vector<apFileFilterItem> filters(1);
-  filters[0].SetDescription(kFilterDescription);
-  filters[0].AddExtension(kExtension);
-  filters.push_back(filters[0]);
-  filters[1].MakeGeneric(0);
-  return filters;
+  return apObjectFileFilters(kFilterDescription, kExtension);
 }
 
 bool LVOReader::OnFirstCreate() {
   apObjectReader::OnFirstCreate();
   nxString name;
   GetParam("filename", name, nullptr);
-  if (name.Length() == 0) {
-    std::vector<apFileFilterItem> filters = FileFilters();
-    name = apGetOpenFilename(nullptr, nxString(), filters, nullptr);
-  }
+  std::vector<apFileFilterItem> filters = FileFilters();
+  name = apObjectFileOrAsk(name, filters);
   if (name.Length() == 0) return true;
   SetParam("filename", name, this);
   nxString folder, fileName;
