@@ -36,6 +36,12 @@ double CellDifference(const nxVector& x, int32_t seed) {
   return b.Length() - a.Length();
 }
 
+// The coastline divides by an octave's amplitude, which roughness 0 makes 0: +-1e-12 stands in.
+double CoastlineDivisor(double amplitude) {
+  if (std::fabs(amplitude) > nxGuardEpsilon) return amplitude;
+  return amplitude >= 0.0 ? nxGuardEpsilon : -nxGuardEpsilon;
+}
+
 }  // namespace
 
 PowerFractalShaderV2::PowerFractalShaderV2() {
@@ -280,8 +286,9 @@ bool PowerFractalShaderV2::Displace(nxShadingInterface& si) {
       u += m * variation[i];
       if (adjustCoastline) {
         const double h =
-            std::max(0.0, (coastlineAltitude - d) * nxGuardedReciprocal(displacementAmplitudes[i]));
-        const double k = std::pow(0.5, coastlineSmoothing * h);
+            std::max(0.0, (coastlineAltitude - d) / CoastlineDivisor(displacementAmplitudes[i]));
+        // A negative smoothing counts as none: it would grow k without bound below the coast.
+        const double k = std::pow(0.5, std::max(0.0, coastlineSmoothing) * h);
         u = k * u - 0.5 * (1.0 - k);
       }
       // Above the spike exponent the exponential continues as its tangent.
