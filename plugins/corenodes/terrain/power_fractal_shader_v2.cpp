@@ -22,8 +22,8 @@ namespace {
 using V3 = PowerFractalShaderV3Base;
 
 // The instance seeds of octave i: the primary and the secondary group.
-int32_t PrimarySeed(int seed, int i) { return seed + 65536 + i; }
-int32_t SecondarySeed(int seed, int i) { return seed + 65546 + i; }
+int32_t PrimarySeed(int seed, int i) { return PF_OffsetSeed(seed, 65536 + i); }
+int32_t SecondarySeed(int seed, int i) { return PF_OffsetSeed(seed, 65546 + i); }
 
 void SetHint(nxDoubleHint& hint, const char* setting, double value) {
   hint.SetParam(setting, value, nxWhoSystem, true);

@@ -121,6 +121,9 @@ TEST(PowerFractalShaderV2, DegenerateSettingsStayFiniteAndWithinTheTables) {
          f.SetParam("coastline_altitude", 5.0, nxWhoUser, false);
        },
        -1},
+      // The instance seeds wrap past the top of the int range.
+      {"seed at the int limit",
+       [](PowerFractalShaderV2& f) { f.SetParam("seed", INT32_MAX, nxWhoUser, false); }, -1},
       // A negative smoothing would grow the coastline's factor without bound below it.
       {"negative coastline smoothing",
        [](PowerFractalShaderV2& f) {
