@@ -16,6 +16,8 @@ struct nxFastExp {
 // -20 the result is 0.
 inline double PF_FastExp(double x, nxFastExp& scratch) {
   if (x < -20.0) return 0.0;
+  // A non-number stays one: converting it to an integer word is undefined.
+  if (std::isnan(x)) return x;
   const uint32_t upper =
       x > 20.0 ? 1102887954u
                : static_cast<uint32_t>(static_cast<int32_t>(1512775.3951951822 * x + 1072632447.0));

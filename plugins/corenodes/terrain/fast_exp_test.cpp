@@ -34,6 +34,7 @@ TEST(PowerFractalFastExp, MatchesItsBitConstructionAndClamps) {
     SCOPED_TRACE(c.x);
     EXPECT_EQ(PF_FastExp(c.x, scratch), c.want);
   }
+  EXPECT_TRUE(std::isnan(PF_FastExp(std::nan(""), scratch)));
   EXPECT_EQ(bits(1102887954u), 482087424.0);
   EXPECT_NEAR(PF_FastExp(1.0, scratch), std::exp(1.0), 0.1);
   EXPECT_EQ(PF_PreciseExp(1.5, scratch), std::exp(1.5));

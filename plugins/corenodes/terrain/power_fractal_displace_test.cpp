@@ -23,11 +23,13 @@ struct Point {
   nxVector p;
 };
 
-// Displaces (1.7, 0.3, 2.9) with the normal and geometric normal straight up.
-Point DisplaceOnce(PowerFractalShaderV3Base& f, double smoothSize = 1e-7) {
+// Displaces (1.7, 0.3, 2.9), or the point given, with the normal and geometric normal straight
+// up.
+Point DisplaceOnce(PowerFractalShaderV3Base& f, double smoothSize = 1e-7,
+                   const nxVector& at = nxVector(1.7, 0.3, 2.9)) {
   nxShadingState state;
   nxShadingInterface& si = state.ShadingInterface();
-  si.P() = si.Pt() = nxVector(1.7, 0.3, 2.9);
+  si.P() = si.Pt() = at;
   si.N() = si.Ng() = nxVector(0, 1, 0);
   si.SmoothSize() = smoothSize;
   const bool result = f.Displace(si);
@@ -612,20 +614,29 @@ TEST(PowerFractalDisplace, TheInputRunsFirstAndADisabledNodeOnlyRunsIt) {
 }
 
 // Octaves below the feature scale have no amplitude with roughness 0; the coastline's division by
-// it must not make the sum a non-number.
+// it must not make the sum a non-number, whatever the smoothing, the spike limit's form and the
+// clumping (with none, nothing clamps the variation afterwards).
 TEST(PowerFractalDisplace, CoastlineWithSilencedOctavesStaysFinite) {
-  for (const bool continued : {false, true}) {
-    SCOPED_TRACE(continued);
-    PowerFractalShaderV3 f;
-    f.SetParam("seed", 21, nxWhoUser, false);
-    f.SetParam("feature_scale", 100.0, nxWhoUser, false);
-    f.SetParam("displacement_roughness", 0.0, nxWhoUser, false);
-    f.SetParam("adjust_coastline", static_cast<unsigned char>(1), nxWhoUser, false);
-    f.SetParam("coastline_altitude", 5.0, nxWhoUser, false);
-    f.SetParam("continue_spike_limit", static_cast<unsigned char>(continued), nxWhoUser, false);
-    const Point out = DisplaceOnce(f);
-    EXPECT_TRUE(out.result);
-    EXPECT_TRUE(std::isfinite(out.p.y));
+  for (const double smoothing : {30.0, 0.0}) {
+    for (const bool continued : {false, true}) {
+      for (const double clumping : {0.0, 0.25}) {
+        SCOPED_TRACE(testing::Message() << "smoothing " << smoothing << ", continued " << continued
+                                        << ", clumping " << clumping);
+        PowerFractalShaderV3 f;
+        f.SetParam("seed", 1234, nxWhoUser, false);
+        f.SetParam("displacement_roughness", 0.0, nxWhoUser, false);
+        f.SetParam("adjust_coastline", static_cast<unsigned char>(1), nxWhoUser, false);
+        f.SetParam("coastline_altitude", 1000.0, nxWhoUser, false);
+        f.SetParam("coastline_smoothing", smoothing, nxWhoUser, false);
+        f.SetParam("continue_spike_limit", static_cast<unsigned char>(continued), nxWhoUser, false);
+        f.SetParam("clumping_of_variation", clumping, nxWhoUser, false);
+        for (int i = 0; i < 50; ++i) {
+          const Point out = DisplaceOnce(f, 1e-7, nxVector(1.7 + i, 0.3, 2.9));
+          EXPECT_TRUE(out.result);
+          ASSERT_TRUE(std::isfinite(out.p.y)) << "point " << i;
+        }
+      }
+    }
   }
 }
 

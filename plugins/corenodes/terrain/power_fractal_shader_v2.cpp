@@ -22,8 +22,8 @@ namespace {
 using V3 = PowerFractalShaderV3Base;
 
 // The instance seeds of octave i: the primary and the secondary group.
-int32_t PrimarySeed(int seed, int i) { return seed + 65536 + i; }
-int32_t SecondarySeed(int seed, int i) { return seed + 65546 + i; }
+int32_t PrimarySeed(int seed, int i) { return PF_OffsetSeed(seed, 65536 + i); }
+int32_t SecondarySeed(int seed, int i) { return PF_OffsetSeed(seed, 65546 + i); }
 
 void SetHint(nxDoubleHint& hint, const char* setting, double value) {
   hint.SetParam(setting, value, nxWhoSystem, true);
@@ -34,6 +34,12 @@ double CellDifference(const nxVector& x, int32_t seed) {
   nxVector a, b;
   nxVoronoi3(a, b, x, seed);
   return b.Length() - a.Length();
+}
+
+// The coastline divides by an octave's amplitude, which roughness 0 makes 0: +-1e-12 stands in.
+double CoastlineDivisor(double amplitude) {
+  if (std::fabs(amplitude) > nxGuardEpsilon) return amplitude;
+  return amplitude >= 0.0 ? nxGuardEpsilon : -nxGuardEpsilon;
 }
 
 }  // namespace
@@ -280,8 +286,9 @@ bool PowerFractalShaderV2::Displace(nxShadingInterface& si) {
       u += m * variation[i];
       if (adjustCoastline) {
         const double h =
-            std::max(0.0, (coastlineAltitude - d) * nxGuardedReciprocal(displacementAmplitudes[i]));
-        const double k = std::pow(0.5, coastlineSmoothing * h);
+            std::max(0.0, (coastlineAltitude - d) / CoastlineDivisor(displacementAmplitudes[i]));
+        // A negative smoothing counts as none: it would grow k without bound below the coast.
+        const double k = std::pow(0.5, std::max(0.0, coastlineSmoothing) * h);
         u = k * u - 0.5 * (1.0 - k);
       }
       // Above the spike exponent the exponential continues as its tangent.

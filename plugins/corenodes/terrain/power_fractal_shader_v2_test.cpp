@@ -34,10 +34,10 @@ struct Displaced {
   nxVector p;
 };
 
-Displaced DisplaceAt(PowerFractalShaderV2& f) {
+Displaced DisplaceAt(PowerFractalShaderV2& f, const nxVector& at = kAt) {
   nxShadingState state;
   nxShadingInterface& si = state.ShadingInterface();
-  si.P() = si.Pt() = kAt;
+  si.P() = si.Pt() = at;
   si.N() = si.Ng() = nxVector(0, 1, 0);
   const bool result = f.Displace(si);
   return {result, si.P()};
@@ -62,7 +62,11 @@ TEST(PowerFractalShaderV2, WarnsOncePerNodeMadeDirectlyOrByName) {
   loaded->SetParamFromString("feature_scale", "5", nxWhoSystem);
   nxDestroyObject(loaded);
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(Count(out, PowerFractalShaderV2::kDeprecationWarning), 2) << out;
+  EXPECT_EQ(Count(out,
+                  "Power fractal shader v2 is a deprecated class which may not work in future "
+                  "versions of Lumivale."),
+            2)
+      << out;
 }
 
 TEST(PowerFractalShaderV2, SmallestScaleAndOctaveCountFollowEachOther) {
@@ -117,6 +121,17 @@ TEST(PowerFractalShaderV2, DegenerateSettingsStayFiniteAndWithinTheTables) {
          f.SetParam("coastline_altitude", 5.0, nxWhoUser, false);
        },
        -1},
+      // The instance seeds wrap past the top of the int range.
+      {"seed at the int limit",
+       [](PowerFractalShaderV2& f) { f.SetParam("seed", INT32_MAX, nxWhoUser, false); }, -1},
+      // A negative smoothing would grow the coastline's factor without bound below it.
+      {"negative coastline smoothing",
+       [](PowerFractalShaderV2& f) {
+         f.SetParam("adjust_coastline", static_cast<unsigned char>(1), nxWhoUser, false);
+         f.SetParam("coastline_altitude", 0.5, nxWhoUser, false);
+         f.SetParam("coastline_smoothing", -30.0, nxWhoUser, false);
+       },
+       -1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -133,6 +148,11 @@ TEST(PowerFractalShaderV2, DegenerateSettingsStayFiniteAndWithinTheTables) {
     for (int i = 0; i < f.noiseOctaves; ++i) ASSERT_TRUE(std::isfinite(f.spikeExponent[i])) << i;
     const Displaced out = DisplaceAt(f);
     EXPECT_TRUE(std::isfinite(out.p.y));
+    // A row of points, many of them below any coastline.
+    for (int i = 0; i < 100; ++i) {
+      const Displaced row = DisplaceAt(f, nxVector(1.7 + 13.1 * i, 0.3, 2.9));
+      ASSERT_TRUE(std::isfinite(row.p.y)) << "point " << i;
+    }
   }
 }
 
@@ -186,6 +206,24 @@ TEST(PowerFractalShaderV2, NoContrastAndNoOffsetGiveTheAverageOfBothColours) {
   si.Cutil() = nxFCol(0.9f, 0.0f, 0.0f);
   f.Shade(si);
   EXPECT_EQ(si.Cutil(), nxFCol(0.9f, 0.0f, 0.0f));
+}
+
+TEST(PowerFractalShaderV2, ColoursReachTheBlendThroughTheProjectsColourTransform) {
+  nxshadetest::ScopedShaderParamsTransform transform;
+  PowerFractalShaderV2 f;
+  f.SetParam("color_contrast", 0.0, nxWhoUser, false);
+  f.SetParam("apply_low_color", static_cast<unsigned char>(1), nxWhoUser, false);
+  f.SetParam("high_color", nxManRgb(1.0f, 0.5f, 0.0f, 100), nxWhoUser, false);
+  f.SetParam("low_color", nxManRgb(0.0f, 0.0f, 0.8f, 100), nxWhoUser, false);
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  si.Pt() = kAt;
+  si.RenderState()->doCd = 1;
+  EXPECT_TRUE(f.Shade(si));
+  // Coverage 0.5: the mean of the transformed colours (0, 0.25, 1) and (0.8, 0, 0).
+  EXPECT_NEAR(si.Cutil().r, 0.4f, 1e-6f);
+  EXPECT_NEAR(si.Cutil().g, 0.125f, 1e-6f);
+  EXPECT_NEAR(si.Cutil().b, 0.5f, 1e-6f);
 }
 
 TEST(PowerFractalShaderV2, CellularFlavoursAreMirrorImagesAndOthersAreSilent) {

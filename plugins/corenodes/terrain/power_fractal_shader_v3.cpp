@@ -450,6 +450,14 @@ constexpr double kSmallestSmoothSize = 1.9999999949504854e-6;
 
 // Clumping of the variation: while the octaves are coarser than the feature scale the variation
 // is pulled towards the value it had at that scale; always kept within the noise variation.
+// Roughness 0 leaves the octaves after the feature scale without amplitude; the coastline then
+// divides by +-1e-12, which damps what follows to nothing instead of making the variation a
+// non-number (inf times a smoothing of 0).
+inline double CoastlineDivisor(double amplitude) {
+  if (std::fabs(amplitude) > nxGuardEpsilon) return amplitude;
+  return amplitude >= 0.0 ? nxGuardEpsilon : -nxGuardEpsilon;
+}
+
 inline void ClumpVariation(double& v, double& v0, double c, double nv, bool coarserThanFeature) {
   if (c == 1.0) return;
   if (coarserThanFeature) {
@@ -633,8 +641,8 @@ void PowerFractalShaderV3Base::DisplaceOctaves(double& value,
     sum += contribution;
 
     if (adjustCoastline && sum < coastlineAltitude) {
-      const double below =
-          (coastlineAltitude - sum) / displacementAmplitudes[k] * coastlineSmoothing;
+      const double below = (coastlineAltitude - sum) / CoastlineDivisor(displacementAmplitudes[k]) *
+                           coastlineSmoothing;
       v -= below * below;
     }
     scale *= kInvLacunarity;

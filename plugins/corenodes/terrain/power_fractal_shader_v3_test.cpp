@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lvlib/view3d/preview_handler.h"
@@ -706,6 +707,25 @@ TEST(PowerFractalShaderV3, HintsAndMenusOfBothModes) {
                {"Along vertical", "Along normal", "Vertical only (requires computed normal)",
                 "Lateral only (requires computed normal)",
                 "Lateral normalized (requires computed normal)"});
+  }
+}
+
+TEST(PowerFractalShaderV3, ThreeParametersShowTheirOwnNamesInBothModes) {
+  const std::pair<const char*, const char*> kShown[] = {
+      {"obey_smoothing_filter", "Obey downstream smoothing filters"},
+      {"four-d_noise", "4D noise"},
+      {"four-d_noise_speed", "4D noise speed"},
+  };
+  PowerFractalShaderV3 terrain;
+  CloudFractalShaderV3 cloud;
+  for (const PowerFractalShaderV3Base* f : {static_cast<const PowerFractalShaderV3Base*>(&terrain),
+                                            static_cast<const PowerFractalShaderV3Base*>(&cloud)}) {
+    for (const auto& shown : kShown) {
+      SCOPED_TRACE(shown.first);
+      int index = 0;
+      ASSERT_TRUE(f->FindParam(index, shown.first));
+      EXPECT_EQ(f->ParamDisplayName(index), nxString(shown.second));
+    }
   }
 }
 

@@ -2,10 +2,17 @@
 // instances one render thread uses, and the slot that holds it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "nxlib/foundation/noise.h"
 #include "plugins/corenodes/terrain/noise_inst_wrapper.h"
+
+// "seed" plus an instance's offset, wrapping at the 32-bit limit: "seed" takes any int, and the
+// plain sum would overflow for seeds near the top. Every other seed gets its plain sum.
+inline int32_t PF_OffsetSeed(int seed, int offset) {
+  return static_cast<int32_t>(static_cast<uint32_t>(seed) + static_cast<uint32_t>(offset));
+}
 
 struct PowerFractalShaderV3Base_ThreadData {
   static constexpr int kOctaves = 40;
@@ -39,10 +46,11 @@ struct PowerFractalShaderV3Base_Thread {
     const int octaves = count < 0 ? 0 : (count > kOctavesMax ? kOctavesMax : count);
     for (int k = 0; k < octaves; ++k) {
       using Data = PowerFractalShaderV3Base_ThreadData;
-      block->wrappers[k].Seed(fourD, seed + Data::kPrimarySeed + k);
-      block->wrappers[Data::kSecondary + k].Seed(fourD, seed + Data::kSecondarySeed + k);
+      block->wrappers[k].Seed(fourD, PF_OffsetSeed(seed, Data::kPrimarySeed + k));
+      block->wrappers[Data::kSecondary + k].Seed(fourD,
+                                                 PF_OffsetSeed(seed, Data::kSecondarySeed + k));
       for (int set = 0; set < 3; ++set)
-        block->warp[set][k].Init(true, seed + Data::kWarpSeeds[set] + k);
+        block->warp[set][k].Init(true, PF_OffsetSeed(seed, Data::kWarpSeeds[set] + k));
     }
     data = std::move(block);
     return true;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,21 @@ TEST(PowerFractalThreadData, SeedsTheFirstCountOctavesOfEverySetFromTheSeed) {
   nxNoiseInst3 expected;
   expected.Init(true, 100 + 65566 + 1);
   nxNoiseInst3 copy = d.warp[1][1];
+  const nxVector p(0.3, 0.2, 0.1);
+  EXPECT_EQ(copy.Noise(p, 0), expected.Noise(p, 0));
+}
+
+// "seed" takes any int; near the top the instance seeds wrap instead of overflowing.
+TEST(PowerFractalThreadData, SeedsNearTheIntLimitWrap) {
+  PowerFractalShaderV3Base_Thread slot;
+  ASSERT_TRUE(slot.Init(2, INT32_MAX, false));
+  const Data& d = *slot.data;
+  EXPECT_EQ(d.wrappers[0].seed, INT32_MIN + 65535);
+  EXPECT_EQ(d.wrappers[1].seed, INT32_MIN + 65536);
+  EXPECT_EQ(d.wrappers[41].seed, INT32_MIN + 65546);
+  nxNoiseInst3 expected;
+  expected.Init(true, INT32_MIN + 65576);
+  nxNoiseInst3 copy = d.warp[2][1];
   const nxVector p(0.3, 0.2, 0.1);
   EXPECT_EQ(copy.Noise(p, 0), expected.Noise(p, 0));
 }
