@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -608,6 +609,12 @@ TEST(AlpineFractalShader, SeedsThatAgreeModulo256GiveTheSameTerrain) {
   EXPECT_EQ(pa.p, DisplaceAt(a, kAt).p);
   EXPECT_EQ(pa.p, DisplaceAt(b, kAt).p);
   EXPECT_NE(pa.p, DisplaceAt(c, kAt).p);
+  // At the int limit the cell offsets' sums wrap instead of overflowing.
+  AlpineFractalShader d;
+  d.SetParam("seed", INT32_MAX, nxWhoUser, false);
+  const Displaced pd = DisplaceAt(d, kAt);
+  EXPECT_TRUE(pd.result);
+  EXPECT_TRUE(std::isfinite(pd.p.y));
 }
 
 TEST(AlpineFractalShader, OneOctaveIsTheFlooredLevelZeroDistanceWithoutRecursion) {
