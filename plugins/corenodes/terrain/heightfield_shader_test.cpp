@@ -623,27 +623,37 @@ TEST(HeightfieldShader, ShadingByHeightDividesByAtLeastAMillionth) {
 }
 
 TEST(HeightfieldShader, TheGeoPreviewBoxSpansTheCornersOnThePlanetAndTheHeights) {
-  Fixture f;
-  auto* planet = f.tree.Add(new TestPlanet, "Planet");
-  planet->apex = nx2Vector(20, 30);
-  f.field->Fill(5, 5, [](int i, int) { return i - 1; });  // heights -1 to 3
-  f.field->HfSetLatLongCorners(10, -12, 10, 15, -8, 15, -8, -12);
-  f.field->HfSetLatLongEnabled(1);
-  f.shader->heightMultiplier = 2;
-  f.shader->position = nx2Vector(5, -7);
-  nxVector lo(1e30, 1e30, 1e30), hi(-1e30, -1e30, -1e30);
-  const double corners[4][2] = {{10, -12}, {10, 15}, {-8, 15}, {-8, -12}};
-  for (const auto& c : corners) {
-    const nxVector p = OnPlanet(*planet, c[0], c[1]) + nxVector(5, 0, -7);
-    lo = nxVector(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-    hi = nxVector(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+  // Heights doubled: the high side rises by the greatest; the low side drops by the least, or
+  // by its size when it is below zero, so the box holds the terrain under the corners.
+  struct Case {
+    int lowest;
+    double below, above;
+  };
+  const Case kCases[] = {{-1, 2, 6}, {1, 2, 10}, {-3, 6, 2}};
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.lowest);
+    Fixture f;
+    auto* planet = f.tree.Add(new TestPlanet, "Planet");
+    planet->apex = nx2Vector(20, 30);
+    const int lowest = k.lowest;
+    f.field->Fill(5, 5, [lowest](int i, int) { return i + lowest; });  // five heights up by 1
+    f.field->HfSetLatLongCorners(10, -12, 10, 15, -8, 15, -8, -12);
+    f.field->HfSetLatLongEnabled(1);
+    f.shader->heightMultiplier = 2;
+    f.shader->position = nx2Vector(5, -7);
+    nxVector lo(1e30, 1e30, 1e30), hi(-1e30, -1e30, -1e30);
+    const double corners[4][2] = {{10, -12}, {10, 15}, {-8, 15}, {-8, -12}};
+    for (const auto& c : corners) {
+      const nxVector p = OnPlanet(*planet, c[0], c[1]) + nxVector(5, 0, -7);
+      lo = nxVector(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+      hi = nxVector(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    const nxBoundingBox box = f.shader->PreviewBoundingBoxLocal();
+    ExpectNearBox(box, nxVector(lo.x, lo.y - k.below, lo.z), nxVector(hi.x, hi.y + k.above, hi.z));
+    const nxVector handle = f.shader->PreviewHandlePositionLocal();
+    EXPECT_NEAR(handle.x, (box.min.x + box.max.x) / 2, 1e-9);
+    EXPECT_NEAR(handle.y, (box.min.y + box.max.y) / 2, 1e-9);
   }
-  const nxBoundingBox box = f.shader->PreviewBoundingBoxLocal();
-  // The low side drops by the least height, the high side rises by the greatest, both doubled.
-  ExpectNearBox(box, nxVector(lo.x, lo.y + 2, lo.z), nxVector(hi.x, hi.y + 6, hi.z));
-  const nxVector handle = f.shader->PreviewHandlePositionLocal();
-  EXPECT_NEAR(handle.x, (box.min.x + box.max.x) / 2, 1e-9);
-  EXPECT_NEAR(handle.y, (box.min.y + box.max.y) / 2, 1e-9);
 }
 
 }  // namespace
