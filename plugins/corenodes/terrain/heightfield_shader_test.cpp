@@ -4,15 +4,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <functional>
+#include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lvlib/app/command_line.h"
 #include "nxlib/foundation/noise.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/scene/heightfield.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "orvane/testing/recording_platform.h"
 #include "plugins/corenodes/registration/param_table_test_util.h"
 
 namespace {
@@ -393,6 +401,26 @@ TEST(HeightfieldShader, UserCreationMakesABundledLoadNodeBesideTheShader) {
   // A linked shader makes nothing.
   nxtest::Capture([&] { EXPECT_TRUE(f.shader->OnUserCreate()); });
   EXPECT_EQ(f.tree.Root()->NumChildren(), before + 1);
+
+  // With dialogs on, the user picks the file among the heightfield and image formats.
+  Orvane::recording::RecordingPlatform platform;
+  const int savedBoxes = apCommandLine.messageBoxesAllowed;
+  apCommandLine.messageBoxesAllowed = 1;
+  const std::string path = testing::TempDir() + "ridge-" + std::to_string(getpid()) + ".lvt";
+  std::ofstream(path, std::ios::app);
+  platform.dialogFiles = {path};
+  Fixture g;
+  g.shader->SetParam("heightfield", "", nxWhoSystem);
+  nxtest::Capture([&] { EXPECT_TRUE(g.shader->OnUserCreate()); });
+  apCommandLine.messageBoxesAllowed = savedBoxes;
+  ASSERT_EQ(platform.log.size(), 1u);
+  const std::string line = platform.log[0];
+  EXPECT_EQ(line.rfind("OpenDialog ||Lumivale Heightfield Files;Windows or OS/2 Bitmap;"
+                       "TIFF or GeoTIFF;Truevision Targa;",
+                       0),
+            0u)
+      << line;
+  std::remove(path.c_str());
 }
 
 TEST(HeightfieldShader, ViewButtonWarnsWithoutData) {
