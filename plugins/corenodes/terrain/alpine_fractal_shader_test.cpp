@@ -101,6 +101,19 @@ TEST(AlpineFractalShader, DeclaresItsParametersInTableOrder) {
     EXPECT_LE(f->seed, 65535);
     EXPECT_DOUBLE_EQ(f->lateDeposition, 0.06125);
     EXPECT_FALSE(f->HasShade());
+    int index = 0;
+    ASSERT_TRUE(f->FindParam(index, "randomise_button"));
+    void* widget = nullptr;
+    ASSERT_TRUE(f->GetWidget(index, &widget, nullptr));
+    EXPECT_EQ(
+        static_cast<AlpineFractal_RandomiseButton*>(static_cast<nxGuiPushButton*>(widget))->Label(),
+        nxString("Random Seed"));
+    for (const auto& [name, title] :
+         {std::pair<const char*, const char*>{"scale_tab", "Scale / Displacement"},
+          std::pair<const char*, const char*>{"settings_tab", "Settings"}}) {
+      ASSERT_TRUE(f->FindParam(index, name));
+      EXPECT_EQ(*static_cast<nxString*>(f->ParamPtr(index)), nxString(title)) << name;
+    }
   }
 }
 
