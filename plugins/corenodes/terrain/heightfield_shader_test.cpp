@@ -17,6 +17,7 @@
 #include "nxlib/foundation/noise.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "nxlib/scene/bsdf.h"
 #include "nxlib/scene/heightfield.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
@@ -955,6 +956,31 @@ TEST(HeightfieldShader, ThePreviewHandlerMovesInXAndZAndAGeoFieldLocksThePlaceme
   f.field->HfSetLatLongEnabled(0);
   EXPECT_NE(f.shader->PreviewTransform().Point(probe), probe);
   for (const char* name : placement) EXPECT_TRUE(enabled(name)) << name;
+}
+
+TEST(HeightfieldShader, TheBsdfBlendsTowardsALitOrAConstantColourByTheWeight) {
+  // Weight g from a mask: the diffuse lobe keeps 1 - g of itself, and gains g of the colour
+  // when shaded by light, or the colour goes to emission when not.
+  const float g = 0.2125f * 0.5f + 0.7152f * 0.5f + 0.0724f * 0.5f;
+  for (unsigned char byLight : {1, 0}) {
+    SCOPED_TRACE(int(byLight));
+    Fixture f;
+    f.field->Fill(5, 4, [](int, int) { return 8.0; });
+    f.shader->applyColourAndShade = 1;
+    f.shader->shadeByLight = byLight;
+    f.shader->diffuseColour = nxManRgb(1.0f, 1.0f, 1.0f, 0);
+    f.tree.Add(new PlacedMask, "Mask");
+    f.shader->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
+    f.shader->SetParam("fit_blendshader_to_this", static_cast<unsigned char>(0), nxWhoUser, false);
+    nxShadingInterface& si = f.Si({3.5, 0, 1.25});
+    si.SetShadingToLambert(nxFCol(0.2f, 0.2f, 0.2f));
+    si.RenderState()->doCo = 1;
+    ASSERT_TRUE(f.shader->Shade(si));
+    const nxBsdf& bsdf = si.Bsdf();
+    ASSERT_EQ(bsdf.lobes.size(), 1u);
+    EXPECT_FLOAT_EQ(bsdf.lobes[0].colour1.g, byLight ? 0.2f * (1 - g) + g : 0.2f * (1 - g));
+    EXPECT_FLOAT_EQ(bsdf.emission.g, byLight ? 0.0f : g);
+  }
 }
 
 }  // namespace
