@@ -108,6 +108,11 @@ TEST(AlpineFractalShader, DeclaresItsParametersInTableOrder) {
     EXPECT_EQ(
         static_cast<AlpineFractal_RandomiseButton*>(static_cast<nxGuiPushButton*>(widget))->Label(),
         nxString("Random Seed"));
+    // A click draws a new 16-bit seed.
+    f->seed = -1;
+    static_cast<nxGuiPushButton*>(widget)->OnClick();
+    EXPECT_GE(f->seed, 0);
+    EXPECT_LE(f->seed, 65535);
     for (const auto& [name, title] :
          {std::pair<const char*, const char*>{"scale_tab", "Scale / Displacement"},
           std::pair<const char*, const char*>{"settings_tab", "Settings"}}) {
