@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "nxlib/foundation/noise.h"
 #include "nxlib/foundation/voronoi.h"
@@ -13,6 +14,12 @@
 #include "plugins/corenodes/terrain/mask_by_shader.h"
 
 namespace {
+
+// a + b wrapped as 32-bit two's complement: a typed seed near the int limit picks an offset
+// instead of overflowing; every sum inside the range is unchanged.
+int32_t WrappedSum(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
 
 double Rcp(double x) { return nxGuardedReciprocal(x); }
 
@@ -232,7 +239,7 @@ double AlpineFractalShaderBase::Mountain(const nx2Vector& p, const nx2Vector& d,
     ds = 1.0, hs = a, ls = Rcp(a);
   }
 
-  const nx2Vector q = p + nxNoff2(k + 65546 + seed);
+  const nx2Vector q = p + nxNoff2(WrappedSum(k + 65546, seed));
   nx2Vector nearest[kMaxEntries], plain[kMaxEntries];
   const nx2Vector none(0, 0);
   FindCandidates(q, edgeMode ? &none : &u, nearest, plain);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -100,6 +101,24 @@ TEST(AlpineFractalShader, DeclaresItsParametersInTableOrder) {
     EXPECT_LE(f->seed, 65535);
     EXPECT_DOUBLE_EQ(f->lateDeposition, 0.06125);
     EXPECT_FALSE(f->HasShade());
+    int index = 0;
+    ASSERT_TRUE(f->FindParam(index, "randomise_button"));
+    void* widget = nullptr;
+    ASSERT_TRUE(f->GetWidget(index, &widget, nullptr));
+    EXPECT_EQ(
+        static_cast<AlpineFractal_RandomiseButton*>(static_cast<nxGuiPushButton*>(widget))->Label(),
+        nxString("Random Seed"));
+    // A click draws a new 16-bit seed.
+    f->seed = -1;
+    static_cast<nxGuiPushButton*>(widget)->OnClick();
+    EXPECT_GE(f->seed, 0);
+    EXPECT_LE(f->seed, 65535);
+    for (const auto& [name, title] :
+         {std::pair<const char*, const char*>{"scale_tab", "Scale / Displacement"},
+          std::pair<const char*, const char*>{"settings_tab", "Settings"}}) {
+      ASSERT_TRUE(f->FindParam(index, name));
+      EXPECT_EQ(*static_cast<nxString*>(f->ParamPtr(index)), nxString(title)) << name;
+    }
   }
 }
 
@@ -608,6 +627,12 @@ TEST(AlpineFractalShader, SeedsThatAgreeModulo256GiveTheSameTerrain) {
   EXPECT_EQ(pa.p, DisplaceAt(a, kAt).p);
   EXPECT_EQ(pa.p, DisplaceAt(b, kAt).p);
   EXPECT_NE(pa.p, DisplaceAt(c, kAt).p);
+  // At the int limit the cell offsets' sums wrap instead of overflowing.
+  AlpineFractalShader d;
+  d.SetParam("seed", INT32_MAX, nxWhoUser, false);
+  const Displaced pd = DisplaceAt(d, kAt);
+  EXPECT_TRUE(pd.result);
+  EXPECT_TRUE(std::isfinite(pd.p.y));
 }
 
 TEST(AlpineFractalShader, OneOctaveIsTheFlooredLevelZeroDistanceWithoutRecursion) {

@@ -1,6 +1,7 @@
 // The crater's parameters, profile and rim blend.
 #include "plugins/corenodes/terrain/crater_shader.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "nxlib/nodes/changer.h"
@@ -11,6 +12,15 @@ namespace {
 
 // a / b with |b| <= 1e-12 replaced by 1e-12 of b's sign.
 double GuardedDivide(double a, double b) { return a * nxGuardedReciprocal(b); }
+
+// (1 - v)^p. With a tightness and skirt of at least 0 and a softness of at least -1, v never
+// exceeds 1; typed values beyond those would take a fractional power of a negative number (NaN)
+// or of 0 (infinite). The base stops at 0 and an infinite power counts as 0, the value it has
+// on the rim edge for every softness in range.
+double RimPower(double v, double p) {
+  const double power = std::pow(std::max(1.0 - v, 0.0), p);
+  return std::isfinite(power) ? power : 0.0;
+}
 
 }  // namespace
 
@@ -48,12 +58,12 @@ CraterProfile CraterShader::Profile(double d2) const {
   if (d2 < diameter * diameter * 0.25) {
     const double u = GuardedDivide(r, r0);
     const double v = u * std::exp((u - 1.0) * t);
-    out.height = a - std::pow(1.0 - v, p) * (d + a);
+    out.height = a - RimPower(v, p) * (d + a);
     out.rimWeight = GuardedDivide(v, p);
   } else {
     const double u = GuardedDivide(r - r0, s);
     const double v = (1.0 - u) * std::exp(-u * t);
-    out.height = (1.0 - std::pow(1.0 - v, p)) * a;
+    out.height = (1.0 - RimPower(v, p)) * a;
     out.rimWeight = GuardedDivide(v * v, p);
   }
   return out;

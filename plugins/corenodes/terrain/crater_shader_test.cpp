@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 
 namespace {
 
@@ -127,6 +130,47 @@ TEST(CraterShader, DegenerateSoftnessAndSkirtStayFinite) {
   EXPECT_EQ(s.Profile(500.0 * 500.0).height, 0.0);
   // The bowl inside the radius is unchanged.
   EXPECT_EQ(s.Profile(499.0 * 499.0).height, CraterShader().Profile(499.0 * 499.0).height);
+}
+
+TEST(CraterShader, ValuesBeyondTheHintsGiveTheRimLevelInsteadOfNaN) {
+  // Where 1 - v would be negative (or 0 under a negative power) the height is the rim level.
+  struct Case {
+    const char* param;
+    double value, r, rimLevel;
+  };
+  const double defaultLevel = 110.0 / 1.125 - 100.0;
+  const Case kCases[] = {{"rim_tightness", -4.0, 250.0, defaultLevel},
+                         {"rim_tightness", -4.0, 1000.0, defaultLevel},
+                         {"rim_skirt", -2000.0, 1000.0, defaultLevel},
+                         {"rim_softness", -2.0, 500.0, 110.0 / -1.0 - 100.0}};
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(testing::Message() << k.param << " " << k.value << " at r " << k.r);
+    CraterShader c;
+    c.SetParam(k.param, k.value, nxWhoUser, false);
+    const CraterProfile got = c.Profile(k.r * k.r);
+    EXPECT_NEAR(got.height, k.rimLevel, 1e-9);
+    EXPECT_TRUE(std::isfinite(got.rimWeight));
+    const Result moved = DisplaceAt(c, nxVector(k.r, 0, 0));
+    EXPECT_NEAR(moved.p.y, k.rimLevel, 1e-9);
+    EXPECT_TRUE(std::isfinite(moved.n.y));
+  }
+}
+
+TEST(CraterShader, DeclaresItsParametersWithTheirHints) {
+  CraterShader c;
+  EXPECT_EQ(corenodestest::ParamTable(c, "center", 1),
+            (std::vector<std::string>{"[27]", "center=0 0 0", "diameter=1000", "depth=100",
+                                      "rim_height=10", "rim_skirt=1000", "rim_softness=0.125",
+                                      "rim_tightness=4", "rim_shader=", "[28]"}));
+  for (const char* name : {"diameter", "depth", "rim_height", "rim_skirt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(corenodestest::HintSetting(c, name, "min_value"), "0");
+    EXPECT_EQ(corenodestest::HintSetting(c, name, "max_value"), "1000000");
+    EXPECT_EQ(corenodestest::HintSetting(c, name, "focus_power"), "4");
+  }
+  EXPECT_EQ(corenodestest::HintSetting(c, "rim_tightness", "min_value"), "0");
+  EXPECT_EQ(corenodestest::HintSetting(c, "rim_tightness", "max_value"), "16");
+  EXPECT_EQ(corenodestest::HintSetting(c, "rim_tightness", "focus_power"), "2");
 }
 
 TEST(CraterShader, TheRimShaderBlendsByTheRimWeightAndAlwaysRuns) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "nxlib/foundation/noise.h"
@@ -12,6 +13,12 @@
 #include "plugins/corenodes/terrain/mask_by_shader.h"
 
 namespace {
+
+// a + b wrapped as 32-bit two's complement: a typed seed near the int limit picks an offset
+// instead of overflowing; every sum inside the range is unchanged.
+int32_t WrappedSum(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
 
 // 0 below 0, 1 above 1, the smooth step between.
 double SmoothStep(double x) {
@@ -165,7 +172,7 @@ void FractalWarpShader::WarpPosition(nxShadingInterface& si, double x0, double z
     double w = (1.0 - std::exp(-std::pow(rho, n) * v * c * a)) * nxGuardedReciprocal(a);
     if (i < 3) w *= fade[i];
     if (std::fabs(w) > 1e-12) {
-      const nxVector o1 = nxNoff3(seed + n), o2 = nxNoff3(seed + n + 5);
+      const nxVector o1 = nxNoff3(WrappedSum(seed, n)), o2 = nxNoff3(WrappedSum(seed, n + 5));
       const double q1[3] = {x * f + o1.x, z * f + o1.y, o1.z};
       const double q2[3] = {x * f + o2.x, z * f + o2.y, o2.z};
       double n1, n2;

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "nxlib/foundation/noise.h"
+#include "nxlib/nodes/gui_push_button.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 
 namespace {
 
@@ -326,6 +329,122 @@ TEST(FractalWarpShader, ANewNodeDrawsAnEightBitSeedAndALoadedOneKeepsItsOwn) {
     EXPECT_GE(w.seed, 0);
     EXPECT_LE(w.seed, 255);
   }
+}
+
+TEST(FractalWarpShader, DeclaresItsParametersWithDefaultsHintsAndLabels) {
+  FractalWarpShader w;
+  EXPECT_EQ(corenodestest::ParamTable(w, "scale", 1),
+            (std::vector<std::string>{"[27]",
+                                      "scale=1000",
+                                      "warp_amount=1",
+                                      "variation=1.5",
+                                      "roughness=1",
+                                      "seed=0",
+                                      "[12]",
+                                      "[4]",
+                                      "button randomise_button",
+                                      "[8]",
+                                      "[28]",
+                                      "[7]",
+                                      "scale_filter=",
+                                      "[7]",
+                                      "obey_smoothing_filter=1",
+                                      "[6]",
+                                      "blend_by_shader=0",
+                                      "[4]",
+                                      "[13]",
+                                      "blending_shader=",
+                                      "[0]",
+                                      "fit_blendshader_to_this=0",
+                                      "[5]",
+                                      "invert_blendshader=0",
+                                      "[1]"}));
+  EXPECT_EQ(corenodestest::HintSetting(w, "scale", "min_value"), "0");
+  EXPECT_EQ(corenodestest::HintSetting(w, "scale", "max_value"), "1000000");
+  EXPECT_EQ(corenodestest::HintSetting(w, "scale", "focus_power"), "4");
+  for (const char* name : {"warp_amount", "variation", "roughness"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(corenodestest::HintSetting(w, name, "max_value"), "2");
+  }
+  struct Label {
+    const char* param;
+    const char* text;
+  };
+  for (const Label& l : {Label{"scale_filter", "Scale modulator (exponential)"},
+                         Label{"obey_smoothing_filter", "Obey downstream smoothing filters"}}) {
+    int index = 0;
+    ASSERT_TRUE(w.FindParam(index, l.param));
+    EXPECT_EQ(w.ParamDisplayName(index), nxString(l.text));
+  }
+  int index = 0;
+  ASSERT_TRUE(w.FindParam(index, "randomise_button"));
+  void* widget = nullptr;
+  ASSERT_TRUE(w.GetWidget(index, &widget, nullptr));
+  EXPECT_EQ(static_cast<FractalWarpShader_RandomiseButton*>(static_cast<nxGuiPushButton*>(widget))
+                ->Label(),
+            nxString("Random Seed"));
+}
+
+// A mask that shades to one grey where it is called at a given position (recording it), and
+// answers another as a colour function at the shading point.
+class PlacedMask : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool Shade(nxShadingInterface& si) override {
+    seen.push_back(si.Pt());
+    si.Cutil() = nxFCol(0.3f, 0.3f, 0.3f);
+    return true;
+  }
+  nxFCol FColValue(nxShadingInterface&) override { return nxFCol(0.6f, 0.6f, 0.6f); }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+  std::vector<nxVector> seen;
+};
+
+TEST(FractalWarpShader, AFitMaskIsShadedAtPOverTheScaleAndCanBeInverted) {
+  const float fitted = 0.2125f * 0.3f + 0.7152f * 0.3f + 0.0724f * 0.3f;
+  const float plain = 0.2125f * 0.6f + 0.7152f * 0.6f + 0.0724f * 0.6f;
+  struct Case {
+    unsigned char fit, invert;
+    float mask;
+  };
+  const Case kCases[] = {
+      {1, 0, fitted}, {1, 1, 1.0f - fitted}, {0, 0, plain}, {0, 1, 1.0f - plain}};
+  const nxVector p(5000.0, -20.0, 812.5);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "fit " << int(c.fit) << ", invert " << int(c.invert));
+    Fixture f;
+    auto* mask = f.tree.Add(new PlacedMask, "Mask");
+    f.warp->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
+    f.warp->SetParam("fit_blendshader_to_this", c.fit, nxWhoUser, false);
+    f.warp->SetParam("invert_blendshader", c.invert, nxWhoUser, false);
+    nxShadingInterface& si = f.Si(kAt);
+    si.P() = p;  // the mask follows P, the warp Pt
+    ASSERT_TRUE(f.warp->Displace(si));
+    if (c.fit) {
+      ASSERT_EQ(mask->seen.size(), 1u);
+      EXPECT_EQ(mask->seen[0], p * (1.0 / 1000.0));
+    } else {
+      EXPECT_TRUE(mask->seen.empty());
+    }
+    RefWarpSettings want;
+    want.mask = c.mask;
+    const nxVector expect = RefWarped(want, kAt, 1e-6);
+    ASSERT_EQ(f.input->displaced.size(), 1u);
+    const double tolerance = 1e-13 * (std::fabs(kAt.x) + std::fabs(kAt.z));
+    EXPECT_NEAR(f.input->displaced[0].x, expect.x, tolerance);
+    EXPECT_NEAR(f.input->displaced[0].z, expect.z, tolerance);
+  }
+}
+
+TEST(FractalWarpShader, ASeedAtTheIntLimitWarpsFinitely) {
+  // The octave offsets add to the seed; at the limit the sums wrap instead of overflowing.
+  Fixture f;
+  f.warp->SetParam("seed", INT32_MAX, nxWhoUser, false);
+  ASSERT_TRUE(f.warp->Displace(f.Si(kAt)));
+  ASSERT_EQ(f.input->displaced.size(), 1u);
+  EXPECT_TRUE(std::isfinite(f.input->displaced[0].x));
+  EXPECT_TRUE(std::isfinite(f.input->displaced[0].z));
 }
 
 }  // namespace

@@ -618,7 +618,10 @@ nxBoundingBox HeightfieldShader::PreviewBoundingBoxLocal() {
       hi = nxVector(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
     }
   }
-  return nxBoundingBox(nxVector(lo.x, lo.y - lowY, lo.z), nxVector(hi.x, hi.y + highY, hi.z));
+  // Lowered by the least height, or by its size when it is negative: a field below zero
+  // reaches that far under its corners, and the box must not sit above that terrain.
+  return nxBoundingBox(nxVector(lo.x, lo.y - std::fabs(lowY), lo.z),
+                       nxVector(hi.x, hi.y + highY, hi.z));
 }
 
 nxVector HeightfieldShader::PreviewHandlePositionLocal() {

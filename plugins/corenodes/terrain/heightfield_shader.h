@@ -37,7 +37,7 @@ class HeightfieldShader_PreviewHandler : public apPreviewHandler {
   void MoveHandleRotationT(const nxVector& delta, nxBase* changer) override;
   int GetScaleAxes() override { return 0; }
   nxTransform<double> Transform() override;
-  int GetTranslationAxes() { return 5; }  // X and Z
+  int GetTranslationAxes() override { return 5; }  // X and Z
 
  private:
   HeightfieldShader* shader_;  // not owned

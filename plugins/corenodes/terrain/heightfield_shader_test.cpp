@@ -4,15 +4,25 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <functional>
+#include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lvlib/app/command_line.h"
 #include "nxlib/foundation/noise.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "nxlib/scene/bsdf.h"
 #include "nxlib/scene/heightfield.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "orvane/testing/recording_platform.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 
 namespace {
 
@@ -392,6 +402,26 @@ TEST(HeightfieldShader, UserCreationMakesABundledLoadNodeBesideTheShader) {
   // A linked shader makes nothing.
   nxtest::Capture([&] { EXPECT_TRUE(f.shader->OnUserCreate()); });
   EXPECT_EQ(f.tree.Root()->NumChildren(), before + 1);
+
+  // With dialogs on, the user picks the file among the heightfield and image formats.
+  Orvane::recording::RecordingPlatform platform;
+  const int savedBoxes = apCommandLine.messageBoxesAllowed;
+  apCommandLine.messageBoxesAllowed = 1;
+  const std::string path = testing::TempDir() + "ridge-" + std::to_string(getpid()) + ".lvt";
+  std::ofstream(path, std::ios::app);
+  platform.dialogFiles = {path};
+  Fixture g;
+  g.shader->SetParam("heightfield", "", nxWhoSystem);
+  nxtest::Capture([&] { EXPECT_TRUE(g.shader->OnUserCreate()); });
+  apCommandLine.messageBoxesAllowed = savedBoxes;
+  ASSERT_EQ(platform.log.size(), 1u);
+  const std::string line = platform.log[0];
+  EXPECT_EQ(line.rfind("OpenDialog ||Lumivale Heightfield Files;Windows or OS/2 Bitmap;"
+                       "TIFF or GeoTIFF;Truevision Targa;",
+                       0),
+            0u)
+      << line;
+  std::remove(path.c_str());
 }
 
 TEST(HeightfieldShader, ViewButtonWarnsWithoutData) {
@@ -623,27 +653,334 @@ TEST(HeightfieldShader, ShadingByHeightDividesByAtLeastAMillionth) {
 }
 
 TEST(HeightfieldShader, TheGeoPreviewBoxSpansTheCornersOnThePlanetAndTheHeights) {
+  // Heights doubled: the high side rises by the greatest; the low side drops by the least, or
+  // by its size when it is below zero, so the box holds the terrain under the corners.
+  struct Case {
+    int lowest;
+    double below, above;
+  };
+  const Case kCases[] = {{-1, 2, 6}, {1, 2, 10}, {-3, 6, 2}};
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.lowest);
+    Fixture f;
+    auto* planet = f.tree.Add(new TestPlanet, "Planet");
+    planet->apex = nx2Vector(20, 30);
+    const int lowest = k.lowest;
+    f.field->Fill(5, 5, [lowest](int i, int) { return i + lowest; });  // five heights up by 1
+    f.field->HfSetLatLongCorners(10, -12, 10, 15, -8, 15, -8, -12);
+    f.field->HfSetLatLongEnabled(1);
+    f.shader->heightMultiplier = 2;
+    f.shader->position = nx2Vector(5, -7);
+    nxVector lo(1e30, 1e30, 1e30), hi(-1e30, -1e30, -1e30);
+    const double corners[4][2] = {{10, -12}, {10, 15}, {-8, 15}, {-8, -12}};
+    for (const auto& c : corners) {
+      const nxVector p = OnPlanet(*planet, c[0], c[1]) + nxVector(5, 0, -7);
+      lo = nxVector(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+      hi = nxVector(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    const nxBoundingBox box = f.shader->PreviewBoundingBoxLocal();
+    ExpectNearBox(box, nxVector(lo.x, lo.y - k.below, lo.z), nxVector(hi.x, hi.y + k.above, hi.z));
+    const nxVector handle = f.shader->PreviewHandlePositionLocal();
+    EXPECT_NEAR(handle.x, (box.min.x + box.max.x) / 2, 1e-9);
+    EXPECT_NEAR(handle.y, (box.min.y + box.max.y) / 2, 1e-9);
+  }
+}
+
+TEST(HeightfieldShader, DeclaresItsParametersInTableOrderWithMenusHintsAndLabels) {
+  HeightfieldShader s;
+  const std::vector<std::string> kTable = {"show_b-box_in_preview=1",
+                                           "[7]",
+                                           "[27]",
+                                           "heightfield=",
+                                           "[28]",
+                                           "[10]",
+                                           "[12]",
+                                           "button view_button",
+                                           "[8]",
+                                           "location_tab=",
+                                           "flip_x=0",
+                                           "[0]",
+                                           "[0]",
+                                           "[0]",
+                                           "[0]",
+                                           "[4]",
+                                           "flip_y=0",
+                                           "[1]",
+                                           "[1]",
+                                           "[1]",
+                                           "[1]",
+                                           "[23]",
+                                           "position_centre=1",
+                                           "[0]",
+                                           "[0]",
+                                           "[0]",
+                                           "[0]",
+                                           "[4]",
+                                           "position_lower_left=0",
+                                           "[0]",
+                                           "[0]",
+                                           "[0]",
+                                           "[0]",
+                                           "[4]",
+                                           "position_upper_left=0",
+                                           "[1]",
+                                           "[1]",
+                                           "[1]",
+                                           "[1]",
+                                           "[1]",
+                                           "[1]",
+                                           "[1]",
+                                           "[1]",
+                                           "[24]",
+                                           "[27]",
+                                           "position=0 0",
+                                           "rotation=0",
+                                           "locate_in=2",
+                                           "border_blending=0.1",
+                                           "[28]",
+                                           "stitchable_border=0",
+                                           "[16]",
+                                           "colour_tab=",
+                                           "apply_colour_and_shade=0",
+                                           "[0]",
+                                           "[27]",
+                                           "diffuse_colour=1 1 1/100",
+                                           "[14]",
+                                           "ambient_light_colour=0 0 0/100",
+                                           "[15]",
+                                           "shade_by_light=1",
+                                           "[0]",
+                                           "[0]",
+                                           "[0]",
+                                           "[0]",
+                                           "[4]",
+                                           "shade_by_height=0",
+                                           "[1]",
+                                           "[1]",
+                                           "[1]",
+                                           "[1]",
+                                           "[28]",
+                                           "[1]",
+                                           "[16]",
+                                           "displacement_tab=",
+                                           "[27]",
+                                           "displacement_direction=2",
+                                           "height_multiplier=1",
+                                           "[7]",
+                                           "flatten_surface_first=1",
+                                           "[13]",
+                                           "[4]",
+                                           "flatten_surface_to=2",
+                                           "[6]",
+                                           "interpolation_method=3",
+                                           "[28]",
+                                           "[16]",
+                                           "fractal_tab=",
+                                           "add_fractal_detail=1",
+                                           "[0]",
+                                           "[27]",
+                                           "fractal_amount=0.5",
+                                           "fractal_scale_adjust=4",
+                                           "fractal_variation=1.5",
+                                           "fractal_roughness=1",
+                                           "fractal_flow_factor=0",
+                                           "[28]",
+                                           "[1]",
+                                           "[16]",
+                                           "blend_by_heightfield=0",
+                                           "[4]",
+                                           "[13]",
+                                           "blending_heightfield=",
+                                           "blend_by_shader=0",
+                                           "[4]",
+                                           "[13]",
+                                           "blending_shader=",
+                                           "[0]",
+                                           "fit_blendshader_to_this=1",
+                                           "[5]",
+                                           "invert_blendshader=0",
+                                           "[1]"};
+  EXPECT_EQ(corenodestest::ParamTable(s, "show_b-box_in_preview"), kTable);
+  corenodestest::ExpectMenu(
+      s, "locate_in",
+      {"Texture space (warpable and transformable)", "Undisplaced space", "World space"});
+  corenodestest::ExpectMenu(s, "displacement_direction",
+                            {"Vertical (normal in geometry)", "Normal", "Y axis"});
+  corenodestest::ExpectMenu(
+      s, "flatten_surface_to",
+      {"to Undisplaced Surface", "to Computed Terrain (pos. in texture)", "to Y = 0"});
+  corenodestest::ExpectMenu(s, "interpolation_method",
+                            {"Stepped", "Linear", "Cubic", "Catmull-Rom *", "Over Smooth"});
+  struct Hint {
+    const char* param;
+    const char* max;
+  };
+  for (const Hint& h :
+       {Hint{"rotation", "360"}, Hint{"fractal_amount", "2"}, Hint{"fractal_scale_adjust", "4"},
+        Hint{"fractal_variation", "2"}, Hint{"fractal_flow_factor", "2"}}) {
+    SCOPED_TRACE(h.param);
+    EXPECT_EQ(corenodestest::HintSetting(s, h.param, "max_value"), h.max);
+  }
+  struct Label {
+    const char* param;
+    const char* text;
+  };
+  for (const Label& l :
+       {Label{"location_tab", "Location"}, Label{"colour_tab", "Colour"},
+        Label{"displacement_tab", "Displacement"}, Label{"fractal_tab", "Fractal Detail"}}) {
+    SCOPED_TRACE(l.param);
+    int index = 0;
+    ASSERT_TRUE(s.FindParam(index, l.param));
+    EXPECT_EQ(*static_cast<nxString*>(s.ParamPtr(index)), nxString(l.text));
+  }
+  int index = 0;
+  ASSERT_TRUE(s.FindParam(index, "blend_by_heightfield"));
+  EXPECT_EQ(s.ParamDisplayName(index), nxString("Mask by heightfield"));
+  ASSERT_TRUE(s.FindParam(index, "view_button"));
+  void* widget = nullptr;
+  ASSERT_TRUE(s.GetWidget(index, &widget, nullptr));
+  EXPECT_EQ(
+      static_cast<HeightfieldShader_ViewButton*>(static_cast<nxGuiPushButton*>(widget))->Label(),
+      nxString("View heightfield"));
+}
+
+TEST(HeightfieldShader, OneAnchorIsOnAndTheMaskHeightfieldFollowsItsSwitch) {
+  HeightfieldShader s;
+  const char* anchors[3] = {"position_centre", "position_lower_left", "position_upper_left"};
+  for (int on = 0; on < 3; ++on) {
+    SCOPED_TRACE(anchors[on]);
+    s.SetParam(anchors[on], static_cast<unsigned char>(1), nxWhoUser, false);
+    EXPECT_EQ(s.positionCentre, on == 0);
+    EXPECT_EQ(s.positionLowerLeft, on == 1);
+    EXPECT_EQ(s.positionUpperLeft, on == 2);
+  }
+  int mask = 0;
+  ASSERT_TRUE(s.FindParam(mask, "blending_heightfield"));
+  s.SetParam("blend_by_heightfield", static_cast<unsigned char>(1), nxWhoUser, false);
+  EXPECT_TRUE(s.IsParamGuiActivated(mask));
+  s.SetParam("blend_by_heightfield", static_cast<unsigned char>(0), nxWhoUser, false);
+  EXPECT_FALSE(s.IsParamGuiActivated(mask));
+}
+
+// A mask that shades to one grey where it is called at a given position (recording it), and
+// answers another as a colour function at the shading point.
+class PlacedMask : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool Shade(nxShadingInterface& si) override {
+    seen.push_back(si.Pt());
+    si.Cutil() = nxFCol(0.25f, 0.25f, 0.25f);
+    return true;
+  }
+  nxFCol FColValue(nxShadingInterface&) override { return nxFCol(0.5f, 0.5f, 0.5f); }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+  std::vector<nxVector> seen;
+};
+
+TEST(HeightfieldShader, AMaskShaderWeightsTheHeightAtTheUnitSquarePosition) {
+  const float fitted = 0.2125f * 0.25f + 0.7152f * 0.25f + 0.0724f * 0.25f;
+  const float plain = 0.2125f * 0.5f + 0.7152f * 0.5f + 0.0724f * 0.5f;
+  struct Case {
+    unsigned char fit, invert;
+    float mask;
+  };
+  const Case kCases[] = {
+      {1, 0, fitted}, {1, 1, 1.0f - fitted}, {0, 0, plain}, {0, 1, 1.0f - plain}};
+  const nxVector at(3.5, 0, 1.25);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "fit " << int(c.fit) << ", invert " << int(c.invert));
+    Fixture f;
+    f.field->Fill(5, 4, [](int, int) { return 8.0; });
+    auto* mask = f.tree.Add(new PlacedMask, "Mask");
+    f.shader->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
+    ASSERT_EQ(f.shader->blendByShader, 1);
+    f.shader->SetParam("fit_blendshader_to_this", c.fit, nxWhoUser, false);
+    f.shader->SetParam("invert_blendshader", c.invert, nxWhoUser, false);
+    nxHeightfield* hf = nullptr;
+    double x = 0, y = 0, weight = 0;
+    ASSERT_EQ(f.shader->Setup(f.Si(at), hf, x, y, weight), 1);
+    EXPECT_DOUBLE_EQ(weight, c.mask);
+    if (c.fit) {
+      ASSERT_EQ(mask->seen.size(), 1u);
+      EXPECT_EQ(mask->seen[0], nxVector(x / f.field->HfXSize(), 0, y / f.field->HfYSize()));
+      EXPECT_GT(mask->seen[0].x, 0.0);
+      EXPECT_GT(mask->seen[0].z, 0.0);
+    } else {
+      EXPECT_TRUE(mask->seen.empty());
+    }
+    EXPECT_NEAR(f.Height(at), 8.0 * c.mask, 1e-6);
+  }
+  // A mask link that finds nothing leaves the shader unable to work: the point stays.
   Fixture f;
-  auto* planet = f.tree.Add(new TestPlanet, "Planet");
-  planet->apex = nx2Vector(20, 30);
-  f.field->Fill(5, 5, [](int i, int) { return i - 1; });  // heights -1 to 3
+  f.field->Fill(5, 4, [](int, int) { return 8.0; });
+  f.shader->blendByShader = 1;
+  f.shader->SetParam("blending_shader", nxString("Nowhere"), nxWhoSystem);
+  nxHeightfield* hf = nullptr;
+  double x = 0, y = 0, weight = 0;
+  EXPECT_EQ(f.shader->Setup(f.Si(at), hf, x, y, weight), 0);
+  nxShadingInterface& si = f.Si(at);
+  EXPECT_FALSE(f.shader->Displace(si));
+  EXPECT_EQ(si.P(), at);
+}
+
+TEST(HeightfieldShader, ThePreviewHandlerMovesInXAndZAndAGeoFieldLocksThePlacement) {
+  Fixture f;
+  f.field->Fill(3, 3, [](int, int) { return 1.0; });
+  auto* handler = dynamic_cast<HeightfieldShader_PreviewHandler*>(f.shader->PreviewHandler());
+  ASSERT_NE(handler, nullptr);
+  EXPECT_EQ(handler->GetRotationAxes(), 2);
+  EXPECT_EQ(handler->GetScaleAxes(), 0);
+  EXPECT_EQ(handler->GetTranslationAxes(), 5);
+  EXPECT_TRUE(handler->IsPreviewEnabled());
+  f.shader->SetParam("show_b-box_in_preview", static_cast<unsigned char>(0), nxWhoUser, false);
+  EXPECT_FALSE(handler->IsPreviewEnabled());
+  f.shader->SetParam("show_b-box_in_preview", static_cast<unsigned char>(1), nxWhoUser, false);
+  f.shader->SetParam("enable", static_cast<unsigned char>(0), nxWhoUser, false);
+  EXPECT_FALSE(handler->IsPreviewEnabled());
+
+  const char* placement[4] = {"rotation", "position_centre", "position_lower_left",
+                              "position_upper_left"};
+  const auto enabled = [&](const char* name) {
+    int index = 0;
+    EXPECT_TRUE(f.shader->FindParam(index, name));
+    return f.shader->IsParamGuiEnabled(index);
+  };
+  f.shader->position = nx2Vector(10, 20);
+  f.shader->rotation = 90;
   f.field->HfSetLatLongCorners(10, -12, 10, 15, -8, 15, -8, -12);
   f.field->HfSetLatLongEnabled(1);
-  f.shader->heightMultiplier = 2;
-  f.shader->position = nx2Vector(5, -7);
-  nxVector lo(1e30, 1e30, 1e30), hi(-1e30, -1e30, -1e30);
-  const double corners[4][2] = {{10, -12}, {10, 15}, {-8, 15}, {-8, -12}};
-  for (const auto& c : corners) {
-    const nxVector p = OnPlanet(*planet, c[0], c[1]) + nxVector(5, 0, -7);
-    lo = nxVector(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-    hi = nxVector(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+  const nxVector probe(1, 2, 3);
+  EXPECT_EQ(f.shader->PreviewTransform().Point(probe), probe);
+  for (const char* name : placement) EXPECT_FALSE(enabled(name)) << name;
+  f.field->HfSetLatLongEnabled(0);
+  EXPECT_NE(f.shader->PreviewTransform().Point(probe), probe);
+  for (const char* name : placement) EXPECT_TRUE(enabled(name)) << name;
+}
+
+TEST(HeightfieldShader, TheBsdfBlendsTowardsALitOrAConstantColourByTheWeight) {
+  // Weight g from a mask: the diffuse lobe keeps 1 - g of itself, and gains g of the colour
+  // when shaded by light, or the colour goes to emission when not.
+  const float g = 0.2125f * 0.5f + 0.7152f * 0.5f + 0.0724f * 0.5f;
+  for (unsigned char byLight : {1, 0}) {
+    SCOPED_TRACE(int(byLight));
+    Fixture f;
+    f.field->Fill(5, 4, [](int, int) { return 8.0; });
+    f.shader->applyColourAndShade = 1;
+    f.shader->shadeByLight = byLight;
+    f.shader->diffuseColour = nxManRgb(1.0f, 1.0f, 1.0f, 0);
+    f.tree.Add(new PlacedMask, "Mask");
+    f.shader->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
+    f.shader->SetParam("fit_blendshader_to_this", static_cast<unsigned char>(0), nxWhoUser, false);
+    nxShadingInterface& si = f.Si({3.5, 0, 1.25});
+    si.SetShadingToLambert(nxFCol(0.2f, 0.2f, 0.2f));
+    si.RenderState()->doCo = 1;
+    ASSERT_TRUE(f.shader->Shade(si));
+    const nxBsdf& bsdf = si.Bsdf();
+    ASSERT_EQ(bsdf.lobes.size(), 1u);
+    EXPECT_FLOAT_EQ(bsdf.lobes[0].colour1.g, byLight ? 0.2f * (1 - g) + g : 0.2f * (1 - g));
+    EXPECT_FLOAT_EQ(bsdf.emission.g, byLight ? 0.0f : g);
   }
-  const nxBoundingBox box = f.shader->PreviewBoundingBoxLocal();
-  // The low side drops by the least height, the high side rises by the greatest, both doubled.
-  ExpectNearBox(box, nxVector(lo.x, lo.y + 2, lo.z), nxVector(hi.x, hi.y + 6, hi.z));
-  const nxVector handle = f.shader->PreviewHandlePositionLocal();
-  EXPECT_NEAR(handle.x, (box.min.x + box.max.x) / 2, 1e-9);
-  EXPECT_NEAR(handle.y, (box.min.y + box.max.y) / 2, 1e-9);
 }
 
 }  // namespace

@@ -11,10 +11,13 @@
 #include <memory>
 #include <string>
 
+#include "nxlib/nodes/gui_push_button.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/raytrace/rendering_interface.h"
+#include "nxlib/scene/bsdf.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 
 namespace {
 
@@ -537,6 +540,325 @@ TEST(ImageMapShader, AlphaKeyingAndTheRgbAdjustmentsFollowTheirSteps) {
     EXPECT_NEAR(si.Oo_surf().b, oo, 1e-6);
     si.RenderState()->doOo = 0;
   }
+}
+
+TEST(ImageMapShader, DeclaresItsParametersInTableOrderWithMenuLabelsAndHints) {
+  ImageMapShader s;
+  const std::vector<std::string> kTable = {"[27]",
+                                           "image_filename=",
+                                           "[28]",
+                                           "projection_tab=",
+                                           "[27]",
+                                           "projection_type=0",
+                                           "projection_camera=",
+                                           "[28]",
+                                           "[6]",
+                                           "[23]",
+                                           "position_center=0",
+                                           "[2]",
+                                           "[0]",
+                                           "[0]",
+                                           "[0]",
+                                           "[0]",
+                                           "[4]",
+                                           "position_lower_left=1",
+                                           "[24]",
+                                           "[3]",
+                                           "[27]",
+                                           "position=0 0 0",
+                                           "size=1 1",
+                                           "[28]",
+                                           "[14]",
+                                           "lock_size_to_image_aspect_ratio=1",
+                                           "[15]",
+                                           "[30]",
+                                           "image_size_info=0 x 0",
+                                           "[16]",
+                                           "tiling_tab=",
+                                           "flip_x=0",
+                                           "[2]",
+                                           "[0]",
+                                           "[0]",
+                                           "[0]",
+                                           "[0]",
+                                           "[4]",
+                                           "flip_y=0",
+                                           "[3]",
+                                           "[6]",
+                                           "repeat_x=0",
+                                           "[2]",
+                                           "[0]",
+                                           "[0]",
+                                           "[0]",
+                                           "[0]",
+                                           "[4]",
+                                           "repeat_y=0",
+                                           "[3]",
+                                           "[16]",
+                                           "colour_tab=",
+                                           "apply_colour=1",
+                                           "[0]",
+                                           "smooth_interpolation=1",
+                                           "unpremultiply=0",
+                                           "[23]",
+                                           "convert_to_linear=1",
+                                           "[2]",
+                                           "[0]",
+                                           "[0]",
+                                           "[0]",
+                                           "[0]",
+                                           "[4]",
+                                           "data_is_linear=0",
+                                           "[24]",
+                                           "[3]",
+                                           "[27]",
+                                           "conversion_gamma=2.2",
+                                           "multiply_RGB=0",
+                                           "[4]",
+                                           "[13]",
+                                           "RGB_multiplier=1 1 1",
+                                           "offset_RGB=0",
+                                           "[4]",
+                                           "[13]",
+                                           "RGB_offset_value=0 0 0",
+                                           "[28]",
+                                           "[1]",
+                                           "[16]",
+                                           "displacement_tab=",
+                                           "apply_displacement=0",
+                                           "[0]",
+                                           "[27]",
+                                           "displacement_amplitude=1",
+                                           "displacement_offset=0",
+                                           "smooth_disp_interpolation=1",
+                                           "[23]",
+                                           "convert_disp_to_linear=0",
+                                           "[5]",
+                                           "disp_data_is_linear=1",
+                                           "[24]",
+                                           "disp_conversion_gamma=2.2",
+                                           "has_disp_param_bug=1",
+                                           "[28]",
+                                           "[1]",
+                                           "[16]",
+                                           "effects_tab=",
+                                           "[27]",
+                                           "alpha_as_opacity=0",
+                                           "[2]",
+                                           "[0]",
+                                           "[0]",
+                                           "[0]",
+                                           "[0]",
+                                           "[4]",
+                                           "alpha_as_colour=0",
+                                           "[3]",
+                                           "[6]",
+                                           "create_transparency=0",
+                                           "transparency_key=0 0 0/100",
+                                           "key_tolerance=0.1",
+                                           "[6]",
+                                           "invert_alpha=0",
+                                           "use_alpha_directly=0",
+                                           "[6]",
+                                           "translucent=0",
+                                           "[4]",
+                                           "[13]",
+                                           "translucency_amount=1",
+                                           "translucency_tint=1 1 1/100",
+                                           "[28]",
+                                           "[16]",
+                                           "[27]",
+                                           "border_blending=0",
+                                           "[28]",
+                                           "blend_by_shader=0",
+                                           "[4]",
+                                           "[13]",
+                                           "blending_shader=",
+                                           "[0]",
+                                           "fit_blendshader_to_this=1",
+                                           "[5]",
+                                           "invert_blendshader=0",
+                                           "[1]",
+                                           "[14]",
+                                           "use_ocio=0",
+                                           "[15]"};
+  EXPECT_EQ(corenodestest::ParamTable(s, "image_filename", 1), kTable);
+  corenodestest::ExpectMenu(
+      s, "projection_type",
+      {"Plan Y (edges = XZ)", "Side X (edges = YZ)", "Side Z (edges = XY)", "Through camera",
+       "Object UV (if available)", "Cylindrical", "Spherical"});
+  struct Label {
+    const char* param;
+    const char* text;
+  };
+  const Label kLabels[] = {
+      {"image_size_info", "Image size (pixels):"},
+      {"RGB_multiplier", "RGB mult."},
+      {"RGB_offset_value", "RGB offset"},
+      {"has_disp_param_bug", "Use settings from Colour tab (compatible with old versions)"},
+      {"invert_alpha", "Invert alpha/transparency"},
+      {"use_alpha_directly", "Use alpha/transparency for direct blending"}};
+  for (const Label& l : kLabels) {
+    SCOPED_TRACE(l.param);
+    int index = 0;
+    ASSERT_TRUE(s.FindParam(index, l.param));
+    EXPECT_EQ(s.ParamDisplayName(index), nxString(l.text));
+  }
+  const Label kTabs[] = {{"projection_tab", "Projection, Location"},
+                         {"tiling_tab", "Flip, Repeat"},
+                         {"colour_tab", "Colour"},
+                         {"displacement_tab", "Displacement"},
+                         {"effects_tab", "Effects"}};
+  for (const Label& l : kTabs) {
+    SCOPED_TRACE(l.param);
+    int index = 0;
+    ASSERT_TRUE(s.FindParam(index, l.param));
+    EXPECT_EQ(*static_cast<nxString*>(s.ParamPtr(index)), nxString(l.text));
+  }
+  for (const char* gamma : {"conversion_gamma", "disp_conversion_gamma"}) {
+    SCOPED_TRACE(gamma);
+    EXPECT_EQ(corenodestest::HintSetting(s, gamma, "min_value"), "1");
+    EXPECT_EQ(corenodestest::HintSetting(s, gamma, "max_value"), "3.4");
+  }
+  EXPECT_EQ(corenodestest::HintSetting(s, "key_tolerance", "min_value"), "0");
+  EXPECT_EQ(corenodestest::HintSetting(s, "key_tolerance", "max_value"), "1");
+  EXPECT_EQ(corenodestest::HintSetting(s, "key_tolerance", "focus_power"), "2");
+  int index = 0;
+  ASSERT_TRUE(s.FindParam(index, "image_filename"));
+  EXPECT_TRUE(static_cast<nxFile*>(s.ParamPtr(index))->IsHidden());
+}
+
+TEST(ImageMapShader, TheGammaAndRgbControlsAreEditableOnlyWhileTheyAct) {
+  ImageMapShader s;
+  const auto enabled = [&s](const char* name) {
+    int index = 0;
+    EXPECT_TRUE(s.FindParam(index, name)) << name;
+    return s.IsParamGuiEnabled(index);
+  };
+  // As declared: the switches off except "convert_to_linear".
+  EXPECT_TRUE(enabled("conversion_gamma"));
+  EXPECT_FALSE(enabled("RGB_multiplier"));
+  EXPECT_FALSE(enabled("RGB_offset_value"));
+  EXPECT_FALSE(enabled("disp_conversion_gamma"));
+  struct Case {
+    unsigned char convert, ocio;
+    bool gamma;
+  };
+  const Case kCases[] = {{1, 1, false}, {1, 0, true}, {0, 0, false}, {0, 1, false}, {1, 0, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "convert " << int(c.convert) << ", ocio " << int(c.ocio));
+    s.SetParam("convert_to_linear", c.convert, nxWhoUser, false);
+    s.SetParam("use_ocio", c.ocio, nxWhoUser, false);
+    EXPECT_EQ(enabled("conversion_gamma"), c.gamma);
+  }
+  struct Follower {
+    const char* source;
+    const char* target;
+  };
+  for (const Follower& f :
+       {Follower{"multiply_RGB", "RGB_multiplier"}, Follower{"offset_RGB", "RGB_offset_value"},
+        Follower{"convert_disp_to_linear", "disp_conversion_gamma"}}) {
+    SCOPED_TRACE(f.source);
+    s.SetParam(f.source, static_cast<unsigned char>(1), nxWhoUser, false);
+    EXPECT_TRUE(enabled(f.target));
+    s.SetParam(f.source, static_cast<unsigned char>(0), nxWhoUser, false);
+    EXPECT_FALSE(enabled(f.target));
+  }
+}
+
+// A mask that shades to one grey where it is called at a given position (recording it), and
+// answers another as a colour function at the shading point.
+class PlacedMask : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool Shade(nxShadingInterface& si) override {
+    seen.push_back(si.Pt());
+    si.Cutil() = nxFCol(0.25f, 0.25f, 0.25f);
+    return true;
+  }
+  nxFCol FColValue(nxShadingInterface&) override { return nxFCol(0.5f, 0.5f, 0.5f); }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+  std::vector<nxVector> seen;
+};
+
+TEST(ImageMapShader, AMaskShaderWeightsTheEffectAtTheImagePosition) {
+  const float fitted = 0.2125f * 0.25f + 0.7152f * 0.25f + 0.0724f * 0.25f;
+  const float plain = 0.2125f * 0.5f + 0.7152f * 0.5f + 0.0724f * 0.5f;
+  struct Case {
+    unsigned char fit, invert;
+    float mask;
+  };
+  const Case kCases[] = {
+      {1, 0, fitted}, {1, 1, 1.0f - fitted}, {0, 0, plain}, {0, 1, 1.0f - plain}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "fit " << int(c.fit) << ", invert " << int(c.invert));
+    Fixture f;
+    f.PutImage(4, 4, nxF4Col(1, 1, 1, 1));
+    f.shader->size = nx2Vector(500, 500);
+    auto* mask = f.Add(new PlacedMask, "Mask");
+    f.shader->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
+    ASSERT_EQ(f.shader->blendByShader, 1);
+    f.shader->SetParam("fit_blendshader_to_this", c.fit, nxWhoUser, false);
+    f.shader->SetParam("invert_blendshader", c.invert, nxWhoUser, false);
+    double x = 0, y = 0;
+    nxFCol weight;
+    ASSERT_TRUE(f.shader->Setup(f.Si({250, 0, 125}), x, y, weight));
+    EXPECT_EQ(weight, nxFCol(c.mask, c.mask, c.mask));
+    if (c.fit) {
+      ASSERT_EQ(mask->seen.size(), 1u);
+      EXPECT_EQ(mask->seen[0], nxVector(0.5, 0, 0.25));
+    } else {
+      EXPECT_TRUE(mask->seen.empty());
+    }
+  }
+}
+
+TEST(ImageMapShader, TheShadedColourBlendsTheBsdfTowardsALambertLobeWhereOpaque) {
+  // A white image under a mask of grey g: the diffuse lobe moves from 0.2 towards white by g;
+  // where the surface is already fully transparent the BSDF stays.
+  const float g = 0.2125f * 0.5f + 0.7152f * 0.5f + 0.0724f * 0.5f;
+  for (bool opaque : {true, false}) {
+    SCOPED_TRACE(opaque);
+    Fixture f;
+    f.PutImage(4, 4, nxF4Col(1, 1, 1, 1));
+    f.shader->size = nx2Vector(500, 500);
+    f.shader->SetParam("convert_to_linear", static_cast<unsigned char>(0), nxWhoUser, false);
+    f.Add(new PlacedMask, "Mask");
+    f.shader->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
+    f.shader->SetParam("fit_blendshader_to_this", static_cast<unsigned char>(0), nxWhoUser, false);
+    nxShadingInterface& si = f.Si({250, 0, 125});
+    si.SetShadingToLambert(nxFCol(0.2f, 0.2f, 0.2f));
+    si.RenderState()->doCo = 1;
+    if (!opaque) si.Oo_surf() = nxFCol(0, 0, 0);
+    ASSERT_TRUE(f.shader->Shade(si));
+    EXPECT_FLOAT_EQ(si.Cutil().r, g);
+    const nxBsdf& bsdf = si.Bsdf();
+    ASSERT_EQ(bsdf.lobes.size(), 1u);
+    const float want = opaque ? 0.2f * (1 - g) + g : 0.2f;
+    EXPECT_FLOAT_EQ(bsdf.lobes[0].colour1.r, want);
+    EXPECT_FLOAT_EQ(bsdf.lobes[0].colour1.b, want);
+  }
+}
+
+// Doubles every channel, as a project's 8-bit texture transform might.
+class Doubling : public nxFColFilter {
+ public:
+  nxFCol operator()(const nxFCol& c) const override { return nxFCol(2 * c.r, 2 * c.g, 2 * c.b); }
+};
+
+TEST(ImageMapShader, AProjectTextureTransformReplacesTheGammaConversion) {
+  Fixture f;
+  f.PutImage(4, 4, nxF4Col(0.25f, 0.125f, 0.0625f, 1));
+  f.shader->size = nx2Vector(500, 500);
+  f.shader->conversionGamma = 3.0;
+  nxOcio::gProjectSettings.textures8BitTransform = std::make_unique<Doubling>();
+  const nxFCol transformed = f.Colour({250, 0, 125});
+  f.shader->SetParam("convert_to_linear", static_cast<unsigned char>(0), nxWhoUser, false);
+  const nxFCol raw = f.Colour({250, 0, 125});
+  nxOcio::gProjectSettings.textures8BitTransform.reset();
+  EXPECT_EQ(transformed, nxFCol(0.5f, 0.25f, 0.125f));
+  EXPECT_EQ(raw, nxFCol(0.25f, 0.125f, 0.0625f));
 }
 
 }  // namespace

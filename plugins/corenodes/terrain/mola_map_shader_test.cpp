@@ -13,8 +13,10 @@
 
 #include "nxlib/image/image.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "nxlib/scene/bsdf.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 
 namespace {
 
@@ -337,6 +339,122 @@ TEST_F(MOLATileFixture, ShadePaintsTheCoveredAreaWhite) {
   EXPECT_EQ(si.Cutil().r, 1.0f);
   EXPECT_EQ(si.Cutil().g, 1.0f);
   EXPECT_EQ(si.Cutil().b, 1.0f);
+}
+
+TEST(MOLAMapShader, DeclaresItsParametersInTableOrderWithTheDataSetMenu) {
+  MOLAMapShader m;
+  EXPECT_EQ(corenodestest::ParamTable(m, "image_filename", 1),
+            (std::vector<std::string>{"[27]",
+                                      "image_filename=",
+                                      "data_set=2",
+                                      "[28]",
+                                      "[14]",
+                                      "[6]",
+                                      "flip_E-W=0",
+                                      "[0]",
+                                      "[0]",
+                                      "[0]",
+                                      "[0]",
+                                      "[4]",
+                                      "flip_S-N=0",
+                                      "[1]",
+                                      "[1]",
+                                      "[1]",
+                                      "[1]",
+                                      "position_center=0",
+                                      "[0]",
+                                      "[0]",
+                                      "[0]",
+                                      "[0]",
+                                      "[4]",
+                                      "position_lower_left=1",
+                                      "[1]",
+                                      "[1]",
+                                      "[1]",
+                                      "[1]",
+                                      "position=0 0 0",
+                                      "size=1 1",
+                                      "[15]",
+                                      "[6]",
+                                      "[27]",
+                                      "height_multiplier=1",
+                                      "smooth_interpolation=1",
+                                      "[28]",
+                                      "[14]",
+                                      "border_blending=0",
+                                      "[15]",
+                                      "blend_by_shader=0",
+                                      "[4]",
+                                      "[13]",
+                                      "blending_shader=",
+                                      "[0]",
+                                      "[0]",
+                                      "[0]",
+                                      "[0]",
+                                      "[0]",
+                                      "invert_blendshader=0",
+                                      "[1]",
+                                      "[1]",
+                                      "[1]",
+                                      "[1]",
+                                      "[1]"}));
+  corenodestest::ExpectMenu(
+      m, "data_set",
+      {"MEGT016 megt90n000eb.img (32 Mb)", "MEGT032 megt90n000fb.img (128 Mb)",
+       "MEGT064 megt------gb.img (512 Mb)", "MEGT128 megt------hb.img (2048 Mb)"});
+  int index = 0;
+  ASSERT_TRUE(m.FindParam(index, "image_filename"));
+  EXPECT_TRUE(static_cast<nxFile*>(m.ParamPtr(index))->IsHidden());
+  ASSERT_TRUE(m.FindParam(index, "blending_shader"));
+  EXPECT_FALSE(static_cast<nxFile*>(m.ParamPtr(index))->IsHidden());
+}
+
+TEST_F(MOLATileFixture, AColouredMaskBlendsTheColourAndTheBsdfPerChannel) {
+  // Covered: Cutil moves towards white by the mask per channel, and the BSDF blends towards
+  // a white Lambert lobe by the same weights.
+  WriteTile(10);
+  struct Case {
+    unsigned char invert;
+    nxFCol weight;
+  };
+  const nxFCol mask(0.5f, 0.25f, 0.0f);
+  const Case kCases[] = {{0, mask}, {1, nxFCol(0.5f, 0.75f, 1.0f)}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(int(c.invert));
+    nxshadetest::Tree tree;
+    auto* mola = tree.Add(new MOLAMapShader, "Mola");
+    mola->SetParam("data_set", 0, nxWhoSystem, false);
+    mola->SetParam("image_filename", dir_.c_str(), nxWhoSystem);
+    tree.Add(new nxshadetest::ColourShader(mask), "Mask");
+    nxtest::Capture([&] { mola->SetParam("blending_shader", "Mask", nxWhoUser); });
+    mola->SetParam("invert_blendshader", c.invert, nxWhoUser, false);
+    for (unsigned char doCo : {0, 1}) {
+      SCOPED_TRACE(int(doCo));
+      nxShadingState state;
+      nxShadingInterface& si = state.ShadingInterface();
+      si.N() = si.Ng() = east_;
+      si.RenderState()->doCd = 1;
+      si.RenderState()->doCo = 0;
+      si.SetShadingToLambert(nxFCol(0.2f, 0.2f, 0.2f));
+      si.RenderState()->doCo = doCo;
+      si.Cutil() = nxFCol(0.2f, 0.3f, 0.4f);
+      ASSERT_TRUE(mola->Shade(si));
+      const nxFCol w = c.weight;
+      EXPECT_FLOAT_EQ(si.Cutil().r, 0.2f + 0.8f * w.r);
+      EXPECT_FLOAT_EQ(si.Cutil().g, 0.3f + 0.7f * w.g);
+      EXPECT_FLOAT_EQ(si.Cutil().b, 0.4f + 0.6f * w.b);
+      const nxBsdf& bsdf = si.Bsdf();
+      ASSERT_EQ(bsdf.lobes.size(), 1u);
+      const nxFCol lobe = bsdf.lobes[0].colour1;
+      if (doCo) {
+        EXPECT_FLOAT_EQ(lobe.r, 0.2f * (1 - w.r) + w.r);
+        EXPECT_FLOAT_EQ(lobe.g, 0.2f * (1 - w.g) + w.g);
+        EXPECT_FLOAT_EQ(lobe.b, 0.2f * (1 - w.b) + w.b);
+      } else {
+        EXPECT_EQ(lobe, nxFCol(0.2f, 0.2f, 0.2f));
+      }
+    }
+  }
 }
 
 }  // namespace
