@@ -664,12 +664,29 @@ bool apRenderNode::RenderMore() {
 void apRenderNode::FailStart() {
   frameFailed_ = 1;
   startFailed_ = 1;
+  if (startingNextFrame_) {
+    nextStartFailed_ = 1;
+    return;
+  }
   FinishRender(0);
   SetStatusText(kRenderError);
   UpdateRenderViewButtons();
 }
 
 void apRenderNode::FinishRender(int completed) {
+  bool nextStartFailed = false;
+  while (FinishFrame(completed)) {
+    // The next frame of the list failed to start: finish it here and go on to the one after.
+    nextStartFailed = true;
+    completed = 0;
+  }
+  if (nextStartFailed) {
+    SetStatusText(kRenderError);
+    UpdateRenderViewButtons();
+  }
+}
+
+bool apRenderNode::FinishFrame(int completed) {
   apProject* project = Project();
   int microTris = 0;
   const bool started = renderStarted_ != 0;
@@ -714,16 +731,24 @@ void apRenderNode::FinishRender(int completed) {
     SetStatusText(text.Str());
     nxOutMsg(text);
     if (apRenderBetweenFrames) apRenderBetweenFrames();
+    startingNextFrame_ = 1;
+    nextStartFailed_ = 0;
     StartRender(nullptr, writeFiles_, 0);
+    startingNextFrame_ = 0;
+    if (nextStartFailed_) {
+      nextStartFailed_ = 0;
+      return true;
+    }
     UpdateRenderViewButtons();
     // The next frame refused to start (its names, its camera): the run stops here, failed.
     if (!rendering_ && !runEnded_) {
       runFailed_ = 1;
       EndRun(false, microTris);
     }
-    return;
+    return false;
   }
   EndRun(true, microTris);
+  return false;
 }
 
 void apRenderNode::EndRun(bool finished, int microTris) {

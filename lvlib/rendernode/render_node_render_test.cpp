@@ -65,12 +65,23 @@ class RefusedMaker : public nxSceneMaker {
  public:
   RefusedMaker() { DeclareTrue("is_scene_maker"); }
   bool Make(nxScene& scene, Context) override {
+    // How far apart on the stack the makes of a run are: a run whose failed frames nest their
+    // calls goes deeper with every frame.
+    char* here = static_cast<char*>(__builtin_frame_address(0));
+    if (made == 0) shallowest = deepest = here;
+    shallowest = std::max(shallowest, here);
+    deepest = std::min(deepest, here);
     if (made++ >= refusals) return true;
+    // Lets a nesting run end before it uses up the stack.
+    if (shallowest - deepest > kMaxStackSpread) return true;
     scene.MarkIncomplete();
     return false;
   }
+  static constexpr long kMaxStackSpread = 1 << 20;
   int refusals = 1;
   int made = 0;
+  char* shallowest = nullptr;
+  char* deepest = nullptr;
 };
 constexpr char kRefusedClass[] = "render_node_render_test_refused";
 nxBase* CreateRefused() { return new RefusedMaker; }
@@ -361,6 +372,35 @@ TEST_F(RenderNodeRender, AnIncompleteSceneFailsItsFrameWithoutAnImage) {
   EXPECT_EQ(gExits, 1);
   EXPECT_EQ(gExitStatus, 1);
   EXPECT_TRUE(node->RunFailed());
+}
+
+// Every frame of a long list failing to start: each is tried and the run ends failed, with the
+// calls of one frame's failure over before the next frame starts.
+TEST_F(RenderNodeRender, ALongListOfFramesThatFailToStartEndsFailed) {
+  apCommandLine.exitWhenDone = 1;
+  testing::internal::CaptureStdout();
+  auto* maker = dynamic_cast<RefusedMaker*>(project.CreateChild(kRefusedClass));
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(maker, nullptr);
+  constexpr int kFrames = 20000;
+  maker->refusals = kFrames;
+  std::list<int> frames;
+  for (int f = 1; f <= kFrames; ++f) frames.push_back(f);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  node->StartRender(&frames, 1, 1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  EXPECT_LT(maker->shallowest - maker->deepest, 64 * 1024);
+  EXPECT_EQ(maker->made, kFrames);
+  EXPECT_FALSE(node->IsRendering());
+  EXPECT_EQ(Count(out, "Finished frame "), kFrames - 1);
+  EXPECT_NE(out.find("Preparing to render frame 20000\n"), std::string::npos);
+  EXPECT_EQ(out.find("Finished frame 20000\n"), std::string::npos);
+  EXPECT_TRUE(node->RunFailed());
+  EXPECT_EQ(gExits, 1);
+  EXPECT_EQ(gExitStatus, 1);
+  EXPECT_FALSE(fs::exists(folder_ / "img.0001.bmp"));
 }
 
 TEST_F(RenderNodeRender, AMissingCameraStartsNothing) {
