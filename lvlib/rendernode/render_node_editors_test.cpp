@@ -82,12 +82,16 @@ TEST_F(RenderNodeEditors, TheLayersGISettingsButtonOpensItsChildsView) {
   testing::internal::CaptureStdout();
   auto* layer = dynamic_cast<apRenderLayer*>(project->CreateChild("render_element"));
   ASSERT_NE(layer, nullptr);
-  layer->OpenGISettings();
+  nxBase* opened = layer->OpenGISettings();
   testing::internal::GetCapturedStdout();
   nxRenderGISettings* gi = layer->GetGISettings();
   ASSERT_NE(gi, nullptr);
+  EXPECT_EQ(opened, gi);
   EXPECT_EQ(FloatingViews(gi), 1);
   EXPECT_NE(window->GetNodeParamView(gi), nullptr);
+  // The second click answers the same settings, with their one view.
+  EXPECT_EQ(layer->OpenGISettings(), gi);
+  EXPECT_EQ(FloatingViews(gi), 1);
 }
 
 }  // namespace
