@@ -203,9 +203,9 @@ TEST_F(RenderNodeImages, TheToneMapTakesEachOfTheNodesSettingsInItsPlace) {
   };
   const nxFCol kColours[] = {{2.0f, 0.5f, 0.1f}, {0.8f, 0.8f, 0.8f}, {0.3f, 4.0f, 0.05f}};
   for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << int(c.softClip) << " " << c.softness << " "
-                                    << int(c.compensate) << " " << int(c.contrastOn) << " "
-                                    << c.contrast);
+    SCOPED_TRACE(testing::Message()
+                 << int(c.softClip) << " " << c.softness << " " << int(c.compensate) << " "
+                 << int(c.contrastOn) << " " << c.contrast);
     Set("soft_clip_effect", c.softClip);
     node->SetParam("soft_clip_softness", c.softness, nxWhoSystem, true);
     Set("compensate_soft_clip", c.compensate);
