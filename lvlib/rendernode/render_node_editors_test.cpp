@@ -111,4 +111,19 @@ TEST_F(RenderNodeEditors, TheFirstRenderNodeIsActiveAndMaster) {
   EXPECT_EQ(project->PMasterRenderNode(), node);
 }
 
+// Destroying the master render node leaves the project without one, not with a dangling one.
+TEST_F(RenderNodeEditors, DestroyingTheMasterRenderNodeLeavesNoMaster) {
+  ASSERT_EQ(project->PMasterRenderNode(), node);
+  int index = -1;
+  for (int i = 0; i < project->NumChildren(); ++i)
+    if (project->Child(i) == node) index = i;
+  ASSERT_GE(index, 0);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(project->DestroyChild(index, true));
+  testing::internal::GetCapturedStdout();
+  node = nullptr;
+  EXPECT_EQ(project->PMasterRenderNode(), nullptr);
+  EXPECT_EQ(project->PActiveRenderNode(), nullptr);
+}
+
 }  // namespace

@@ -33,10 +33,14 @@
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
 #include "nxlib/render/render_gi_settings.h"
+#include "nxlib/render/render_pixel_sampler.h"
 #include "nxlib/render/render_subdiv_settings.h"
+#include "nxlib/render/rendered_image_bundle.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/scene_maker.h"
+#include "orvane/testing/recording_platform.h"
+#include "orvane/undo/undo_manager.h"
 
 namespace fs = boost::filesystem;
 
@@ -67,6 +71,7 @@ class RefusedMaker : public nxSceneMaker {
   bool Make(nxScene& scene, Context) override {
     // How far apart on the stack the makes of a run are: a run whose failed frames nest their
     // calls goes deeper with every frame.
+    undoDisabledWhileMade = Orvane::OVUndoManager::Instance()->GetUndoDisabled();
     char* here = static_cast<char*>(__builtin_frame_address(0));
     if (made == 0) shallowest = deepest = here;
     shallowest = std::max(shallowest, here);
@@ -82,6 +87,7 @@ class RefusedMaker : public nxSceneMaker {
   int made = 0;
   char* shallowest = nullptr;
   char* deepest = nullptr;
+  bool undoDisabledWhileMade = false;
 };
 constexpr char kRefusedClass[] = "render_node_render_test_refused";
 nxBase* CreateRefused() { return new RefusedMaker; }
@@ -403,6 +409,66 @@ TEST_F(RenderNodeRender, ALongListOfFramesThatFailToStartEndsFailed) {
   EXPECT_FALSE(fs::exists(folder_ / "img.0001.bmp"));
 }
 
+// Undo is off while a render is prepared (a maker's changes are not undoable) and back as it
+// was on every way out: a start that stops, one that fails, one that renders.
+TEST_F(RenderNodeRender, UndoIsOffWhileARenderIsPreparedAndBackAsItWasAfter) {
+  testing::internal::CaptureStdout();
+  auto* maker = dynamic_cast<RefusedMaker*>(project.CreateChild(kRefusedClass));
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(maker, nullptr);
+  Orvane::OVUndoManager* undo = Orvane::OVUndoManager::Instance();
+  const bool saved = undo->GetUndoDisabled();
+  enum Way { kNoCamera, kFails, kRenders };
+  for (bool before : {false, true}) {
+    for (Way way : {kNoCamera, kFails, kRenders}) {
+      SCOPED_TRACE(testing::Message() << "disabled before " << before << ", way " << way);
+      node->SetParam("camera", nxString(way == kNoCamera ? "Nobody" : "Cam"), nxWhoSystem);
+      maker->made = 0;
+      maker->refusals = way == kFails ? 1 : 0;
+      maker->undoDisabledWhileMade = false;
+      undo->SetUndoDisabled(before ? 1 : 0);
+      testing::internal::CaptureStderr();
+      Start(nullptr);
+      testing::internal::GetCapturedStderr();
+      EXPECT_EQ(node->IsRendering(), way == kRenders);
+      EXPECT_EQ(undo->GetUndoDisabled(), before);
+      if (way != kNoCamera) {
+        EXPECT_TRUE(maker->undoDisabledWhileMade);
+      }
+      if (node->IsRendering()) {
+        testing::internal::CaptureStdout();
+        node->AbortRender();
+        testing::internal::GetCapturedStdout();
+      }
+      EXPECT_EQ(undo->GetUndoDisabled(), before);
+    }
+  }
+  undo->SetUndoDisabled(saved ? 1 : 0);
+}
+
+// With "output_image_file" off the main template is still completed and stored, and with the
+// elements inside the main file the extra template too; both folders are made.
+TEST_F(RenderNodeRender, TemplatesAreCompletedAndTheirFoldersMadeWhenTheirFilesAreNotWritten) {
+  node->SetParam("output_image_file", static_cast<unsigned char>(0), nxWhoSystem, true);
+  node->SetParam("output_image_filename", nxString((folder_ / "main" / "img").string()),
+                 nxWhoSystem);
+  node->SetParam("extra_output_images", static_cast<unsigned char>(1), nxWhoSystem, true);
+  node->SetParam("extra_output_images_use_separate_files", static_cast<unsigned char>(0),
+                 nxWhoSystem, true);
+  node->SetParam("extra_output_image_filename", nxString((folder_ / "extra" / "el.exr").string()),
+                 nxWhoSystem);
+  testing::internal::CaptureStderr();
+  Start(nullptr);
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(node->IsRendering());
+  EXPECT_EQ(std::string(node->output_image_filename.FullPath().Str()),
+            (folder_ / "main" / "img.%04d.tif").string());
+  EXPECT_EQ(std::string(node->extra_output_image_filename.FullPath().Str()),
+            (folder_ / "extra" / "el.${IMAGETYPE}.%04d.exr").string());
+  EXPECT_TRUE(fs::is_directory(folder_ / "main"));
+  EXPECT_TRUE(fs::is_directory(folder_ / "extra"));
+}
+
 TEST_F(RenderNodeRender, AMissingCameraStartsNothing) {
   node->SetParam("camera", nxString("Nobody"), nxWhoSystem);
   testing::internal::CaptureStderr();
@@ -587,6 +653,140 @@ TEST_F(RenderNodeSaves, WithoutThePreferenceNothingIsSavedButTheCounterStillCoun
   node->AbortRender();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(apRenderNode::s_temp_file_number, counter + 1);
+}
+
+// Folders that cannot be made save nothing and say so; the counter still goes up.
+TEST_F(RenderNodeSaves, AnAutomaticSaveWhoseFoldersCannotBeMadeSavesNothing) {
+  Prefs().fileSaving_renderSaveFormat = 1;
+  std::ofstream((folder_ / "saves").string()).put('x');  // a file where the folder would be
+  const int counter = apRenderNode::s_temp_file_number;
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  node->AbortRender();
+  testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "ERROR: Problem creating automatic render save folders\n");
+  EXPECT_TRUE(fs::is_regular_file(folder_ / "saves"));
+  EXPECT_EQ(apRenderNode::s_temp_file_number, counter + 1);
+}
+
+// Outside hide mode a render without a render view (a project without a window to open one
+// in) warns once and goes on; with a view, or in hide mode, there is no warning.
+TEST_F(RenderNodeSaves, WithoutARenderViewOutsideHideModeTheRenderWarnsAndGoesOn) {
+  struct Case {
+    int hideMode;
+    bool withView;
+    int warnings;
+  };
+  for (const Case& c : {Case{0, false, 1}, Case{0, true, 0}, Case{1, false, 0}}) {
+    SCOPED_TRACE(testing::Message() << "hide " << c.hideMode << ", view " << c.withView);
+    apCommandLine.hideMode = c.hideMode;
+    apProject bare;
+    testing::internal::CaptureStdout();
+    nxBase* cam = bare.CreateChild("camera");
+    auto* render = dynamic_cast<apRenderNode*>(bare.CreateChild("render"));
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(cam, nullptr);
+    ASSERT_NE(render, nullptr);
+    cam->SetParam("name", nxString("Cam"), nxWhoSystem);
+    render->SetParam("camera", nxString("Cam"), nxWhoSystem);
+    render->SetParam("output_image_filename", nxString((folder_ / "bare.%04d.bmp").string()),
+                     nxWhoSystem);
+    apRenderViewManip bareView{nullptr};
+    if (c.withView) bare.SetRenderView(&bareView);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    render->StartRender(nullptr, 1, 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Count(out, "Warning: No active RenderView. Rendering will continue anyway.\n"),
+              c.warnings)
+        << out;
+    EXPECT_TRUE(render->IsRendering());
+    testing::internal::CaptureStdout();
+    render->AbortRender();
+    testing::internal::GetCapturedStdout();
+    bare.SetActiveRenderNode(nullptr);
+    bare.SetRenderView(nullptr);
+  }
+}
+
+// A finished run notifies the user of its completion; an aborted one does not.
+TEST_F(RenderNodeSaves, OnlyARunThatEndsByItselfNotifiesItsCompletion) {
+  Prefs().rendering_completionNotification = 1;  // a beep
+  Orvane::recording::RecordingPlatform platform;
+  int beeps = platform.beeps;
+  RenderAll(nullptr);
+  EXPECT_FALSE(node->IsRendering());
+  EXPECT_EQ(platform.beeps - beeps, 1);
+  beeps = platform.beeps;
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  testing::internal::CaptureStdout();
+  node->AbortRender();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(platform.beeps - beeps, 0);
+}
+
+// The adaptive path-tracing images a render gets: from the path tracer (or the developers'
+// switch) with the robust sampler; the developers' override picks each kind.
+TEST_F(RenderNodeSaves, AdaptivePathTracingImagesFollowTheSamplerAndTheDeveloperSwitches) {
+  struct Case {
+    const char* what;
+    unsigned char pathTracing, robust;
+    bool devControls;
+    unsigned char enable, override_, elemental, binned;
+    bool hasElemental, hasBinned;
+  };
+  const Case kCases[] = {
+      {"path tracer, robust", 1, 1, false, 0, 0, 0, 0, true, false},
+      {"path tracer, not robust", 1, 0, false, 0, 0, 0, 0, false, false},
+      {"no path tracer", 0, 1, false, 0, 0, 0, 0, false, false},
+      {"developers' path tracing", 0, 1, true, 1, 0, 0, 0, true, false},
+      {"developers' switch off", 0, 1, true, 0, 0, 0, 0, false, false},
+      {"override: binned only", 1, 1, true, 0, 1, 0, 1, false, true},
+      {"override: elemental only", 1, 1, true, 0, 1, 1, 0, true, false},
+      {"override: both", 0, 1, true, 1, 1, 1, 1, true, true},
+  };
+  nxBase* sampler = node->GetPixelSampler();
+  ASSERT_NE(sampler, nullptr);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    nxBase* dev = nullptr;
+    testing::internal::CaptureStdout();
+    if (c.devControls) dev = node->CreateChild("render_developer_controls");
+    testing::internal::GetCapturedStdout();
+    if (c.devControls) {
+      ASSERT_NE(dev, nullptr);
+      dev->SetParam("enable_path_tracing", c.enable, nxWhoSystem, true);
+      dev->SetParam("override_pt_settings", c.override_, nxWhoSystem, true);
+      dev->SetParam("_pt_elementalAdaptive", c.elemental, nxWhoSystem, true);
+      dev->SetParam("_pt_binnedAdaptive", c.binned, nxWhoSystem, true);
+    }
+    node->SetParam("path_tracing_on_surfaces", c.pathTracing, nxWhoSystem, true);
+    sampler->SetParam("robust", c.robust, nxWhoSystem, true);
+    testing::internal::CaptureStderr();
+    Start(nullptr);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(node->IsRendering());
+    ASSERT_FALSE(project.RenderedImageSet().bundles.empty());
+    const nxFImageList* images = project.RenderedImageSet().bundles.front().images;
+    ASSERT_NE(images, nullptr);
+    unsigned long at = 0;
+    EXPECT_EQ(images->FindType(static_cast<nxRenderElementType>(lvSurfIndirectSpecTrans), at),
+              c.hasElemental);
+    EXPECT_EQ(images->FindType(static_cast<nxRenderElementType>(kNxFirstBinnedPathTracingType), at),
+              c.hasBinned);
+    testing::internal::CaptureStdout();
+    node->AbortRender();
+    testing::internal::GetCapturedStdout();
+    if (dev) {
+      for (int i = 0; i < node->NumChildren(); ++i)
+        if (node->Child(i) == dev) node->DestroyChild(i, true);
+    }
+  }
 }
 
 TEST_F(RenderNodeSaves, TheSaveFormatPreferenceChoosesTheEnding) {
