@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <list>
+#include <mutex>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <boost/filesystem.hpp>
@@ -787,6 +791,86 @@ TEST_F(RenderNodeSaves, AdaptivePathTracingImagesFollowTheSamplerAndTheDeveloper
         if (node->Child(i) == dev) node->DestroyChild(i, true);
     }
   }
+}
+
+// Ends the process with a message when the test it guards has not ended within its time: a
+// render that hangs fails instead of stopping the whole run.
+class HangGuard {
+ public:
+  explicit HangGuard(int seconds)
+      : thread_([this, seconds] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!ended_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+            std::fprintf(stderr, "the render hung\n");
+            std::_Exit(1);
+          }
+        }) {}
+  ~HangGuard() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// A threaded render paused at once does no work while paused, comes out as if never paused once
+// resumed, and a Stop while paused ends it.
+TEST_F(RenderNodeSaves, APausedThreadedRenderWaitsResumesAsItWasAndStopsWhilePaused) {
+  HangGuard guard(120);
+  apCommandLine.threads = 2;
+  node->SetParam("image_width", 64, nxWhoSystem, true);
+  node->SetParam("image_height", 64, nxWhoSystem, true);
+  // Polls with the node's own wait for its workers, as the command line does.
+  auto finish = [this] {
+    while (node->RenderMore() || node->IsRendering()) node->WaitBetweenPolls();
+  };
+  testing::internal::CaptureStdout();
+  node->StartRender(nullptr, 1, 1);
+  finish();
+  testing::internal::GetCapturedStdout();
+  const nxImage& unpaused = FirstImage();
+  const std::vector<unsigned char> reference(unpaused.Pixels(),
+                                             unpaused.Pixels() + unpaused.ByteCount());
+
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  ASSERT_EQ(node->NumWorkerThreads(), 2);
+  testing::internal::CaptureStdout();
+  node->PauseRenderImmediately();
+  EXPECT_TRUE(node->IsPaused());
+  EXPECT_EQ(std::string(view.StatusControlText().Str()), "PAUSED render");
+  const int buckets = node->Render()->NumBucketsCompletedInPass();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(node->RenderMore());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(node->Render()->NumBucketsCompletedInPass(), buckets);
+  node->UnpauseRender();
+  EXPECT_FALSE(node->IsPaused());
+  EXPECT_EQ(std::string(view.StatusControlText().Str()), "Rendering...");
+  finish();
+  testing::internal::GetCapturedStdout();
+  const nxImage& resumed = FirstImage();
+  ASSERT_EQ(resumed.ByteCount(), reference.size());
+  EXPECT_TRUE(std::equal(reference.begin(), reference.end(), resumed.Pixels()));
+
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  testing::internal::CaptureStdout();
+  node->PauseRenderImmediately();
+  node->AbortRender();
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(node->IsRendering());
+  EXPECT_FALSE(node->RenderMore());
+  EXPECT_EQ(std::string(view.StatusControlText().Str()), "Aborted render");
 }
 
 TEST_F(RenderNodeSaves, TheSaveFormatPreferenceChoosesTheEnding) {
