@@ -48,6 +48,11 @@ extern std::atomic<int> apRenderPreparationCount;
 // loaded.
 void apInstallRenderNodeControl();
 
+// Whether a running render refreshes its view now, `t` seconds into the run and `lastRefresh`
+// the second of the last refresh: when it has finished, or once a refresh interval of t / 2
+// seconds (from 1 to 5) has gone by. A target that needs its update is refreshed besides.
+bool apRenderViewRefreshDue(long t, long lastRefresh, bool finished);
+
 class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderControl {
  public:
   static constexpr const char* kClassName = "render";

@@ -593,6 +593,11 @@ void apRenderNode::StartRenderSequence() {
 
 // ---- driving ----
 
+bool apRenderViewRefreshDue(long t, long lastRefresh, bool finished) {
+  const long interval = std::max(1L, std::min(t / 2, 5L));
+  return finished || t - lastRefresh >= interval;
+}
+
 bool apRenderNode::RenderMore() {
   if (!rendering_) return false;
   if (paused_) return true;
@@ -647,8 +652,8 @@ bool apRenderNode::RenderMore() {
     nxOutMsg(line);
     lastLogTime_ = static_cast<int>(t);
   }
-  const long interval = std::max(1L, std::min(t / 2, 5L));
-  if (t - lastViewUpdateTime_ < interval && !finished && !render_->IsUpdateNeededForAnyTargets())
+  if (!apRenderViewRefreshDue(t, lastViewUpdateTime_, finished) &&
+      !render_->IsUpdateNeededForAnyTargets())
     return true;
   UpdateRenderView(false, false, Project() ? Project()->PRenderView() : nullptr);
   lastViewUpdateTime_ = static_cast<int>(ElapsedRenderTime());

@@ -96,6 +96,25 @@ class RefusedMaker : public nxSceneMaker {
 constexpr char kRefusedClass[] = "render_node_render_test_refused";
 nxBase* CreateRefused() { return new RefusedMaker; }
 
+// A maker whose scene has an environment light that gives GI, so that a render with a GI cache
+// detail has a pre pass.
+class EnviroLightMaker : public nxSceneMaker {
+ public:
+  EnviroLightMaker() { DeclareTrue("is_scene_maker"); }
+  bool Make(nxScene& scene, Context) override {
+    nxLight light;
+    light.isEnviroLight = true;
+    light.isDirectional = true;
+    light.direction = nxVector(0, 1, 0);
+    light.surfaceColour = nxFCol(0.5f, 0.5f, 0.5f);
+    light.atmosphereColour = nxFCol(0.5f, 0.5f, 0.5f);
+    scene.AddLight(light);
+    return true;
+  }
+};
+constexpr char kEnviroClass[] = "render_node_render_test_enviro";
+nxBase* CreateEnviro() { return new EnviroLightMaker; }
+
 // A project with a camera and a render node of 16 x 16 pixels, rendered on the calling thread;
 // the run's end is recorded instead of leaving the process.
 class RenderNodeRender : public ::testing::Test {
@@ -106,6 +125,7 @@ class RenderNodeRender : public ::testing::Test {
       apRegisterBuiltInClasses();
       nxClasses.AddClass("render", kCountingClass, &CreateCounting, &DestroyNode, nxString());
       nxClasses.AddClass("object", kRefusedClass, &CreateRefused, &DestroyNode, nxString());
+      nxClasses.AddClass("object", kEnviroClass, &CreateEnviro, &DestroyNode, nxString());
       testing::internal::GetCapturedStdout();
       return true;
     }();
@@ -899,6 +919,70 @@ TEST_F(RenderNodeSaves, TheSaveFormatPreferenceChoosesTheEnding) {
 
 // Workers render in the background while the test moves the clock: the status line at most once
 // a second, the log line every 30 seconds.
+// The view of a running render is refreshed every t / 2 seconds, at least every 5 and at most
+// every second, and always at its end.
+TEST(RenderViewRefresh, TheIntervalIsHalfTheElapsedTimeFromOneToFiveSeconds) {
+  struct Case {
+    long t, last;
+    bool finished, due;
+  };
+  const Case kCases[] = {
+      {0, 0, false, false},    {1, 0, false, true},    {3, 2, false, true},
+      {4, 3, false, false},    {4, 2, false, true},    {9, 6, false, false},
+      {9, 5, false, true},     {20, 16, false, false}, {20, 15, false, true},
+      {100, 96, false, false}, {100, 95, false, true}, {4, 4, true, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "t " << c.t << ", last " << c.last);
+    EXPECT_EQ(apRenderViewRefreshDue(c.t, c.last, c.finished), c.due);
+  }
+}
+
+// Each frame of a list starts its log time afresh: frame 2 logs at its first poll although
+// frame 1 logged in the same second.
+TEST_F(RenderNodeSaves, EveryFrameStartsItsLogTimeAfresh) {
+  const std::list<int> frames{1, 2};
+  Start(&frames);
+  ASSERT_TRUE(node->IsRendering());
+  gNow += 40;
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 100000 && node->IsRendering(); ++i) node->RenderMore();
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string line = "Rendering final pass... 0:00:40s, ";
+  EXPECT_EQ(Count(out, line), 2) << out;
+  const size_t second = out.find(line, out.find(line) + 1);
+  ASSERT_NE(second, std::string::npos) << out;
+  EXPECT_LT(out.find("Preparing to render frame 2\n"), second) << out;
+}
+
+// While the pre pass runs, the status and the log line count it as the pre pass.
+TEST_F(RenderNodeSaves, ThePrePassHasItsOwnStatusAndLogLines) {
+  apCommandLine.threads = 2;
+  node->SetParam("image_width", 256, nxWhoSystem, true);
+  node->SetParam("image_height", 256, nxWhoSystem, true);
+  testing::internal::CaptureStdout();
+  ASSERT_NE(project.CreateChild(kEnviroClass), nullptr);
+  nxRenderGISettings* gi = node->GetGISettingsWithoutLayer();
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(gi, nullptr);
+  gi->SetParam("GI_cache_detail", 20.0, nxWhoSystem, true);
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  ASSERT_TRUE(node->Render()->PrePassPending());
+  gNow += 30;
+  testing::internal::CaptureStdout();
+  node->RenderMore();
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(node->IsRendering());
+  if (!node->Render()->PrePassPending()) GTEST_SKIP() << "the pre pass ended within the poll";
+  EXPECT_TRUE(std::regex_match(view.StatusControlText().Str(),
+                               std::regex("Rendering 0:00:30s\\.\\.\\. [0-9]+% of pre pass")))
+      << view.StatusControlText().Str();
+  EXPECT_TRUE(std::regex_search(out, std::regex("(^|\n)Rendering\\.\\.\\. 0:00:30s, [0-9]+% of "
+                                                "pre pass\n")))
+      << out;
+}
+
 TEST_F(RenderNodeSaves, StatusAndLogLinesFollowTheElapsedTime) {
   apCommandLine.threads = 2;
   node->SetParam("image_width", 256, nxWhoSystem, true);
@@ -918,6 +1002,14 @@ TEST_F(RenderNodeSaves, StatusAndLogLinesFollowTheElapsedTime) {
       "(^|\n)Rendering final pass\\.\\.\\. 0:00:30s, [0-9]+% of final pass, [0-9]+ "
       "micro-triangles\n");
   EXPECT_TRUE(std::regex_search(out, log)) << out;
+  // Within the same second the status stays as it is.
+  if (node->IsRendering()) {
+    node->SetStatusText("kept");
+    node->RenderMore();
+    if (node->IsRendering()) {
+      EXPECT_EQ(std::string(view.StatusControlText().Str()), "kept");
+    }
+  }
   if (node->IsRendering()) {
     gNow += 29;
     testing::internal::CaptureStdout();
