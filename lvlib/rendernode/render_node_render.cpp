@@ -736,10 +736,16 @@ bool apRenderNode::FinishFrame(int completed) {
     SetStatusText(text.Str());
     nxOutMsg(text);
     if (apRenderBetweenFrames) apRenderBetweenFrames();
-    startingNextFrame_ = 1;
     nextStartFailed_ = 0;
-    StartRender(nullptr, writeFiles_, 0);
-    startingNextFrame_ = 0;
+    {
+      // Cleared on every way out of the start, so that a later failed start finishes itself.
+      struct NextFrameStart {
+        unsigned char& flag;
+        explicit NextFrameStart(unsigned char& f) : flag(f) { flag = 1; }
+        ~NextFrameStart() { flag = 0; }
+      } starting(startingNextFrame_);
+      StartRender(nullptr, writeFiles_, 0);
+    }
     if (nextStartFailed_) {
       nextStartFailed_ = 0;
       return true;
