@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -955,8 +956,11 @@ TEST_F(RenderNodeSaves, EveryFrameStartsItsLogTimeAfresh) {
   EXPECT_LT(out.find("Preparing to render frame 2\n"), second) << out;
 }
 
-// While the pre pass runs, the status and the log line count it as the pre pass.
+// While the pre pass runs, the status and the log line count it as the pre pass, and the
+// cloud GI caches (custom pre-pass tasks) beside it when there are any. A custom task that
+// waits until the test lets it go holds the pre pass open.
 TEST_F(RenderNodeSaves, ThePrePassHasItsOwnStatusAndLogLines) {
+  HangGuard guard(120);
   apCommandLine.threads = 2;
   node->SetParam("image_width", 256, nxWhoSystem, true);
   node->SetParam("image_height", 256, nxWhoSystem, true);
@@ -966,21 +970,48 @@ TEST_F(RenderNodeSaves, ThePrePassHasItsOwnStatusAndLogLines) {
   testing::internal::GetCapturedStdout();
   ASSERT_NE(gi, nullptr);
   gi->SetParam("GI_cache_detail", 20.0, nxWhoSystem, true);
-  Start(nullptr);
-  ASSERT_TRUE(node->IsRendering());
-  ASSERT_TRUE(node->Render()->PrePassPending());
-  gNow += 30;
-  testing::internal::CaptureStdout();
-  node->RenderMore();
-  const std::string out = testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(node->IsRendering());
-  if (!node->Render()->PrePassPending()) GTEST_SKIP() << "the pre pass ended within the poll";
-  EXPECT_TRUE(std::regex_match(view.StatusControlText().Str(),
-                               std::regex("Rendering 0:00:30s\\.\\.\\. [0-9]+% of pre pass")))
-      << view.StatusControlText().Str();
-  EXPECT_TRUE(std::regex_search(out, std::regex("(^|\n)Rendering\\.\\.\\. 0:00:30s, [0-9]+% of "
-                                                "pre pass\n")))
-      << out;
+  struct Case {
+    bool customTask;
+    const char* status;
+    const char* log;
+  };
+  const Case kCases[] = {
+      {false, "Rendering 0:00:30s\\.\\.\\. [0-9]+% of pre pass",
+       "(^|\n)Rendering\\.\\.\\. 0:00:30s, [0-9]+% of pre pass\n"},
+      {true, "Rendering 0:00:30s\\.\\.\\. [0-9]+% of pre pass, [0-9]+% of cloud GI caches",
+       "(^|\n)Rendering\\.\\.\\. 0:00:30s, [0-9]+% of pre pass, [0-9]+% of cloud GI caches\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.customTask ? "with a cloud GI cache" : "pre pass only");
+    gNow = 1000;
+    Start(nullptr);
+    ASSERT_TRUE(node->IsRendering());
+    ASSERT_TRUE(node->Render()->PrePassPending());
+    std::atomic<bool> release{false};
+    struct Release {
+      std::atomic<bool>& flag;
+      ~Release() { flag = true; }
+    } releaseOnExit{release};
+    if (c.customTask) {
+      node->Render()->AddTaskToPrepass([&release](nxRenderState&) {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+      });
+    }
+    gNow += 30;
+    testing::internal::CaptureStdout();
+    node->RenderMore();
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (c.customTask || node->Render()->PrePassPending()) {
+      EXPECT_TRUE(std::regex_match(view.StatusControlText().Str(), std::regex(c.status)))
+          << view.StatusControlText().Str();
+      EXPECT_TRUE(std::regex_search(out, std::regex(c.log))) << out;
+    }
+    release = true;
+    testing::internal::CaptureStdout();
+    node->AbortRender();
+    testing::internal::GetCapturedStdout();
+  }
 }
 
 TEST_F(RenderNodeSaves, StatusAndLogLinesFollowTheElapsedTime) {
