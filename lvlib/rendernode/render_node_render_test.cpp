@@ -413,7 +413,13 @@ TEST_F(RenderNodeRender, ALongListOfFramesThatFailToStartEndsFailed) {
   auto* maker = dynamic_cast<RefusedMaker*>(project.CreateChild(kRefusedClass));
   testing::internal::GetCapturedStdout();
   ASSERT_NE(maker, nullptr);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // A start costs a sanitized build many times more; a thousand nested frames would still reach
+  // far past the bound below.
+  constexpr int kFrames = 1000;
+#else
   constexpr int kFrames = 20000;
+#endif
   maker->refusals = kFrames;
   std::list<int> frames;
   for (int f = 1; f <= kFrames; ++f) frames.push_back(f);
@@ -426,8 +432,9 @@ TEST_F(RenderNodeRender, ALongListOfFramesThatFailToStartEndsFailed) {
   EXPECT_EQ(maker->made, kFrames);
   EXPECT_FALSE(node->IsRendering());
   EXPECT_EQ(Count(out, "Finished frame "), kFrames - 1);
-  EXPECT_NE(out.find("Preparing to render frame 20000\n"), std::string::npos);
-  EXPECT_EQ(out.find("Finished frame 20000\n"), std::string::npos);
+  const std::string last = std::to_string(kFrames) + "\n";
+  EXPECT_NE(out.find("Preparing to render frame " + last), std::string::npos);
+  EXPECT_EQ(out.find("Finished frame " + last), std::string::npos);
   EXPECT_TRUE(node->RunFailed());
   EXPECT_EQ(gExits, 1);
   EXPECT_EQ(gExitStatus, 1);
