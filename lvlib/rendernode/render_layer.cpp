@@ -15,3 +15,5 @@ nxRenderGISettings* apRenderLayer::OpenGISettingsEditor() {
     project->OpenParamView(gi, true, nullptr);
   return gi;
 }
+
+nxBase* apRenderLayer::OpenGISettings() { return OpenGISettingsEditor(); }

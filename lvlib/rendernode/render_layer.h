@@ -11,8 +11,8 @@ class apRenderLayer : public nxRenderLayer {
   static constexpr const char* kClassName = "render_layer";
   static constexpr const char* kOldClassName = "render_element";
 
-  // The layer's "GI Settings..." button.
-  void OpenGISettings() override { OpenGISettingsEditor(); }
+  // The layer's "GI Settings..." button: the GI settings whose view it opened, or null.
+  nxBase* OpenGISettings() override;
   // The layer's GI settings, made as a "render_GI_settings" child when it has none, with their
   // parameter view opened, floating, through the project at the root of the layer's tree;
   // null when none can be made.

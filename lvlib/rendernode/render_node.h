@@ -48,6 +48,11 @@ extern std::atomic<int> apRenderPreparationCount;
 // loaded.
 void apInstallRenderNodeControl();
 
+// Whether a running render refreshes its view now, `t` seconds into the run and `lastRefresh`
+// the second of the last refresh: when it has finished, or once a refresh interval of t / 2
+// seconds (from 1 to 5) has gone by. A target that needs its update is refreshed besides.
+bool apRenderViewRefreshDue(long t, long lastRefresh, bool finished);
+
 class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderControl {
  public:
   static constexpr const char* kClassName = "render";
@@ -328,6 +333,10 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
   unsigned char renderStarted_ = 0;
   // The current frame could not start its render.
   unsigned char startFailed_ = 0;
+  // FinishRender is starting the next frame of the list; a start that fails then is finished by
+  // FinishRender's own loop, so a long list of failing frames does not nest a call per frame.
+  unsigned char startingNextFrame_ = 0;
+  unsigned char nextStartFailed_ = 0;
   // The node's number in the names of its automatic-save folders; 0 until its first save.
   int autoSaveId_ = 0;
   static int nextAutoSaveId_;
@@ -343,6 +352,9 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
   // StartRender's steps after its preparation guard.
   void StartRenderSteps(const std::list<int>* frames, unsigned char writeFiles,
                         unsigned char newRender);
+  // Finishes the current frame and starts the next one of the list; true when that next frame
+  // failed to start and still has to be finished.
+  bool FinishFrame(int completed);
   // Writes the frame's files; false when one of them failed.
   // threads: the workers the frame was rendered with, which convert the byte images.
   bool WriteOutputs(int threads);

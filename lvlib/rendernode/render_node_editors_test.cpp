@@ -82,12 +82,16 @@ TEST_F(RenderNodeEditors, TheLayersGISettingsButtonOpensItsChildsView) {
   testing::internal::CaptureStdout();
   auto* layer = dynamic_cast<apRenderLayer*>(project->CreateChild("render_element"));
   ASSERT_NE(layer, nullptr);
-  layer->OpenGISettings();
+  nxBase* opened = layer->OpenGISettings();
   testing::internal::GetCapturedStdout();
   nxRenderGISettings* gi = layer->GetGISettings();
   ASSERT_NE(gi, nullptr);
+  EXPECT_EQ(opened, gi);
   EXPECT_EQ(FloatingViews(gi), 1);
   EXPECT_NE(window->GetNodeParamView(gi), nullptr);
+  // The second click answers the same settings, with their one view.
+  EXPECT_EQ(layer->OpenGISettings(), gi);
+  EXPECT_EQ(FloatingViews(gi), 1);
 }
 
 }  // namespace
@@ -105,6 +109,21 @@ TEST_F(RenderNodeEditors, TheFirstRenderNodeIsActiveAndMaster) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(project->PActiveRenderNode(), node);
   EXPECT_EQ(project->PMasterRenderNode(), node);
+}
+
+// Destroying the master render node leaves the project without one, not with a dangling one.
+TEST_F(RenderNodeEditors, DestroyingTheMasterRenderNodeLeavesNoMaster) {
+  ASSERT_EQ(project->PMasterRenderNode(), node);
+  int index = -1;
+  for (int i = 0; i < project->NumChildren(); ++i)
+    if (project->Child(i) == node) index = i;
+  ASSERT_GE(index, 0);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(project->DestroyChild(index, true));
+  testing::internal::GetCapturedStdout();
+  node = nullptr;
+  EXPECT_EQ(project->PMasterRenderNode(), nullptr);
+  EXPECT_EQ(project->PActiveRenderNode(), nullptr);
 }
 
 }  // namespace

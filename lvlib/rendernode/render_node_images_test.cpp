@@ -185,6 +185,45 @@ TEST_F(RenderNodeImages, GammaFilterPrecedence) {
   apRenderNode::DestroyFilter(static_cast<nxFColFilter*>(nullptr));
 }
 
+// Which of the node's settings goes to which part of its tone map: each row gives the settings
+// and the soft-clip/contrast filter they must make; distinct values show an argument swapped.
+TEST_F(RenderNodeImages, TheToneMapTakesEachOfTheNodesSettingsInItsPlace) {
+  struct Case {
+    unsigned char softClip;
+    double softness;
+    unsigned char compensate;
+    unsigned char contrastOn;
+    double contrast;
+  };
+  const Case kCases[] = {
+      {1, 0.3, 1, 1, 0.4},
+      {1, 0.7, 0, 1, 0.2},
+      {0, 0.3, 1, 1, 0.4},
+      {1, 0.3, 1, 0, 0.4},
+  };
+  const nxFCol kColours[] = {{2.0f, 0.5f, 0.1f}, {0.8f, 0.8f, 0.8f}, {0.3f, 4.0f, 0.05f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message()
+                 << int(c.softClip) << " " << c.softness << " " << int(c.compensate) << " "
+                 << int(c.contrastOn) << " " << c.contrast);
+    Set("soft_clip_effect", c.softClip);
+    node->SetParam("soft_clip_softness", c.softness, nxWhoSystem, true);
+    Set("compensate_soft_clip", c.compensate);
+    Set("contrast", c.contrastOn);
+    node->SetParam("contrast_adjust", c.contrast, nxWhoSystem, true);
+    nxFColFilter* toneMap = node->CreateBrightfoldToneMapFilter();
+    const nxSoftClipContrastFColFilter expected(c.softClip != 0, c.softness, c.compensate != 0,
+                                                c.contrastOn != 0, c.contrast, 1.0);
+    for (const nxFCol& colour : kColours) {
+      const nxFCol got = (*toneMap)(colour), want = expected(colour);
+      EXPECT_FLOAT_EQ(got.r, want.r);
+      EXPECT_FLOAT_EQ(got.g, want.g);
+      EXPECT_FLOAT_EQ(got.b, want.b);
+    }
+    apRenderNode::DestroyFilter(toneMap);
+  }
+}
+
 // ---- layered EXR ----
 
 std::vector<std::string> gLayers;

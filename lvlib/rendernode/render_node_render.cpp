@@ -593,6 +593,11 @@ void apRenderNode::StartRenderSequence() {
 
 // ---- driving ----
 
+bool apRenderViewRefreshDue(long t, long lastRefresh, bool finished) {
+  const long interval = std::max(1L, std::min(t / 2, 5L));
+  return finished || t - lastRefresh >= interval;
+}
+
 bool apRenderNode::RenderMore() {
   if (!rendering_) return false;
   if (paused_) return true;
@@ -647,8 +652,8 @@ bool apRenderNode::RenderMore() {
     nxOutMsg(line);
     lastLogTime_ = static_cast<int>(t);
   }
-  const long interval = std::max(1L, std::min(t / 2, 5L));
-  if (t - lastViewUpdateTime_ < interval && !finished && !render_->IsUpdateNeededForAnyTargets())
+  if (!apRenderViewRefreshDue(t, lastViewUpdateTime_, finished) &&
+      !render_->IsUpdateNeededForAnyTargets())
     return true;
   UpdateRenderView(false, false, Project() ? Project()->PRenderView() : nullptr);
   lastViewUpdateTime_ = static_cast<int>(ElapsedRenderTime());
@@ -664,12 +669,29 @@ bool apRenderNode::RenderMore() {
 void apRenderNode::FailStart() {
   frameFailed_ = 1;
   startFailed_ = 1;
+  if (startingNextFrame_) {
+    nextStartFailed_ = 1;
+    return;
+  }
   FinishRender(0);
   SetStatusText(kRenderError);
   UpdateRenderViewButtons();
 }
 
 void apRenderNode::FinishRender(int completed) {
+  bool nextStartFailed = false;
+  while (FinishFrame(completed)) {
+    // The next frame of the list failed to start: finish it here and go on to the one after.
+    nextStartFailed = true;
+    completed = 0;
+  }
+  if (nextStartFailed) {
+    SetStatusText(kRenderError);
+    UpdateRenderViewButtons();
+  }
+}
+
+bool apRenderNode::FinishFrame(int completed) {
   apProject* project = Project();
   int microTris = 0;
   const bool started = renderStarted_ != 0;
@@ -714,16 +736,30 @@ void apRenderNode::FinishRender(int completed) {
     SetStatusText(text.Str());
     nxOutMsg(text);
     if (apRenderBetweenFrames) apRenderBetweenFrames();
-    StartRender(nullptr, writeFiles_, 0);
+    nextStartFailed_ = 0;
+    {
+      // Cleared on every way out of the start, so that a later failed start finishes itself.
+      struct NextFrameStart {
+        unsigned char& flag;
+        explicit NextFrameStart(unsigned char& f) : flag(f) { flag = 1; }
+        ~NextFrameStart() { flag = 0; }
+      } starting(startingNextFrame_);
+      StartRender(nullptr, writeFiles_, 0);
+    }
+    if (nextStartFailed_) {
+      nextStartFailed_ = 0;
+      return true;
+    }
     UpdateRenderViewButtons();
     // The next frame refused to start (its names, its camera): the run stops here, failed.
     if (!rendering_ && !runEnded_) {
       runFailed_ = 1;
       EndRun(false, microTris);
     }
-    return;
+    return false;
   }
   EndRun(true, microTris);
+  return false;
 }
 
 void apRenderNode::EndRun(bool finished, int microTris) {

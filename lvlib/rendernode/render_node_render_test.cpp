@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <list>
+#include <mutex>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <boost/filesystem.hpp>
@@ -33,10 +38,14 @@
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
 #include "nxlib/render/render_gi_settings.h"
+#include "nxlib/render/render_pixel_sampler.h"
 #include "nxlib/render/render_subdiv_settings.h"
+#include "nxlib/render/rendered_image_bundle.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/scene_maker.h"
+#include "orvane/testing/recording_platform.h"
+#include "orvane/undo/undo_manager.h"
 
 namespace fs = boost::filesystem;
 
@@ -65,15 +74,47 @@ class RefusedMaker : public nxSceneMaker {
  public:
   RefusedMaker() { DeclareTrue("is_scene_maker"); }
   bool Make(nxScene& scene, Context) override {
+    // How far apart on the stack the makes of a run are: a run whose failed frames nest their
+    // calls goes deeper with every frame.
+    undoDisabledWhileMade = Orvane::OVUndoManager::Instance()->GetUndoDisabled();
+    char* here = static_cast<char*>(__builtin_frame_address(0));
+    if (made == 0) shallowest = deepest = here;
+    shallowest = std::max(shallowest, here);
+    deepest = std::min(deepest, here);
     if (made++ >= refusals) return true;
+    // Lets a nesting run end before it uses up the stack.
+    if (shallowest - deepest > kMaxStackSpread) return true;
     scene.MarkIncomplete();
     return false;
   }
+  static constexpr long kMaxStackSpread = 1 << 20;
   int refusals = 1;
   int made = 0;
+  char* shallowest = nullptr;
+  char* deepest = nullptr;
+  bool undoDisabledWhileMade = false;
 };
 constexpr char kRefusedClass[] = "render_node_render_test_refused";
 nxBase* CreateRefused() { return new RefusedMaker; }
+
+// A maker whose scene has an environment light that gives GI, so that a render with a GI cache
+// detail has a pre pass.
+class EnviroLightMaker : public nxSceneMaker {
+ public:
+  EnviroLightMaker() { DeclareTrue("is_scene_maker"); }
+  bool Make(nxScene& scene, Context) override {
+    nxLight light;
+    light.isEnviroLight = true;
+    light.isDirectional = true;
+    light.direction = nxVector(0, 1, 0);
+    light.surfaceColour = nxFCol(0.5f, 0.5f, 0.5f);
+    light.atmosphereColour = nxFCol(0.5f, 0.5f, 0.5f);
+    scene.AddLight(light);
+    return true;
+  }
+};
+constexpr char kEnviroClass[] = "render_node_render_test_enviro";
+nxBase* CreateEnviro() { return new EnviroLightMaker; }
 
 // A project with a camera and a render node of 16 x 16 pixels, rendered on the calling thread;
 // the run's end is recorded instead of leaving the process.
@@ -85,6 +126,7 @@ class RenderNodeRender : public ::testing::Test {
       apRegisterBuiltInClasses();
       nxClasses.AddClass("render", kCountingClass, &CreateCounting, &DestroyNode, nxString());
       nxClasses.AddClass("object", kRefusedClass, &CreateRefused, &DestroyNode, nxString());
+      nxClasses.AddClass("object", kEnviroClass, &CreateEnviro, &DestroyNode, nxString());
       testing::internal::GetCapturedStdout();
       return true;
     }();
@@ -363,6 +405,102 @@ TEST_F(RenderNodeRender, AnIncompleteSceneFailsItsFrameWithoutAnImage) {
   EXPECT_TRUE(node->RunFailed());
 }
 
+// Every frame of a long list failing to start: each is tried and the run ends failed, with the
+// calls of one frame's failure over before the next frame starts.
+TEST_F(RenderNodeRender, ALongListOfFramesThatFailToStartEndsFailed) {
+  apCommandLine.exitWhenDone = 1;
+  testing::internal::CaptureStdout();
+  auto* maker = dynamic_cast<RefusedMaker*>(project.CreateChild(kRefusedClass));
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(maker, nullptr);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // A start costs a sanitized build many times more; a thousand nested frames would still reach
+  // far past the bound below.
+  constexpr int kFrames = 1000;
+#else
+  constexpr int kFrames = 20000;
+#endif
+  maker->refusals = kFrames;
+  std::list<int> frames;
+  for (int f = 1; f <= kFrames; ++f) frames.push_back(f);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  node->StartRender(&frames, 1, 1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  EXPECT_LT(maker->shallowest - maker->deepest, 64 * 1024);
+  EXPECT_EQ(maker->made, kFrames);
+  EXPECT_FALSE(node->IsRendering());
+  EXPECT_EQ(Count(out, "Finished frame "), kFrames - 1);
+  const std::string last = std::to_string(kFrames) + "\n";
+  EXPECT_NE(out.find("Preparing to render frame " + last), std::string::npos);
+  EXPECT_EQ(out.find("Finished frame " + last), std::string::npos);
+  EXPECT_TRUE(node->RunFailed());
+  EXPECT_EQ(gExits, 1);
+  EXPECT_EQ(gExitStatus, 1);
+  EXPECT_FALSE(fs::exists(folder_ / "img.0001.bmp"));
+}
+
+// Undo is off while a render is prepared (a maker's changes are not undoable) and back as it
+// was on every way out: a start that stops, one that fails, one that renders.
+TEST_F(RenderNodeRender, UndoIsOffWhileARenderIsPreparedAndBackAsItWasAfter) {
+  testing::internal::CaptureStdout();
+  auto* maker = dynamic_cast<RefusedMaker*>(project.CreateChild(kRefusedClass));
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(maker, nullptr);
+  Orvane::OVUndoManager* undo = Orvane::OVUndoManager::Instance();
+  const bool saved = undo->GetUndoDisabled();
+  enum Way { kNoCamera, kFails, kRenders };
+  for (bool before : {false, true}) {
+    for (Way way : {kNoCamera, kFails, kRenders}) {
+      SCOPED_TRACE(testing::Message() << "disabled before " << before << ", way " << way);
+      node->SetParam("camera", nxString(way == kNoCamera ? "Nobody" : "Cam"), nxWhoSystem);
+      maker->made = 0;
+      maker->refusals = way == kFails ? 1 : 0;
+      maker->undoDisabledWhileMade = false;
+      undo->SetUndoDisabled(before ? 1 : 0);
+      testing::internal::CaptureStderr();
+      Start(nullptr);
+      testing::internal::GetCapturedStderr();
+      EXPECT_EQ(node->IsRendering(), way == kRenders);
+      EXPECT_EQ(undo->GetUndoDisabled(), before);
+      if (way != kNoCamera) {
+        EXPECT_TRUE(maker->undoDisabledWhileMade);
+      }
+      if (node->IsRendering()) {
+        testing::internal::CaptureStdout();
+        node->AbortRender();
+        testing::internal::GetCapturedStdout();
+      }
+      EXPECT_EQ(undo->GetUndoDisabled(), before);
+    }
+  }
+  undo->SetUndoDisabled(saved ? 1 : 0);
+}
+
+// With "output_image_file" off the main template is still completed and stored, and with the
+// elements inside the main file the extra template too; both folders are made.
+TEST_F(RenderNodeRender, TemplatesAreCompletedAndTheirFoldersMadeWhenTheirFilesAreNotWritten) {
+  node->SetParam("output_image_file", static_cast<unsigned char>(0), nxWhoSystem, true);
+  node->SetParam("output_image_filename", nxString((folder_ / "main" / "img").string()),
+                 nxWhoSystem);
+  node->SetParam("extra_output_images", static_cast<unsigned char>(1), nxWhoSystem, true);
+  node->SetParam("extra_output_images_use_separate_files", static_cast<unsigned char>(0),
+                 nxWhoSystem, true);
+  node->SetParam("extra_output_image_filename", nxString((folder_ / "extra" / "el.exr").string()),
+                 nxWhoSystem);
+  testing::internal::CaptureStderr();
+  Start(nullptr);
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(node->IsRendering());
+  EXPECT_EQ(std::string(node->output_image_filename.FullPath().Str()),
+            (folder_ / "main" / "img.%04d.tif").string());
+  EXPECT_EQ(std::string(node->extra_output_image_filename.FullPath().Str()),
+            (folder_ / "extra" / "el.${IMAGETYPE}.%04d.exr").string());
+  EXPECT_TRUE(fs::is_directory(folder_ / "main"));
+  EXPECT_TRUE(fs::is_directory(folder_ / "extra"));
+}
+
 TEST_F(RenderNodeRender, AMissingCameraStartsNothing) {
   node->SetParam("camera", nxString("Nobody"), nxWhoSystem);
   testing::internal::CaptureStderr();
@@ -549,6 +687,220 @@ TEST_F(RenderNodeSaves, WithoutThePreferenceNothingIsSavedButTheCounterStillCoun
   EXPECT_EQ(apRenderNode::s_temp_file_number, counter + 1);
 }
 
+// Folders that cannot be made save nothing and say so; the counter still goes up.
+TEST_F(RenderNodeSaves, AnAutomaticSaveWhoseFoldersCannotBeMadeSavesNothing) {
+  Prefs().fileSaving_renderSaveFormat = 1;
+  std::ofstream((folder_ / "saves").string()).put('x');  // a file where the folder would be
+  const int counter = apRenderNode::s_temp_file_number;
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  node->AbortRender();
+  testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "ERROR: Problem creating automatic render save folders\n");
+  EXPECT_TRUE(fs::is_regular_file(folder_ / "saves"));
+  EXPECT_EQ(apRenderNode::s_temp_file_number, counter + 1);
+}
+
+// Outside hide mode a render without a render view (a project without a window to open one
+// in) warns once and goes on; with a view, or in hide mode, there is no warning.
+TEST_F(RenderNodeSaves, WithoutARenderViewOutsideHideModeTheRenderWarnsAndGoesOn) {
+  struct Case {
+    int hideMode;
+    bool withView;
+    int warnings;
+  };
+  for (const Case& c : {Case{0, false, 1}, Case{0, true, 0}, Case{1, false, 0}}) {
+    SCOPED_TRACE(testing::Message() << "hide " << c.hideMode << ", view " << c.withView);
+    apCommandLine.hideMode = c.hideMode;
+    apProject bare;
+    testing::internal::CaptureStdout();
+    nxBase* cam = bare.CreateChild("camera");
+    auto* render = dynamic_cast<apRenderNode*>(bare.CreateChild("render"));
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(cam, nullptr);
+    ASSERT_NE(render, nullptr);
+    cam->SetParam("name", nxString("Cam"), nxWhoSystem);
+    render->SetParam("camera", nxString("Cam"), nxWhoSystem);
+    render->SetParam("output_image_filename", nxString((folder_ / "bare.%04d.bmp").string()),
+                     nxWhoSystem);
+    apRenderViewManip bareView{nullptr};
+    if (c.withView) bare.SetRenderView(&bareView);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    render->StartRender(nullptr, 1, 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Count(out, "Warning: No active RenderView. Rendering will continue anyway.\n"),
+              c.warnings)
+        << out;
+    EXPECT_TRUE(render->IsRendering());
+    testing::internal::CaptureStdout();
+    render->AbortRender();
+    testing::internal::GetCapturedStdout();
+    bare.SetActiveRenderNode(nullptr);
+    bare.SetRenderView(nullptr);
+  }
+}
+
+// A finished run notifies the user of its completion; an aborted one does not.
+TEST_F(RenderNodeSaves, OnlyARunThatEndsByItselfNotifiesItsCompletion) {
+  Prefs().rendering_completionNotification = 1;  // a beep
+  Orvane::recording::RecordingPlatform platform;
+  int beeps = platform.beeps;
+  RenderAll(nullptr);
+  EXPECT_FALSE(node->IsRendering());
+  EXPECT_EQ(platform.beeps - beeps, 1);
+  beeps = platform.beeps;
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  testing::internal::CaptureStdout();
+  node->AbortRender();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(platform.beeps - beeps, 0);
+}
+
+// The adaptive path-tracing images a render gets: from the path tracer (or the developers'
+// switch) with the robust sampler; the developers' override picks each kind.
+TEST_F(RenderNodeSaves, AdaptivePathTracingImagesFollowTheSamplerAndTheDeveloperSwitches) {
+  struct Case {
+    const char* what;
+    unsigned char pathTracing, robust;
+    bool devControls;
+    unsigned char enable, override_, elemental, binned;
+    bool hasElemental, hasBinned;
+  };
+  const Case kCases[] = {
+      {"path tracer, robust", 1, 1, false, 0, 0, 0, 0, true, false},
+      {"path tracer, not robust", 1, 0, false, 0, 0, 0, 0, false, false},
+      {"no path tracer", 0, 1, false, 0, 0, 0, 0, false, false},
+      {"developers' path tracing", 0, 1, true, 1, 0, 0, 0, true, false},
+      {"developers' switch off", 0, 1, true, 0, 0, 0, 0, false, false},
+      {"override: binned only", 1, 1, true, 0, 1, 0, 1, false, true},
+      {"override: elemental only", 1, 1, true, 0, 1, 1, 0, true, false},
+      {"override: both", 0, 1, true, 1, 1, 1, 1, true, true},
+  };
+  nxBase* sampler = node->GetPixelSampler();
+  ASSERT_NE(sampler, nullptr);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    nxBase* dev = nullptr;
+    testing::internal::CaptureStdout();
+    if (c.devControls) dev = node->CreateChild("render_developer_controls");
+    testing::internal::GetCapturedStdout();
+    if (c.devControls) {
+      ASSERT_NE(dev, nullptr);
+      dev->SetParam("enable_path_tracing", c.enable, nxWhoSystem, true);
+      dev->SetParam("override_pt_settings", c.override_, nxWhoSystem, true);
+      dev->SetParam("_pt_elementalAdaptive", c.elemental, nxWhoSystem, true);
+      dev->SetParam("_pt_binnedAdaptive", c.binned, nxWhoSystem, true);
+    }
+    node->SetParam("path_tracing_on_surfaces", c.pathTracing, nxWhoSystem, true);
+    sampler->SetParam("robust", c.robust, nxWhoSystem, true);
+    testing::internal::CaptureStderr();
+    Start(nullptr);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(node->IsRendering());
+    ASSERT_FALSE(project.RenderedImageSet().bundles.empty());
+    const nxFImageList* images = project.RenderedImageSet().bundles.front().images;
+    ASSERT_NE(images, nullptr);
+    unsigned long at = 0;
+    EXPECT_EQ(images->FindType(static_cast<nxRenderElementType>(lvSurfIndirectSpecTrans), at),
+              c.hasElemental);
+    EXPECT_EQ(images->FindType(static_cast<nxRenderElementType>(kNxFirstBinnedPathTracingType), at),
+              c.hasBinned);
+    testing::internal::CaptureStdout();
+    node->AbortRender();
+    testing::internal::GetCapturedStdout();
+    if (dev) {
+      for (int i = 0; i < node->NumChildren(); ++i)
+        if (node->Child(i) == dev) node->DestroyChild(i, true);
+    }
+  }
+}
+
+// Ends the process with a message when the test it guards has not ended within its time: a
+// render that hangs fails instead of stopping the whole run.
+class HangGuard {
+ public:
+  explicit HangGuard(int seconds)
+      : thread_([this, seconds] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!ended_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+            std::fprintf(stderr, "the render hung\n");
+            std::_Exit(1);
+          }
+        }) {}
+  ~HangGuard() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// A threaded render paused at once does no work while paused, comes out as if never paused once
+// resumed, and a Stop while paused ends it.
+TEST_F(RenderNodeSaves, APausedThreadedRenderWaitsResumesAsItWasAndStopsWhilePaused) {
+  HangGuard guard(120);
+  apCommandLine.threads = 2;
+  node->SetParam("image_width", 64, nxWhoSystem, true);
+  node->SetParam("image_height", 64, nxWhoSystem, true);
+  // Polls with the node's own wait for its workers, as the command line does.
+  auto finish = [this] {
+    while (node->RenderMore() || node->IsRendering()) node->WaitBetweenPolls();
+  };
+  testing::internal::CaptureStdout();
+  node->StartRender(nullptr, 1, 1);
+  finish();
+  testing::internal::GetCapturedStdout();
+  const nxImage& unpaused = FirstImage();
+  const std::vector<unsigned char> reference(unpaused.Pixels(),
+                                             unpaused.Pixels() + unpaused.ByteCount());
+
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  ASSERT_EQ(node->NumWorkerThreads(), 2);
+  testing::internal::CaptureStdout();
+  node->PauseRenderImmediately();
+  EXPECT_TRUE(node->IsPaused());
+  EXPECT_EQ(std::string(view.StatusControlText().Str()), "PAUSED render");
+  const int buckets = node->Render()->NumBucketsCompletedInPass();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(node->RenderMore());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(node->Render()->NumBucketsCompletedInPass(), buckets);
+  node->UnpauseRender();
+  EXPECT_FALSE(node->IsPaused());
+  EXPECT_EQ(std::string(view.StatusControlText().Str()), "Rendering...");
+  finish();
+  testing::internal::GetCapturedStdout();
+  const nxImage& resumed = FirstImage();
+  ASSERT_EQ(resumed.ByteCount(), reference.size());
+  EXPECT_TRUE(std::equal(reference.begin(), reference.end(), resumed.Pixels()));
+
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  testing::internal::CaptureStdout();
+  node->PauseRenderImmediately();
+  node->AbortRender();
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(node->IsRendering());
+  EXPECT_FALSE(node->RenderMore());
+  EXPECT_EQ(std::string(view.StatusControlText().Str()), "Aborted render");
+}
+
 TEST_F(RenderNodeSaves, TheSaveFormatPreferenceChoosesTheEnding) {
   struct Case {
     int format;
@@ -575,6 +927,100 @@ TEST_F(RenderNodeSaves, TheSaveFormatPreferenceChoosesTheEnding) {
 
 // Workers render in the background while the test moves the clock: the status line at most once
 // a second, the log line every 30 seconds.
+// The view of a running render is refreshed every t / 2 seconds, at least every 5 and at most
+// every second, and always at its end.
+TEST(RenderViewRefresh, TheIntervalIsHalfTheElapsedTimeFromOneToFiveSeconds) {
+  struct Case {
+    long t, last;
+    bool finished, due;
+  };
+  const Case kCases[] = {
+      {0, 0, false, false},    {1, 0, false, true},    {3, 2, false, true},
+      {4, 3, false, false},    {4, 2, false, true},    {9, 6, false, false},
+      {9, 5, false, true},     {20, 16, false, false}, {20, 15, false, true},
+      {100, 96, false, false}, {100, 95, false, true}, {4, 4, true, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "t " << c.t << ", last " << c.last);
+    EXPECT_EQ(apRenderViewRefreshDue(c.t, c.last, c.finished), c.due);
+  }
+}
+
+// Each frame of a list starts its log time afresh: frame 2 logs at its first poll although
+// frame 1 logged in the same second.
+TEST_F(RenderNodeSaves, EveryFrameStartsItsLogTimeAfresh) {
+  const std::list<int> frames{1, 2};
+  Start(&frames);
+  ASSERT_TRUE(node->IsRendering());
+  gNow += 40;
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 100000 && node->IsRendering(); ++i) node->RenderMore();
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string line = "Rendering final pass... 0:00:40s, ";
+  EXPECT_EQ(Count(out, line), 2) << out;
+  const size_t second = out.find(line, out.find(line) + 1);
+  ASSERT_NE(second, std::string::npos) << out;
+  EXPECT_LT(out.find("Preparing to render frame 2\n"), second) << out;
+}
+
+// While the pre pass runs, the status and the log line count it as the pre pass, and the
+// cloud GI caches (custom pre-pass tasks) beside it when there are any. A custom task that
+// waits until the test lets it go holds the pre pass open.
+TEST_F(RenderNodeSaves, ThePrePassHasItsOwnStatusAndLogLines) {
+  HangGuard guard(120);
+  apCommandLine.threads = 2;
+  node->SetParam("image_width", 256, nxWhoSystem, true);
+  node->SetParam("image_height", 256, nxWhoSystem, true);
+  testing::internal::CaptureStdout();
+  ASSERT_NE(project.CreateChild(kEnviroClass), nullptr);
+  nxRenderGISettings* gi = node->GetGISettingsWithoutLayer();
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(gi, nullptr);
+  gi->SetParam("GI_cache_detail", 20.0, nxWhoSystem, true);
+  struct Case {
+    bool customTask;
+    const char* status;
+    const char* log;
+  };
+  const Case kCases[] = {
+      {false, "Rendering 0:00:30s\\.\\.\\. [0-9]+% of pre pass",
+       "(^|\n)Rendering\\.\\.\\. 0:00:30s, [0-9]+% of pre pass\n"},
+      {true, "Rendering 0:00:30s\\.\\.\\. [0-9]+% of pre pass, [0-9]+% of cloud GI caches",
+       "(^|\n)Rendering\\.\\.\\. 0:00:30s, [0-9]+% of pre pass, [0-9]+% of cloud GI caches\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.customTask ? "with a cloud GI cache" : "pre pass only");
+    gNow = 1000;
+    Start(nullptr);
+    ASSERT_TRUE(node->IsRendering());
+    ASSERT_TRUE(node->Render()->PrePassPending());
+    std::atomic<bool> release{false};
+    struct Release {
+      std::atomic<bool>& flag;
+      ~Release() { flag = true; }
+    } releaseOnExit{release};
+    if (c.customTask) {
+      node->Render()->AddTaskToPrepass([&release](nxRenderState&) {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+      });
+    }
+    gNow += 30;
+    testing::internal::CaptureStdout();
+    node->RenderMore();
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (c.customTask || node->Render()->PrePassPending()) {
+      EXPECT_TRUE(std::regex_match(view.StatusControlText().Str(), std::regex(c.status)))
+          << view.StatusControlText().Str();
+      EXPECT_TRUE(std::regex_search(out, std::regex(c.log))) << out;
+    }
+    release = true;
+    testing::internal::CaptureStdout();
+    node->AbortRender();
+    testing::internal::GetCapturedStdout();
+  }
+}
+
 TEST_F(RenderNodeSaves, StatusAndLogLinesFollowTheElapsedTime) {
   apCommandLine.threads = 2;
   node->SetParam("image_width", 256, nxWhoSystem, true);
@@ -594,6 +1040,14 @@ TEST_F(RenderNodeSaves, StatusAndLogLinesFollowTheElapsedTime) {
       "(^|\n)Rendering final pass\\.\\.\\. 0:00:30s, [0-9]+% of final pass, [0-9]+ "
       "micro-triangles\n");
   EXPECT_TRUE(std::regex_search(out, log)) << out;
+  // Within the same second the status stays as it is.
+  if (node->IsRendering()) {
+    node->SetStatusText("kept");
+    node->RenderMore();
+    if (node->IsRendering()) {
+      EXPECT_EQ(std::string(view.StatusControlText().Str()), "kept");
+    }
+  }
   if (node->IsRendering()) {
     gNow += 29;
     testing::internal::CaptureStdout();

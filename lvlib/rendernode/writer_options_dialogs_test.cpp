@@ -270,6 +270,58 @@ TEST_F(TiffPrefs, ModalDialogsStoreTheUsersChoiceOnlyOnOk) {
   }
 }
 
+// The render node's option buttons: the dialogs open on the node's own options (not the
+// preferences), OK gives the node the user's choice, Cancel keeps what it had, and neither
+// touches the preferences.
+TEST_F(TiffPrefs, TheNodesButtonsOpenOnItsOptionsAndOkGivesItTheChoice) {
+  testing::internal::CaptureStdout();
+  static const unsigned registered = apRegisterBuiltInClasses();
+  (void)registered;
+  apProject project;
+  auto* node = dynamic_cast<apRenderNode*>(project.CreateChild("render"));
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(node, nullptr);
+  for (bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "ok" : "cancel");
+    Prefs().TIFFSaving_bitDepth = 8;
+    Prefs().TIFFSaving_compression = Info::kTiffNone;
+    node->SetParam("exr_pixel_type", static_cast<int>(Info::kExrFloat), nxWhoSystem, true);
+    node->SetParam("tiff_bits", 16, nxWhoSystem, true);
+    node->SetParam("tiff_compression", static_cast<int>(Info::kTiffLZW), nxWhoSystem, true);
+    Orvane::recording::RecordingPlatform platform;
+    lvtest::ScopedShippedDescriptions shipped;
+    int shown = 0;
+    platform.onModalLoop = [&](Orvane::OVDialog* d) {
+      ++shown;
+      if (auto* exr = dynamic_cast<apSaveEXROptionsDialog*>(d)) {
+        EXPECT_EQ(On(*exr, {Exr::kHalf, Exr::kFloat}), std::vector<uint32_t>{Exr::kFloat});
+        Click(*exr, Exr::kHalf);
+        Click(*exr, ok ? Exr::kOK : Exr::kCancel);
+      } else if (auto* tiff = dynamic_cast<apSaveTIFFOptionsDialog*>(d)) {
+        EXPECT_EQ(On(*tiff, {Tiff::kBits8, Tiff::kBits16, Tiff::kNoCompression, Tiff::kLZW,
+                             Tiff::kDeflate}),
+                  (std::vector<uint32_t>{Tiff::kBits16, Tiff::kLZW}));
+        Click(*tiff, Tiff::kBits8);
+        Click(*tiff, Tiff::kDeflate);
+        Click(*tiff, ok ? Tiff::kOK : Tiff::kCancel);
+      } else {
+        ADD_FAILURE() << "not a writer options dialog";
+      }
+    };
+    node->OpenImageWriterOptions<apSaveEXROptionsDialog>();
+    EXPECT_EQ(node->exr_pixel_type, ok ? Info::kExrHalf : Info::kExrFloat);
+    EXPECT_EQ(node->tiff_bits, 16);
+    node->OpenImageWriterOptions<apSaveTIFFOptionsDialog>();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(node->exr_pixel_type, ok ? Info::kExrHalf : Info::kExrFloat);
+    EXPECT_EQ(node->tiff_bits, ok ? 8 : 16);
+    EXPECT_EQ(node->tiff_compression, ok ? Info::kTiffDeflate : Info::kTiffLZW);
+    EXPECT_EQ(Prefs().TIFFSaving_bitDepth, 8);
+    EXPECT_EQ(Prefs().TIFFSaving_compression, Info::kTiffNone);
+    EXPECT_EQ(saves, 0);
+  }
+}
+
 TEST(SaveEXROptionsDialog, ModalDialogOpensOnHalfAndOkStoresTheChoice) {
   for (bool pickFloat : {false, true}) {
     SCOPED_TRACE(pickFloat);

@@ -75,8 +75,9 @@ class nxRenderLayer : public nxBase {
 
   bool OnCreate() override;
   void OnParamChanged(int index, nxBase* changer) override;
-  // The application's layer opens its GI settings for editing; nothing here.
-  virtual void OpenGISettings() {}
+  // The application's layer opens its GI settings for editing and answers the node it opened;
+  // nothing here.
+  virtual nxBase* OpenGISettings() { return nullptr; }
 
   void CopySettingsFrom(const nxRenderLayer& other);
   // The first "render_GI_settings" child, created when there is none (null if that fails).
