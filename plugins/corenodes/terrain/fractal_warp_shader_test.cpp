@@ -15,6 +15,7 @@
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/param_table_test_util.h"
+#include "plugins/corenodes/terrain/placed_mask_test_util.h"
 
 namespace {
 
@@ -385,21 +386,7 @@ TEST(FractalWarpShader, DeclaresItsParametersWithDefaultsHintsAndLabels) {
             nxString("Random Seed"));
 }
 
-// A mask that shades to one grey where it is called at a given position (recording it), and
-// answers another as a colour function at the shading point.
-class PlacedMask : public nxSurfaceShader {
- public:
-  bool Displace(nxShadingInterface&) override { return true; }
-  bool Shade(nxShadingInterface& si) override {
-    seen.push_back(si.Pt());
-    si.Cutil() = nxFCol(0.3f, 0.3f, 0.3f);
-    return true;
-  }
-  nxFCol FColValue(nxShadingInterface&) override { return nxFCol(0.6f, 0.6f, 0.6f); }
-  bool HasDisplacement() override { return false; }
-  bool HasShade() override { return true; }
-  std::vector<nxVector> seen;
-};
+using corenodestest::PlacedMask;
 
 TEST(FractalWarpShader, AFitMaskIsShadedAtPOverTheScaleAndCanBeInverted) {
   const float fitted = 0.2125f * 0.3f + 0.7152f * 0.3f + 0.0724f * 0.3f;
@@ -414,7 +401,7 @@ TEST(FractalWarpShader, AFitMaskIsShadedAtPOverTheScaleAndCanBeInverted) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "fit " << int(c.fit) << ", invert " << int(c.invert));
     Fixture f;
-    auto* mask = f.tree.Add(new PlacedMask, "Mask");
+    auto* mask = f.tree.Add(new PlacedMask(0.3f, 0.6f), "Mask");
     f.warp->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
     f.warp->SetParam("fit_blendshader_to_this", c.fit, nxWhoUser, false);
     f.warp->SetParam("invert_blendshader", c.invert, nxWhoUser, false);

@@ -23,6 +23,7 @@
 #include "nxlib/scene/shading_interface_inline.h"
 #include "orvane/testing/recording_platform.h"
 #include "plugins/corenodes/registration/param_table_test_util.h"
+#include "plugins/corenodes/terrain/placed_mask_test_util.h"
 
 namespace {
 
@@ -862,21 +863,7 @@ TEST(HeightfieldShader, OneAnchorIsOnAndTheMaskHeightfieldFollowsItsSwitch) {
   EXPECT_FALSE(s.IsParamGuiActivated(mask));
 }
 
-// A mask that shades to one grey where it is called at a given position (recording it), and
-// answers another as a colour function at the shading point.
-class PlacedMask : public nxSurfaceShader {
- public:
-  bool Displace(nxShadingInterface&) override { return true; }
-  bool Shade(nxShadingInterface& si) override {
-    seen.push_back(si.Pt());
-    si.Cutil() = nxFCol(0.25f, 0.25f, 0.25f);
-    return true;
-  }
-  nxFCol FColValue(nxShadingInterface&) override { return nxFCol(0.5f, 0.5f, 0.5f); }
-  bool HasDisplacement() override { return false; }
-  bool HasShade() override { return true; }
-  std::vector<nxVector> seen;
-};
+using corenodestest::PlacedMask;
 
 TEST(HeightfieldShader, AMaskShaderWeightsTheHeightAtTheUnitSquarePosition) {
   const float fitted = 0.2125f * 0.25f + 0.7152f * 0.25f + 0.0724f * 0.25f;
@@ -892,7 +879,7 @@ TEST(HeightfieldShader, AMaskShaderWeightsTheHeightAtTheUnitSquarePosition) {
     SCOPED_TRACE(testing::Message() << "fit " << int(c.fit) << ", invert " << int(c.invert));
     Fixture f;
     f.field->Fill(5, 4, [](int, int) { return 8.0; });
-    auto* mask = f.tree.Add(new PlacedMask, "Mask");
+    auto* mask = f.tree.Add(new PlacedMask(0.25f, 0.5f), "Mask");
     f.shader->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
     ASSERT_EQ(f.shader->blendByShader, 1);
     f.shader->SetParam("fit_blendshader_to_this", c.fit, nxWhoUser, false);
@@ -969,7 +956,7 @@ TEST(HeightfieldShader, TheBsdfBlendsTowardsALitOrAConstantColourByTheWeight) {
     f.shader->applyColourAndShade = 1;
     f.shader->shadeByLight = byLight;
     f.shader->diffuseColour = nxManRgb(1.0f, 1.0f, 1.0f, 0);
-    f.tree.Add(new PlacedMask, "Mask");
+    f.tree.Add(new PlacedMask(0.25f, 0.5f), "Mask");
     f.shader->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
     f.shader->SetParam("fit_blendshader_to_this", static_cast<unsigned char>(0), nxWhoUser, false);
     nxShadingInterface& si = f.Si({3.5, 0, 1.25});

@@ -18,6 +18,7 @@
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/param_table_test_util.h"
+#include "plugins/corenodes/terrain/placed_mask_test_util.h"
 
 namespace {
 
@@ -766,21 +767,7 @@ TEST(ImageMapShader, TheGammaAndRgbControlsAreEditableOnlyWhileTheyAct) {
   }
 }
 
-// A mask that shades to one grey where it is called at a given position (recording it), and
-// answers another as a colour function at the shading point.
-class PlacedMask : public nxSurfaceShader {
- public:
-  bool Displace(nxShadingInterface&) override { return true; }
-  bool Shade(nxShadingInterface& si) override {
-    seen.push_back(si.Pt());
-    si.Cutil() = nxFCol(0.25f, 0.25f, 0.25f);
-    return true;
-  }
-  nxFCol FColValue(nxShadingInterface&) override { return nxFCol(0.5f, 0.5f, 0.5f); }
-  bool HasDisplacement() override { return false; }
-  bool HasShade() override { return true; }
-  std::vector<nxVector> seen;
-};
+using corenodestest::PlacedMask;
 
 TEST(ImageMapShader, AMaskShaderWeightsTheEffectAtTheImagePosition) {
   const float fitted = 0.2125f * 0.25f + 0.7152f * 0.25f + 0.0724f * 0.25f;
@@ -796,7 +783,7 @@ TEST(ImageMapShader, AMaskShaderWeightsTheEffectAtTheImagePosition) {
     Fixture f;
     f.PutImage(4, 4, nxF4Col(1, 1, 1, 1));
     f.shader->size = nx2Vector(500, 500);
-    auto* mask = f.Add(new PlacedMask, "Mask");
+    auto* mask = f.Add(new PlacedMask(0.25f, 0.5f), "Mask");
     f.shader->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
     ASSERT_EQ(f.shader->blendByShader, 1);
     f.shader->SetParam("fit_blendshader_to_this", c.fit, nxWhoUser, false);
@@ -824,7 +811,7 @@ TEST(ImageMapShader, TheShadedColourBlendsTheBsdfTowardsALambertLobeWhereOpaque)
     f.PutImage(4, 4, nxF4Col(1, 1, 1, 1));
     f.shader->size = nx2Vector(500, 500);
     f.shader->SetParam("convert_to_linear", static_cast<unsigned char>(0), nxWhoUser, false);
-    f.Add(new PlacedMask, "Mask");
+    f.Add(new PlacedMask(0.25f, 0.5f), "Mask");
     f.shader->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
     f.shader->SetParam("fit_blendshader_to_this", static_cast<unsigned char>(0), nxWhoUser, false);
     nxShadingInterface& si = f.Si({250, 0, 125});
