@@ -595,16 +595,20 @@ bool apRenderViewManip::HandleKeyAction(int action, int kind) {
   return true;
 }
 
-void apRenderViewManip::HandleWheelAction(int action, int delta) {
+bool apRenderViewManip::HandleWheelAction(int action, int delta) {
   switch (action) {
     case kScrollXLeftKey:
-      return scroller_.ScrollByX(-delta);
+      scroller_.ScrollByX(-delta);
+      return true;
     case kScrollXRightKey:
-      return scroller_.ScrollByX(delta);
+      scroller_.ScrollByX(delta);
+      return true;
     case kScrollYUpKey:
-      return scroller_.ScrollByY(-delta);
+      scroller_.ScrollByY(-delta);
+      return true;
     case kScrollYDownKey:
-      return scroller_.ScrollByY(delta);
+      scroller_.ScrollByY(delta);
+      return true;
     default:
       break;
   }
@@ -613,22 +617,27 @@ void apRenderViewManip::HandleWheelAction(int action, int delta) {
   } else if (action == kZoomOutKey) {
     ZoomByWheelSteps(-delta);
   } else {
-    return;
+    return false;
   }
   UpdateTitle();
+  return true;
 }
 
-void apRenderViewManip::HandleButtonReleaseAction(int action, const Orvane::OVPoint& at) {
-  if (action == kContextClick) return PopUpZoomMenu(at);
+bool apRenderViewManip::HandleButtonReleaseAction(int action, const Orvane::OVPoint& at) {
+  if (action == kContextClick) {
+    PopUpZoomMenu(at);
+    return true;
+  }
   if (action == kBestFitKey) {
     ZoomToFit();
   } else if (action == kShowFullSize) {
     ZoomTo(1.0f);
   } else {
-    return;
+    return false;
   }
   RefitCanvas();
   UpdateTitle();
+  return true;
 }
 
 void apRenderViewManip::PopUpZoomMenu(const Orvane::OVPoint& at) {
@@ -673,18 +682,14 @@ bool apRenderViewManip::HandleMappedMouseEvent(Orvane::OVMouseEvent& event) {
   bool handled = false;
   switch (event.kind) {
     case Orvane::OVMouseEvent::kWheelMoved:
-      handled = (action >= kScrollXLeftKey && action <= kScrollYDownKey) || action == kZoomInKey ||
-                action == kZoomOutKey;
-      if (!handled) break;
       // The zoom-wheel cursor shows while the zoom's modifiers stay held.
       if ((action == kZoomInKey || action == kZoomOutKey) && action_ != kPanKey &&
           action_ != kWindowedZoomKey)
         action_ = action;
-      HandleWheelAction(action, static_cast<int>(event.wheelDelta));
+      handled = HandleWheelAction(action, static_cast<int>(event.wheelDelta));
       break;
     case Orvane::OVMouseEvent::kButtonUp:
-      handled = action == kContextClick || action == kBestFitKey || action == kShowFullSize;
-      HandleButtonReleaseAction(action, event.globalPosition);
+      handled = HandleButtonReleaseAction(action, event.globalPosition);
       break;
     case Orvane::OVMouseEvent::kButtonDown:
       HandleButtonPressAction(action);
@@ -875,11 +880,7 @@ void apRenderViewManip::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVM
     }
     return;
   }
-  if (id == Orvane::kOVBoundsChangedMessage) {
-    scroller_.UpdateCanvasSize();
-    scroller_.UpdateScrollPositions();
-    scroller_.UpdateScrollRanges();
-  }
+  if (id == Orvane::kOVBoundsChangedMessage) FitCanvasToZoom();
   apRenderView::ReceiveAMessage(sender, message);
 }
 
@@ -894,10 +895,14 @@ void apRenderViewManip::ChooseZoomMenuItem(int id) {
   RefitCanvas();
 }
 
-void apRenderViewManip::RefitCanvas() {
+void apRenderViewManip::FitCanvasToZoom() {
   scroller_.UpdateCanvasSize();
   scroller_.UpdateScrollPositions();
   scroller_.UpdateScrollRanges();
+}
+
+void apRenderViewManip::RefitCanvas() {
+  FitCanvasToZoom();
   canvas_.RequestRedraw();
 }
 

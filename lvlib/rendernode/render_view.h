@@ -247,10 +247,12 @@ class apRenderViewManip : public apRenderView {
   // A key bound to an action: zoom steps, fit, full size, and the solo toggles on key down
   // (kind 1) only; true when the action is the view's.
   bool HandleKeyAction(int action, int kind);
-  // The wheel bound to scrolling either bar or zooming in or out by delta steps.
-  void HandleWheelAction(int action, int delta);
-  // A button release bound to fit, full size or the pop-up zoom menu (at the global point).
-  void HandleButtonReleaseAction(int action, const Orvane::OVPoint& at = Orvane::OVPoint());
+  // The wheel bound to scrolling either bar or zooming in or out by delta steps; true when the
+  // action is the view's.
+  bool HandleWheelAction(int action, int delta);
+  // A button release bound to fit, full size or the pop-up zoom menu (at the global point); true
+  // when the action is the view's.
+  bool HandleButtonReleaseAction(int action, const Orvane::OVPoint& at = Orvane::OVPoint());
   // The pop-up zoom menu at a global point; its choice zooms.
   void PopUpZoomMenu(const Orvane::OVPoint& at);
   // A button press bound to panning or windowed zoom: the mouse is tracked over the canvas
@@ -320,8 +322,9 @@ class apRenderViewManip : public apRenderView {
   // The toolbar, its menus and the cursors; the scroller, bars, canvas, tracker and cursor timer
   // report to the view.
   void MakeParts();
-  // After a zoom to a level or to fit: the canvas takes the zoomed size, the bars their range,
-  // and the canvas is drawn again.
+  // After a zoom to a level or to fit, or a resize: the canvas takes the zoomed size and the bars
+  // their range; the refit after a zoom also draws the canvas again.
+  void FitCanvasToZoom();
   void RefitCanvas();
   // Zoom actions end once the modifiers held are those of neither zoom binding.
   bool ZoomKeysReleased() const;
