@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "nxlib/raytrace/irradiance_cache.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/subdiv_cache.h"
 #include "nxlib/render/bucket_render_test_util.h"
@@ -348,6 +350,118 @@ TEST_F(BucketFixture, PrePassBlocksAreTheSameInAnyBucketCut) {
     }
     EXPECT_EQ(recorder.points, whole);
   }
+}
+
+// The queue may cut the pre pass's last buckets into pieces for idle workers: the cache the
+// blocks fill is the same whichever pieces were cut, in which order they were traced and by
+// which worker. Each block stores a sample whose value is one of its draws, near enough to its
+// neighbours' to merge with them.
+TEST_F(BucketFixture, PrePassCacheIsTheSameForWholeBucketsAndPiecesInAnyOrderOnAnyWorker) {
+  struct CacheFiller : nxbuckettest::EmitShader {
+    CacheFiller() : EmitShader(nxFCol(1, 1, 1)) {}
+    bool Shade(nxShadingInterface& si) override {
+      if (si.doCo()) {
+        nxMersenneTwister& draws = *si.RenderState()->context->rand;
+        const float v = static_cast<float>(draws.genrand() * (1.0 / 4294967296.0));
+        cache->AddSample(si.P(), si.P() - nxVector(0, 0, 1), nxVector(0, 0, -1), nxFCol(v, 1, 1),
+                         0.3, 0.0);
+      }
+      return EmitShader::Shade(si);
+    }
+    nxIrradianceCache* cache = nullptr;
+  } filler;
+  nxScene& group = *scene.GetPGroup(static_cast<int32_t>(scene.NumGroups()))->scene;
+  ASSERT_EQ(group.NumMaterials(), 1u);
+  group.GetPMaterial(1)->surfaceShader = &filler;
+  // Large enough for the queue to cut: buckets of 64 on a frame of 128.
+  const int size = 128;
+  view.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 4), size, size, 1.0, 1.0, false,
+            kProjectionPerspective);
+  rgb.Init(0, 0, size, size);
+  rgb.Fill(nxFCol());
+  bytes.Init(0, 0, size, size);
+  bytes.Fill(nxBCol{0, 0, 0});
+  target.grid.width = target.grid.height = 64;
+  target.grid.across = target.grid.down = 2;
+  settings.inPrePass = true;
+  settings.pixelFilter = 1;
+  settings.prePassBlockWidth = settings.prePassBlockHeight = 3.0;
+
+  // What the cache holds: its samples in byte order, and look-ups over the square.
+  struct Filled {
+    std::vector<std::vector<unsigned char>> samples;
+    std::vector<float> lookups;
+    int tasks = 0;
+  };
+  const auto fill = [&](int workers, const std::vector<nxRenderTask>& tasks) {
+    nxIrradianceCache cache;
+    cache.Init(nullptr, nxVector(-100, -100, -100), nxVector(200, 200, 200), false, true, 1.0f);
+    filler.cache = &cache;
+    MakeBuckets(workers);
+    for (const nxRenderTask& t : tasks) queue.QueueBucket(t);
+    EXPECT_EQ(RunPass(workers), nxRenderPassStep::kPassEnded);
+    Filled f;
+    f.tasks = queue.Completed();
+    for (const nxIrradianceSample& s : cache.AllSamples()) {
+      const auto* b = reinterpret_cast<const unsigned char*>(&s);
+      f.samples.emplace_back(b, b + sizeof s);
+    }
+    std::sort(f.samples.begin(), f.samples.end());
+    for (double y = -4.0; y <= 4.0; y += 0.37)
+      for (double x = -4.0; x <= 4.0; x += 0.37) {
+        float w = 0.0f;
+        const nxFCol c = cache.Lookup(nxVector(x, y, 5), nxVector(), nullptr, false, w);
+        f.lookups.insert(f.lookups.end(), {c.r, c.g, c.b, w});
+      }
+    return f;
+  };
+  std::vector<nxRenderTask> whole;
+  for (const nxBucketOrigin& o : nxBucketQueueOrder(target.grid, 0, 0)) {
+    whole.push_back(Bucket(o.index));
+    whole.back().width = whole.back().height = 64;
+  }
+  const Filled reference = fill(0, whole);
+  // Over the frame of 128 and its margin of 1 on each side: 43 x 43 blocks.
+  ASSERT_EQ(reference.samples.size(), 43u * 43u);
+
+  // Each bucket cut by hand into unequal pieces, queued last piece first.
+  std::vector<nxRenderTask> pieces;
+  for (const nxRenderTask& b : whole)
+    for (const auto& r : {std::array<int, 4>{40, 17, 24, 47}, std::array<int, 4>{0, 17, 40, 47},
+                          std::array<int, 4>{21, 0, 43, 17}, std::array<int, 4>{0, 0, 21, 17}}) {
+      nxRenderTask p = b;
+      p.x += r[0], p.y += r[1], p.width = r[2], p.height = r[3];
+      p.share = 0.25;
+      pieces.push_back(p);
+    }
+  std::reverse(pieces.begin(), pieces.end());
+  struct Case {
+    const char* name;
+    int workers;
+    bool byHand;
+  };
+  for (const Case& c :
+       {Case{"pieces by hand, no workers", 0, true}, Case{"pieces by hand, three workers", 3, true},
+        Case{"cut by the queue, four workers", 4, false},
+        Case{"cut by the queue again, four workers", 4, false}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<nxRenderTask> tasks = c.byHand ? pieces : whole;
+    for (nxRenderTask& t : tasks) t.splittable = c.byHand ? 0 : 1;
+    const Filled f = fill(c.workers, tasks);
+    EXPECT_GT(f.tasks, 4) << "no bucket was cut";
+    // Compared whole, reported by the first difference: the records are bytes.
+    ASSERT_EQ(f.samples.size(), reference.samples.size());
+    const auto sample =
+        std::mismatch(f.samples.begin(), f.samples.end(), reference.samples.begin());
+    EXPECT_TRUE(sample.first == f.samples.end())
+        << "sample " << (sample.first - f.samples.begin()) << " in byte order differs";
+    ASSERT_EQ(f.lookups.size(), reference.lookups.size());
+    const auto lookup =
+        std::mismatch(f.lookups.begin(), f.lookups.end(), reference.lookups.begin());
+    EXPECT_TRUE(lookup.first == f.lookups.end())
+        << "look-up value " << (lookup.first - f.lookups.begin()) << " differs";
+  }
+  group.GetPMaterial(1)->surfaceShader = &shader;
 }
 
 TEST_F(BucketFixture, AbortBetweenStepsEndsTheWorkerWithoutFinishingTheBucket) {

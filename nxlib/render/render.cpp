@@ -394,8 +394,10 @@ void nxRender::QueueBuckets() {
       task.y = o.y;
       task.width = std::min(t.grid.width, pass.windowX1 - o.x);
       task.height = std::min(t.grid.height, pass.windowY1 - o.y);
-      // A frame is the same in any bucket cut; a pre pass fills caches whose order it keeps.
-      task.splittable = prePassPending_ ? 0 : 1;
+      // A frame is the same in any bucket cut, and so are the caches a pre pass fills: its blocks
+      // lie on one lattice from the frame's corner, each traced by the piece it starts in and
+      // seeded by its pixel, and the caches sort what they are given.
+      task.splittable = 1;
       queue_.QueueBucket(task);
     }
   }

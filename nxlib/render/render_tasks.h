@@ -33,7 +33,7 @@ struct nxRenderTask {
   // (below) counts for its part of the bucket it was cut from.
   double share = 1.0;
   // Whether the queue may cut the bucket into pieces once fewer buckets are queued than there
-  // are workers. Only a bucket whose pixels are the same in any cut (the final pass's) is marked.
+  // are workers. Only a bucket whose pixels and filled caches are the same in any cut is marked.
   unsigned char splittable = 0;
   float sortKey = 0.0f;
   std::function<bool(nxRenderState&)> function;  // empty for a bucket

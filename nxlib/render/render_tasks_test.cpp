@@ -394,7 +394,7 @@ TEST_F(RenderTasks, BucketsAtTheEndOfAPassAreCutIntoPiecesThatCoverThemOnce) {
       {4, 3, 256, 200, true, -1},
       // One worker never waits for another: nothing is cut.
       {1, 3, 256, 200, true, 3},
-      // Not splittable (a pre pass): whole.
+      // Not splittable: whole.
       {4, 3, 256, 200, false, 3},
       // The last bucket, nothing queued behind it: no piece shorter than the last least side,
       // 31 x 20 stays whole and 32 x 20 gives two 16 x 20.
