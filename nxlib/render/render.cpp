@@ -547,10 +547,11 @@ void nxRender::StartPass() {
   subdivBudget_ = setup_.workerCount > 1 ? std::make_shared<nxSubdivCacheBudget>() : nullptr;
   // And what they shade near the edges of their buckets: the records and opacities of
   // micropolygons, the results of parents. A handler is shown every shading, so none is skipped
-  // for it.
+  // for it. A pre pass only traces rays: its tables would cost the pass their making and their
+  // memory for nothing.
   shadedRecords_.reset();
   shadedParents_.reset();
-  if (!microHandler_) {
+  if (!microHandler_ && !prePassPending_) {
     int floats = 0;
     int64_t pixels = 0;
     for (const auto& target : targets_) {

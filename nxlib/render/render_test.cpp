@@ -392,6 +392,30 @@ TEST_F(RenderFixture, VoxelsFilledAsInThePrePassTakeThePrePassFootprintAlsoWhenR
   EXPECT_NE(render_.RenderState()->footprintScale, prePass) << "the final pass traces finer";
 }
 
+// Only a pass that rasterises keeps what its workers shade near their buckets' edges.
+TEST_F(RenderFixture, OnlyTheFinalPassMakesTheShadedMicropolygonTables) {
+  nxFImage rgb;
+  rgb.Init(0, 0, 64, 32);
+  nxFImageList images(&rgb, 1.0, true, false);
+  target_.images = &images;
+  nxRenderGISettings write;
+  write.GI_cache_detail = 20;
+  write.write_to_GI_cache_file = 1;
+  const nxRenderGISettings* const kPasses[] = {&write, nullptr};
+  for (const nxRenderGISettings* gi : kPasses) {
+    SCOPED_TRACE(gi ? "pre pass" : "final pass");
+    Options o;
+    o.gi = gi;
+    Capture([&] { Init(o); });
+    Capture([&] { render_.RenderMore(); });
+    ASSERT_EQ(render_.InPrePass(), gi != nullptr);
+    EXPECT_EQ(render_.ShadedRecords() != nullptr, gi == nullptr);
+    EXPECT_EQ(render_.ShadedParents() != nullptr, gi == nullptr);
+    Capture([&] { render_.Cleanup(); });
+  }
+  target_.images = nullptr;
+}
+
 TEST_F(RenderFixture, FailuresEndTheRenderFailedWithoutHanging) {
   struct Case {
     const char* what;
