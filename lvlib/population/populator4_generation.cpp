@@ -6,7 +6,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
@@ -46,7 +45,7 @@ constexpr char kCreatedBy[] = "created by Populator ";
 constexpr double kDegreesToRadians = 0.017453292519943278;
 // The identifiers and the slot count are 32-bit signed.
 constexpr uint64_t kMaxCells = 2147483647u;
-// The main thread's pause between two polls of the placement run.
+// The main thread's longest pause between two polls of the placement run.
 constexpr auto kPollPause = std::chrono::milliseconds(75);
 
 void ReportError(Populator4* node, const nxString& message) {
@@ -272,8 +271,9 @@ bool Populator4::PopulateIfNecessary() {
                 " placement threads could be started (" + manager.RefusedBecause().c_str() +
                 "); placing on " + started.c_str());
     }
+    // The pause ends early with the run's last tile, so a quick placement is not held to it.
     while (placementRunning_) {
-      std::this_thread::sleep_for(kPollPause);
+      manager.WaitForTiles(kPollPause);
       manager.Poll();
     }
     StopListeningTo(&manager);

@@ -888,4 +888,41 @@ TEST(Populator4ThreadManager, ProgressIsConsideredOnlyWhenMoreThan299Millisecond
   counter.StopListeningTo(&manager);
 }
 
+TEST(Populator4ThreadManager, TheWaitForTilesEndsWithTheLastTile) {
+  gReleased = false;
+  nxBase root;
+  Populator4* node = MakePopulation(&root);
+  Set(node, "area_length_a", 20.0);
+  Set(node, "area_length_b", 20.0);
+  Set(node, "randomness_xz", nx2Vector(0, 0));
+  HoldShader hold;
+  auto data = std::make_shared<Populator4GlobalThreadData>();
+  Populator4ThreadManager manager(nullptr);
+  data->manager = &manager;
+  data->node = node;
+  data->terrainShader = &hold;
+  data->spacingA = data->spacingB = 10.0;
+  data->scaleMin = data->scaleMax = 1.0;
+  data->areaInverse = node->AreaTransform().Inverse();
+  data->columnsPerTile = data->rowsPerTile = 2;
+  ASSERT_TRUE(manager.StartPopulating(4, 2, 2, data, 0));
+  // Held tiles: the wait runs out.
+  EXPECT_FALSE(manager.WaitForTiles(std::chrono::milliseconds(20)));
+  gReleased = true;
+  // Released: the last tile ends the wait long before its limit, which a wait that nobody
+  // wakes would sit out.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(manager.WaitForTiles(std::chrono::minutes(1)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  size_t placed = 0;
+  for (unsigned t = 0; t < 4; ++t) placed += manager.TileInstances(t).size();
+  EXPECT_EQ(placed, 9u);
+  // A second run on the same manager waits for its own tiles, not the first run's.
+  gReleased = false;
+  ASSERT_TRUE(manager.StartPopulating(4, 2, 2, data, 0));
+  EXPECT_FALSE(manager.WaitForTiles(std::chrono::milliseconds(20)));
+  gReleased = true;
+  EXPECT_TRUE(manager.WaitForTiles(std::chrono::minutes(1)));
+}
+
 }  // namespace
