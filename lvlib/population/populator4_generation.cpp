@@ -282,10 +282,14 @@ bool Populator4::PopulateIfNecessary() {
     // A stop asked for when creation began takes no tile at all.
     bool more = carryOn;
     int32_t slot = 0;
+    // At most one record a cell, and the cells fit the slots.
+    uint64_t placed = 0;
+    for (uint32_t t = 0; t < tiles; ++t) placed += manager.TileInstanceCount(t);
+    const auto end = static_cast<int32_t>(placed);
     for (uint32_t t = 0; t < tiles && more; ++t) {
       tileBoxes_.push_back(manager.TileBoundingBox(t));
       for (const Populator4Instance& record : manager.TileInstances(t)) {
-        *SlotForWriting(slot) = record;
+        *SlotForWriting(slot, end) = record;
         idToSlot_.emplace(record.id, slot);
         ++slot;
       }

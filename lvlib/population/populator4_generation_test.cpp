@@ -802,6 +802,26 @@ TEST(Populator4ThreadManager, FinishedTilesKeepRoomOnlyForWhatTheyAccepted) {
   counter.StopListeningTo(&manager);
 }
 
+TEST(Populator4Generation, APopulationPastOneBlockOfRecordsKeepsEveryRecord) {
+  nxBase root;
+  Populator4* node = MakePopulation(&root);
+  // 301 x 221 cells inside: 66,521 records, the second block holding 985 of them.
+  Set(node, "area_length_a", 3000.0);
+  Set(node, "area_length_b", 2200.0);
+  Set(node, "randomness_xz", nx2Vector(0, 0));
+  ASSERT_TRUE(Populate(node));
+  ASSERT_EQ(node->NumInstances(), 66521);
+  const std::vector<Populator4Instance> all = AllInstances(*node);
+  for (const int32_t slot : {0, 65535, 65536, 66520}) {
+    SCOPED_TRACE(slot);
+    const Populator4Instance& record = all[static_cast<size_t>(slot)];
+    const Populator4Grid::CellPosition cell = node->TileAndCellOfId(record.id);
+    EXPECT_EQ(record.matrix[3], cell.cellA * 10.0f - 1500.0f);
+    EXPECT_EQ(record.matrix[11], cell.cellB * 10.0f - 1100.0f);
+  }
+  EXPECT_EQ(node->InstanceAtSlot(66521), nullptr);
+}
+
 TEST(Populator4ThreadManager, TilesRunInRowOrderWithConsecutiveIdentifierRanges) {
   nxBase root;
   Populator4* node = MakePopulation(&root);

@@ -111,6 +111,9 @@ class Populator4ThreadManager : public Orvane::OVMessenger {
   nxBoundingBox TileBoundingBox(unsigned index) const;
   std::vector<Populator4Instance> TileInstances(unsigned index) const;
   void ClearTileInstances(unsigned index);
+  size_t TileInstanceCount(unsigned index) const {
+    return index < tileCount_ ? tiles_[index].instances.size() : 0;
+  }
   // Records a finished tile keeps room for: its accepted instances only.
   size_t TileCapacity(unsigned index) const {
     return index < tileCount_ ? tiles_[index].instances.capacity() : 0;
