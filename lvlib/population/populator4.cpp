@@ -535,10 +535,14 @@ void Populator4::NewBlockTable() {
   blocks_.resize(kNumBlocks);
 }
 
-Populator4Instance* Populator4::SlotForWriting(int32_t slot) {
+Populator4Instance* Populator4::SlotForWriting(int32_t slot, int32_t end) {
   const uint32_t s = static_cast<uint32_t>(slot);
   std::unique_ptr<Populator4Instance[]>& block = blocks_[s / kBlockSize];
-  if (!block) block.reset(new Populator4Instance[kBlockSize]);
+  // Records are read only below the instance count: a block of a small population holds that
+  // many, not 65,536 (7.7 MB to clear, more than its placement takes).
+  const uint32_t first = s - s % kBlockSize;
+  const uint32_t room = std::min<uint32_t>(kBlockSize, static_cast<uint32_t>(end) - first);
+  if (!block) block.reset(new Populator4Instance[room]);
   return &block[s % kBlockSize];
 }
 

@@ -369,7 +369,9 @@ class Populator4 : public nxSceneMaker, public nxParticleInflator {
   bool IsNoPopulationParam(int index) const;
   void ReleaseInstanceStore();
   void NewBlockTable();
-  Populator4Instance* SlotForWriting(int32_t slot);
+  // The slot's record; its block is made when first needed, with room only up to the slot end
+  // when that comes before the block's own end.
+  Populator4Instance* SlotForWriting(int32_t slot, int32_t end);
   void HandlePopulationCreated();
 
   Populator4Settings settings_;

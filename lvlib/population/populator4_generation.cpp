@@ -6,7 +6,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
@@ -46,7 +45,7 @@ constexpr char kCreatedBy[] = "created by Populator ";
 constexpr double kDegreesToRadians = 0.017453292519943278;
 // The identifiers and the slot count are 32-bit signed.
 constexpr uint64_t kMaxCells = 2147483647u;
-// The main thread's pause between two polls of the placement run.
+// The main thread's longest pause between two polls of the placement run.
 constexpr auto kPollPause = std::chrono::milliseconds(75);
 
 void ReportError(Populator4* node, const nxString& message) {
@@ -272,8 +271,9 @@ bool Populator4::PopulateIfNecessary() {
                 " placement threads could be started (" + manager.RefusedBecause().c_str() +
                 "); placing on " + started.c_str());
     }
+    // The pause ends early with the run's last tile, so a quick placement is not held to it.
     while (placementRunning_) {
-      std::this_thread::sleep_for(kPollPause);
+      manager.WaitForTiles(kPollPause);
       manager.Poll();
     }
     StopListeningTo(&manager);
@@ -282,10 +282,14 @@ bool Populator4::PopulateIfNecessary() {
     // A stop asked for when creation began takes no tile at all.
     bool more = carryOn;
     int32_t slot = 0;
+    // At most one record a cell, and the cells fit the slots.
+    uint64_t placed = 0;
+    for (uint32_t t = 0; t < tiles; ++t) placed += manager.TileInstanceCount(t);
+    const auto end = static_cast<int32_t>(placed);
     for (uint32_t t = 0; t < tiles && more; ++t) {
       tileBoxes_.push_back(manager.TileBoundingBox(t));
       for (const Populator4Instance& record : manager.TileInstances(t)) {
-        *SlotForWriting(slot) = record;
+        *SlotForWriting(slot, end) = record;
         idToSlot_.emplace(record.id, slot);
         ++slot;
       }

@@ -802,6 +802,26 @@ TEST(Populator4ThreadManager, FinishedTilesKeepRoomOnlyForWhatTheyAccepted) {
   counter.StopListeningTo(&manager);
 }
 
+TEST(Populator4Generation, APopulationPastOneBlockOfRecordsKeepsEveryRecord) {
+  nxBase root;
+  Populator4* node = MakePopulation(&root);
+  // 301 x 221 cells inside: 66,521 records, the second block holding 985 of them.
+  Set(node, "area_length_a", 3000.0);
+  Set(node, "area_length_b", 2200.0);
+  Set(node, "randomness_xz", nx2Vector(0, 0));
+  ASSERT_TRUE(Populate(node));
+  ASSERT_EQ(node->NumInstances(), 66521);
+  const std::vector<Populator4Instance> all = AllInstances(*node);
+  for (const int32_t slot : {0, 65535, 65536, 66520}) {
+    SCOPED_TRACE(slot);
+    const Populator4Instance& record = all[static_cast<size_t>(slot)];
+    const Populator4Grid::CellPosition cell = node->TileAndCellOfId(record.id);
+    EXPECT_EQ(record.matrix[3], cell.cellA * 10.0f - 1500.0f);
+    EXPECT_EQ(record.matrix[11], cell.cellB * 10.0f - 1100.0f);
+  }
+  EXPECT_EQ(node->InstanceAtSlot(66521), nullptr);
+}
+
 TEST(Populator4ThreadManager, TilesRunInRowOrderWithConsecutiveIdentifierRanges) {
   nxBase root;
   Populator4* node = MakePopulation(&root);
@@ -886,6 +906,43 @@ TEST(Populator4ThreadManager, ProgressIsConsideredOnlyWhenMoreThan299Millisecond
   for (unsigned t = 0; t < 4; ++t) placed += manager.TileInstances(t).size();
   EXPECT_EQ(placed, 9u);  // cells at -10, 0 and 10 along each axis
   counter.StopListeningTo(&manager);
+}
+
+TEST(Populator4ThreadManager, TheWaitForTilesEndsWithTheLastTile) {
+  gReleased = false;
+  nxBase root;
+  Populator4* node = MakePopulation(&root);
+  Set(node, "area_length_a", 20.0);
+  Set(node, "area_length_b", 20.0);
+  Set(node, "randomness_xz", nx2Vector(0, 0));
+  HoldShader hold;
+  auto data = std::make_shared<Populator4GlobalThreadData>();
+  Populator4ThreadManager manager(nullptr);
+  data->manager = &manager;
+  data->node = node;
+  data->terrainShader = &hold;
+  data->spacingA = data->spacingB = 10.0;
+  data->scaleMin = data->scaleMax = 1.0;
+  data->areaInverse = node->AreaTransform().Inverse();
+  data->columnsPerTile = data->rowsPerTile = 2;
+  ASSERT_TRUE(manager.StartPopulating(4, 2, 2, data, 0));
+  // Held tiles: the wait runs out.
+  EXPECT_FALSE(manager.WaitForTiles(std::chrono::milliseconds(20)));
+  gReleased = true;
+  // Released: the last tile ends the wait long before its limit, which a wait that nobody
+  // wakes would sit out.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(manager.WaitForTiles(std::chrono::minutes(1)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  size_t placed = 0;
+  for (unsigned t = 0; t < 4; ++t) placed += manager.TileInstances(t).size();
+  EXPECT_EQ(placed, 9u);
+  // A second run on the same manager waits for its own tiles, not the first run's.
+  gReleased = false;
+  ASSERT_TRUE(manager.StartPopulating(4, 2, 2, data, 0));
+  EXPECT_FALSE(manager.WaitForTiles(std::chrono::milliseconds(20)));
+  gReleased = true;
+  EXPECT_TRUE(manager.WaitForTiles(std::chrono::minutes(1)));
 }
 
 }  // namespace

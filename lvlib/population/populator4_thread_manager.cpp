@@ -62,6 +62,10 @@ bool Populator4ThreadManager::StartPopulating(
   abortRequested_ = false;
   cancelled_ = false;
   nextTile_ = 0;
+  {
+    const std::lock_guard<std::mutex> lock(doneMutex_);
+    tilesDone_ = 0;
+  }
   tileCount_ = static_cast<uint32_t>(tileCount);
   progressHandle_ = progressHandle;
   cellsPerTile_ = tilesA * tilesB;
@@ -101,6 +105,16 @@ bool Populator4ThreadManager::NextTile(Populator4TileWork*& tile) {
   }
   tile = nullptr;
   return false;
+}
+
+void Populator4ThreadManager::TileDone() {
+  const std::lock_guard<std::mutex> lock(doneMutex_);
+  if (++tilesDone_ >= tileCount_) allDone_.notify_all();
+}
+
+bool Populator4ThreadManager::WaitForTiles(std::chrono::milliseconds limit) {
+  std::unique_lock<std::mutex> lock(doneMutex_);
+  return allDone_.wait_for(lock, limit, [this] { return tilesDone_ >= tileCount_; });
 }
 
 bool Populator4ThreadManager::IsCancelled() {
@@ -175,6 +189,7 @@ void Populator4ThreadFunc::operator()() {
     } catch (...) {
     }
     tile->done.store(true, std::memory_order_release);
+    manager.TileDone();
   }
   data_.reset();
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -95,15 +97,23 @@ class Populator4ThreadManager : public Orvane::OVMessenger {
                        const unsigned& progressHandle);
   // One step of supervision on the main thread; also the timer's handler.
   void Poll();
+  // Waits at most the limit for the run's last tile; true when every tile is done. The main
+  // thread's pause between polls, cut short by the end of the run.
+  bool WaitForTiles(std::chrono::milliseconds limit);
 
   // Worker side.
   bool NextTile(Populator4TileWork*& tile);
   bool IsCancelled();
+  // A tile's results are out (its done flag set).
+  void TileDone();
 
   // After completion, main thread.
   nxBoundingBox TileBoundingBox(unsigned index) const;
   std::vector<Populator4Instance> TileInstances(unsigned index) const;
   void ClearTileInstances(unsigned index);
+  size_t TileInstanceCount(unsigned index) const {
+    return index < tileCount_ ? tiles_[index].instances.size() : 0;
+  }
   // Records a finished tile keeps room for: its accepted instances only.
   size_t TileCapacity(unsigned index) const {
     return index < tileCount_ ? tiles_[index].instances.capacity() : 0;
@@ -138,6 +148,9 @@ class Populator4ThreadManager : public Orvane::OVMessenger {
   std::vector<Populator4TileWork> tiles_;
   uint32_t nextTile_ = 0;
   uint32_t tileCount_ = 0;
+  std::mutex doneMutex_;  // guards tilesDone_; never held with queueMutex_
+  std::condition_variable allDone_;
+  uint32_t tilesDone_ = 0;
   uint32_t cellsPerTile_ = 0;
   bool abortRequested_ = false;
   // Guards cancelled_; both sides wait at most 10 ms for it and give up rather than block.

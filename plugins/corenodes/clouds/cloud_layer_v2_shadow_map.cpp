@@ -42,13 +42,16 @@ int MapSize(double resolution) {
 }
 
 // Runs job(thread, state, block) for blocks 0 to blocks - 1, taken in order by one thread a
-// state (the first on the calling thread), until all are done or the run halts. The calling
-// thread alone reports: report(blocks done) after each of its blocks and once when it finds none
-// left; a false answer halts the run, and then RunBlocks answers true. The first exception a job
-// throws halts the run too and is kept in failure.
-template <class Job, class Report>
-bool RunBlocks(std::vector<std::unique_ptr<nxRenderState>>& states, int blocks, const Job& job,
-               const Report& report, std::exception_ptr& failure) {
+// state (the first on the calling thread), until all are done or the run halts. Thread t starts
+// once ready(t) has made its state, answering false for no more threads, so the first threads
+// measure while the caller makes the others' states. With release each thread drops its state
+// when it finds no block left. The calling thread alone reports: report(blocks done) after each
+// of its blocks and once when it finds none left; a false answer halts the run, and then
+// RunBlocks answers true. The first exception a job throws halts the run too and is kept in
+// failure.
+template <class Ready, class Job, class Report>
+bool RunBlocks(std::vector<std::unique_ptr<nxRenderState>>& states, const Ready& ready, int blocks,
+               const Job& job, const Report& report, bool release, std::exception_ptr& failure) {
   std::atomic<int> next{0}, done{0};
   std::atomic<bool> halt{false};
   bool stopAsked = false;  // the calling thread's alone
@@ -69,13 +72,21 @@ bool RunBlocks(std::vector<std::unique_ptr<nxRenderState>>& states, int blocks, 
     }
     // The others may have taken every block: the caller is still asked once.
     if (thread == 0 && !halt.load() && !report(done.load())) stopAsked = true, halt = true;
+    if (release && thread > 0) states[static_cast<size_t>(thread)].reset();
   };
   std::vector<std::thread> started;
   for (size_t t = 1; t < states.size(); ++t) {
     try {
+      if (!ready(static_cast<int>(t))) break;
       started.emplace_back(body, static_cast<int>(t));
     } catch (const std::system_error&) {
       // Those started take its blocks.
+      break;
+    } catch (...) {
+      // The threads started are joined before it goes on.
+      std::lock_guard<std::mutex> lock(failureMutex);
+      if (!failure) failure = std::current_exception();
+      halt = true;
       break;
     }
   }
@@ -171,19 +182,23 @@ bool CloudLayerV2::Measure2dShadowMapInParallel(nxRenderState& probe, int thread
                                                 const nxString& label, unsigned& progress) {
   const int W = mShadowMap->Width(), H = mShadowMap->Height();
   nxMersenneTwister& rand = *probe.context->rand;
-  std::vector<std::unique_ptr<nxRenderState>> states;
-  for (int t = 0; t < threads; ++t) {
-    auto fork = std::make_unique<nxRenderState>(probe);
-    fork->ForkForThreadDrawingFrom(rand);
+  // Each state is made on this thread, whose stack a copy's entry goes back to, while the
+  // threads already started measure; the table is never resized while they run.
+  std::vector<std::unique_ptr<nxRenderState>> states(static_cast<size_t>(threads));
+  const auto makeState = [&](int t) {
+    if (states[static_cast<size_t>(t)]) return true;
+    auto made = std::make_unique<nxRenderState>(probe);
+    made->ForkForThreadDrawingFrom(rand);
     // A fork without a slot of its own would share this thread's.
-    if (!fork->HasOwnThreadSlot()) break;
-    states.push_back(std::move(fork));
-  }
-  if (states.size() < 2) {
+    if (!made->HasOwnThreadSlot()) return false;
+    states[static_cast<size_t>(t)] = std::move(made);
+    return true;
+  };
+  if (!makeState(0) || !makeState(1)) {
     states.clear();
     return Measure2dShadowMapRows(probe, 0, H, label, progress);
   }
-  const int blocks = std::min(H, kBlocksPerThread * static_cast<int>(states.size()));
+  const int blocks = std::min(H, kBlocksPerThread * threads);
   const auto firstRow = [&](int block) { return static_cast<int>(int64_t{H} * block / blocks); };
   const auto report = [&](int pass) {
     return [&, pass](int done) {
@@ -197,14 +212,14 @@ bool CloudLayerV2::Measure2dShadowMapInParallel(nxRenderState& probe, int thread
   std::vector<std::vector<float>> scratch(states.size(),
                                           std::vector<float>(static_cast<size_t>(W)));
   bool stopped = RunBlocks(
-      states, blocks,
+      states, makeState, blocks,
       [&](int thread, nxRenderState& s, int block) {
         s.context->rand->sgenrand(static_cast<uint64_t>(block));
         for (int j = firstRow(block); j < firstRow(block + 1); ++j)
           Measure2dShadowMapRow(s, j, scratch[static_cast<size_t>(thread)].data());
         drawn[static_cast<size_t>(block)] = s.context->rand->Drawn();
       },
-      report(0), failure);
+      report(0), false, failure);
 
   std::vector<nxMersenneTwister> starts;
   std::vector<unsigned char> measured(static_cast<size_t>(blocks), 0), held(measured);
@@ -215,8 +230,10 @@ bool CloudLayerV2::Measure2dShadowMapInParallel(nxRenderState& probe, int thread
       starts[b + 1] = starts[b];
       for (uint64_t k = 0; k < drawn[b]; ++k) starts[b + 1].genrand();
     }
+    // The threads of the first pass, each of its states made.
+    const auto made = [&](int t) { return states[static_cast<size_t>(t)] != nullptr; };
     stopped = RunBlocks(
-        states, blocks,
+        states, made, blocks,
         [&](int, nxRenderState& s, int block) {
           const size_t b = static_cast<size_t>(block);
           nxMersenneTwister& own = *s.context->rand;
@@ -227,7 +244,7 @@ bool CloudLayerV2::Measure2dShadowMapInParallel(nxRenderState& probe, int thread
           if (!held[b]) ends[b] = std::make_unique<nxMersenneTwister>(own);
           measured[b] = 1;
         },
-        report(1), failure);
+        report(1), true, failure);
   }
   states.clear();
   if (failure) {
