@@ -83,10 +83,11 @@ void StartLibraryThreads() {
   });
 }
 
-// Scanlines handed to the library per call: a line block for each of its threads, twice over,
-// so every thread has blocks to compress while the frame is converted a bounded part at a time.
+// Scanlines handed to the library per call: four line blocks for each of its threads, so they
+// keep compressing while it writes finished blocks out, and the frame is converted a bounded part
+// at a time.
 int LinesPerCall(int height) {
-  return std::min(height, 2 * kLinesPerBlock * std::max(1, Imf::globalThreadCount()));
+  return std::min(height, 4 * kLinesPerBlock * std::max(1, Imf::globalThreadCount()));
 }
 
 // The library's output stream over the stream of an nxAtomicFile. It carries the target's name,

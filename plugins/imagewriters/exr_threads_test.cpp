@@ -299,7 +299,7 @@ TEST_F(ExrThreads, TallFramesKeepEveryRowInPlaceOverSeveralCalls) {
   partEach.SetExrPixelType(nxImageWriterFormatInfo::kExrFloat);
   partEach.SetExrPreferMultiPart(true);
   const char* kPrefixes[3] = {"", "lvSurfDepth.", "scaled."};
-  // 3 threads: 96 lines a call, so three calls, the last one short.
+  // On 3 threads a call takes 192 lines: two calls, the second one short.
   LibraryThreads scope(3);
   ASSERT_TRUE(ImageWriterEXR().WriteFile(grey, Path("grey.exr"), &onePart));
   ASSERT_TRUE(LayeredImageWriterEXR().WriteFile(Path("one.exr"), layers, 3, &onePart));
