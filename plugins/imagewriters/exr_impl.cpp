@@ -14,12 +14,16 @@
 #include <stdio.h>
 
 #include <Imath/half.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "nxlib/foundation/atomic_file.h"
+#include "nxlib/foundation/cores.h"
+#include "nxlib/foundation/thread_start.h"
 #include "nxlib/image/image.h"
 #include "nxlib/nodes/report.h"
 
@@ -58,6 +62,33 @@ Imf::Header MakeHeader(int width, int height) {
 }
 
 std::string SystemText(int error) { return std::strerror(error); }
+
+// Lines ZIP compresses as one block.
+constexpr int kLinesPerBlock = 16;
+
+// Gives the library, once for the process, a thread for each core the renderer may use, so a
+// frame's blocks compress in parallel; with one core it compresses on the writing thread. Only
+// the threads the system starts now are asked for: the library cannot recover from a refused one.
+// Blocks still reach the file in order, so its bytes do not depend on the count.
+void StartLibraryThreads() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const int cores = nxNumCoresToUse();
+    if (cores < 2) return;
+    try {
+      Imf::setGlobalThreadCount(nxStartableThreads(cores));
+    } catch (...) {
+      // Fewer threads than asked for, or none: the files are the same, only slower to write.
+    }
+  });
+}
+
+// Scanlines handed to the library per call: four line blocks for each of its threads, so they
+// keep compressing while it writes finished blocks out, and the frame is converted a bounded part
+// at a time.
+int LinesPerCall(int height) {
+  return std::min(height, 4 * kLinesPerBlock * std::max(1, Imf::globalThreadCount()));
+}
 
 // The library's output stream over the stream of an nxAtomicFile. It carries the target's name,
 // so the library's messages name the file the user asked for, and it keeps the errno of its first
@@ -167,10 +198,10 @@ void FillRgb(const nxImage& image, int row, T* r, T* g, T* b) {
   }
 }
 
-// A slice over one row buffer positioned so that scanline s falls on it.
+// A slice over lines rows of width samples, row after row, holding scanlines first onwards.
 template <typename T>
-Imf::Slice RowSlice(T* row, int width, int scanline) {
-  return Imf::Slice::Make(Sample<T>::kType, row, Imath::V2i(0, scanline), width, 1, sizeof(T),
+Imf::Slice LinesSlice(T* rows, int width, int lines, int first) {
+  return Imf::Slice::Make(Sample<T>::kType, rows, Imath::V2i(0, first), width, lines, sizeof(T),
                           static_cast<size_t>(width) * sizeof(T));
 }
 
@@ -222,20 +253,26 @@ bool ExrImpl::WriteExrSingleChannel(const nxImage& image, const nxString& path) 
   if (!CheckSource(&image)) return false;
   const int width = image.Width();
   const int height = image.Height();
+  StartLibraryThreads();
   return WriteExrFile(path, [&](Imf::OStream& stream) {
     Imf::Header header = MakeHeader(width, height);
     header.channels().insert("Y", Imf::Channel(Sample<T>::kType, 1, 1, false));
     Imf::OutputFile file(stream, header, Imf::globalThreadCount());
-    std::vector<T> row(static_cast<size_t>(width));
+    const int perCall = LinesPerCall(height);
+    std::vector<T> rows(static_cast<size_t>(width) * perCall);
     const float m = static_cast<float>(image.ValueScale());
     const float o = static_cast<float>(image.ValueOffset());
-    for (int s = 0; s < height; ++s) {
-      const int r = height - 1 - s;
-      for (int x = 0; x < width; ++x) row[x] = T(FirstFloat(image.PixelAddress(x, r), 0) * m + o);
+    for (int first = 0; first < height; first += perCall) {
+      const int lines = std::min(perCall, height - first);
+      for (int l = 0; l < lines; ++l) {
+        const int r = height - 1 - (first + l);
+        T* row = rows.data() + static_cast<size_t>(l) * width;
+        for (int x = 0; x < width; ++x) row[x] = T(FirstFloat(image.PixelAddress(x, r), 0) * m + o);
+      }
       Imf::FrameBuffer frame;
-      frame.insert("Y", RowSlice(row.data(), width, s));
+      frame.insert("Y", LinesSlice(rows.data(), width, lines, first));
       file.setFrameBuffer(frame);
-      file.writePixels(1);
+      file.writePixels(lines);
     }
   });
 }
@@ -290,42 +327,52 @@ bool ExrImpl::WriteExrToChannelsRGB(const nxLayeredImageWriter::LayerDesc* layer
     return false;
   }
 
+  StartLibraryThreads();
   return WriteExrFile(path, [&](Imf::OStream& stream) {
-    const size_t segment = static_cast<size_t>(width);
+    const int perCall = LinesPerCall(height);
+    // Each channel's lines of one call, one channel after another; a single part holds every
+    // layer's channels at once, a part of its own one layer's.
+    const size_t channelSize = static_cast<size_t>(width) * perCall;
+    std::vector<T> rows(3 * channelSize * (multiPart ? 1 : count));
+    // Converts the lines of one layer from scanline first on into its three channels at at.
+    auto fill = [&](const nxImage& image, T* at, int first, int lines) {
+      for (int l = 0; l < lines; ++l) {
+        const size_t offset = static_cast<size_t>(l) * width;
+        FillRgb(image, height - 1 - (first + l), at + offset, at + channelSize + offset,
+                at + 2 * channelSize + offset);
+      }
+    };
+    auto insert = [&](Imf::FrameBuffer& frame, unsigned long layer, T* at, int first, int lines) {
+      for (int c = 0; c < 3; ++c) {
+        frame.insert(names[3 * layer + c], LinesSlice(at + c * channelSize, width, lines, first));
+      }
+    };
     if (!multiPart) {
       Imf::OutputFile file(stream, headers[0], Imf::globalThreadCount());
-      std::vector<T> buffers[3];
-      for (auto& b : buffers) b.resize(count * segment);
-      for (int s = 0; s < height; ++s) {
+      for (int first = 0; first < height; first += perCall) {
+        const int lines = std::min(perCall, height - first);
         Imf::FrameBuffer frame;
         for (unsigned long i = 0; i < count; ++i) {
-          T* at[3];
-          for (int c = 0; c < 3; ++c) {
-            at[c] = buffers[c].data() + i * segment;
-            frame.insert(names[3 * i + c], RowSlice(at[c], width, s));
-          }
-          FillRgb(*layers[i].image, height - 1 - s, at[0], at[1], at[2]);
+          T* at = rows.data() + 3 * channelSize * i;
+          fill(*layers[i].image, at, first, lines);
+          insert(frame, i, at, first, lines);
         }
         file.setFrameBuffer(frame);
-        file.writePixels(1);
+        file.writePixels(lines);
       }
       return;
     }
     Imf::MultiPartOutputFile file(stream, headers.data(), static_cast<int>(count), false,
                                   Imf::globalThreadCount());
-    std::vector<T> buffers[3];
-    for (auto& b : buffers) b.resize(segment);
     for (unsigned long i = 0; i < count; ++i) {
       Imf::OutputPart part(file, static_cast<int>(i));
-      for (int s = 0; s < height; ++s) {
+      for (int first = 0; first < height; first += perCall) {
+        const int lines = std::min(perCall, height - first);
         Imf::FrameBuffer frame;
-        for (int c = 0; c < 3; ++c) {
-          frame.insert(names[3 * i + c], RowSlice(buffers[c].data(), width, s));
-        }
-        FillRgb(*layers[i].image, height - 1 - s, buffers[0].data(), buffers[1].data(),
-                buffers[2].data());
+        fill(*layers[i].image, rows.data(), first, lines);
+        insert(frame, i, rows.data(), first, lines);
         part.setFrameBuffer(frame);
-        part.writePixels(1);
+        part.writePixels(lines);
       }
     }
   });
