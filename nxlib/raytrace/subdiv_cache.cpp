@@ -539,6 +539,12 @@ int nxSubdivCacheClient::Place(int n) {
     }
   const size_t end = static_cast<size_t>(at + n);
   if (storeNodes_.size() < end) {
+    // Room for the whole store at the first growth: only what the rows fill is touched, and the
+    // smaller arrays it would otherwise outgrow are not left behind as holes in the heap.
+    if (storeNodes_.capacity() < static_cast<size_t>(storeLimit_)) {
+      storeNodes_.reserve(static_cast<size_t>(storeLimit_));
+      storeBounds_.reserve(static_cast<size_t>(storeLimit_));
+    }
     const size_t grown =
         std::min(static_cast<size_t>(storeLimit_), std::max(end, 2 * storeNodes_.size()));
     storeNodes_.resize(grown, nullptr);
