@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 
 #include <memory>
 #include <new>
@@ -359,6 +360,9 @@ TEST(SubdivCache, BlocksGoBackToAPoolForTheNextCacheThatGrows) {
 // left resident in a thread's heap.
 TEST(SubdivCache, ATriangleBlockNoCacheWantsIsDestroyedAndUnmapped) {
   ASSERT_EQ(nxSubdivCache::PooledBlockPairs(), 0);
+  // A large block freed once: from then on the heap keeps blocks of the triangle blocks' size in
+  // its arenas, mapped after they are freed, as it does in a render.
+  std::free(std::malloc(size_t{4} << 20));
   nxTri tri{};
   auto shared = std::make_shared<const nxShadingResults>();
   std::weak_ptr<const nxShadingResults> held = shared;
