@@ -1,6 +1,9 @@
 // nxSubdivCache and nxSubdivCacheClient: slots from blocks under a budget, roots, flushes.
 #include "nxlib/raytrace/subdiv_cache.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
@@ -27,7 +30,7 @@ constexpr char kAllocationMessage[] =
 // released), and nothing once none is alive. Its lock is taken once for a thousand slots.
 class BlockPool {
  public:
-  using Tris = std::unique_ptr<nxRenderTri[]>;
+  using Tris = nxSubdivTriBlock;
   using Nodes = nxSubdivNodeBlock;
 
   void Reserve(int64_t pairs) {
@@ -93,10 +96,25 @@ nxHugePageBlocks& NodePages() {
   return *pages;
 }
 
-// A new block: triangle blocks from the heap, node blocks from the huge pages.
-bool NewBlock(std::unique_ptr<nxRenderTri[]>& block) {
-  block.reset(new (std::nothrow) nxRenderTri[nxSubdivCache::kBlockSlots]);
-  return block != nullptr;
+// A triangle block's mapping, whole pages.
+size_t TriBlockBytes() {
+  static const size_t bytes = [] {
+    const long page = sysconf(_SC_PAGESIZE);
+    const size_t p = page > 0 ? static_cast<size_t>(page) : size_t{4096};
+    return (sizeof(nxRenderTri) * nxSubdivCache::kBlockSlots + p - 1) / p * p;
+  }();
+  return bytes;
+}
+
+// A new block: triangle blocks mapped on their own, node blocks from the huge pages.
+bool NewBlock(nxSubdivTriBlock& block) {
+  void* memory =
+      mmap(nullptr, TriBlockBytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return false;
+  auto* tris = static_cast<nxRenderTri*>(memory);
+  for (int k = 0; k < nxSubdivCache::kBlockSlots; ++k) new (&tris[k]) nxRenderTri;
+  block.reset(tris);
+  return true;
 }
 bool NewBlock(nxSubdivNodeBlock& block) {
   void* memory = NodePages().Take();
@@ -140,6 +158,12 @@ bool nxSubdivCache::EnsureBlock(std::vector<Block>& blocks, size_t b) {
 static_assert(std::is_trivially_destructible<nxTriSplitNode>::value,
               "split nodes are given back without being destroyed");
 void nxSubdivNodeBlockFree::operator()(nxTriSplitNode* block) const { NodePages().Give(block); }
+
+void nxSubdivTriBlockFree::operator()(nxRenderTri* block) const {
+  if (!block) return;
+  for (int k = 0; k < nxSubdivCache::kBlockSlots; ++k) block[k].~nxRenderTri();
+  munmap(block, TriBlockBytes());
+}
 
 void nxSubdivCache::Hold(int64_t bytes) {
   heldBytes_ += bytes;
@@ -515,6 +539,12 @@ int nxSubdivCacheClient::Place(int n) {
     }
   const size_t end = static_cast<size_t>(at + n);
   if (storeNodes_.size() < end) {
+    // Room for the whole store at the first growth: only what the rows fill is touched, and the
+    // smaller arrays it would otherwise outgrow are not left behind as holes in the heap.
+    if (storeNodes_.capacity() < static_cast<size_t>(storeLimit_)) {
+      storeNodes_.reserve(static_cast<size_t>(storeLimit_));
+      storeBounds_.reserve(static_cast<size_t>(storeLimit_));
+    }
     const size_t grown =
         std::min(static_cast<size_t>(storeLimit_), std::max(end, 2 * storeNodes_.size()));
     storeNodes_.resize(grown, nullptr);

@@ -59,6 +59,15 @@ struct nxSubdivNodeBlockFree {
 };
 using nxSubdivNodeBlock = std::unique_ptr<nxTriSplitNode[], nxSubdivNodeBlockFree>;
 
+// A block of render triangles, mapped from the system on its own rather than taken from the
+// thread's heap: a block freed goes back to the system at once, and the heap's other allocations
+// are not left with holes between blocks that its arena keeps resident. The deleter destroys the
+// triangles and unmaps the block.
+struct nxSubdivTriBlockFree {
+  void operator()(nxRenderTri* block) const;
+};
+using nxSubdivTriBlock = std::unique_ptr<nxRenderTri[], nxSubdivTriBlockFree>;
+
 // The first three words of every render triangle the cache hands out.
 struct nxSubdivRootRecord {
   int32_t material = -1;  // persistent material index
@@ -217,7 +226,7 @@ class alignas(64) nxSubdivCache {
   bool releasesSplitTriangles_ = false;
   std::vector<nxRenderTri*> releasedTris_;
   int64_t capacity_ = 0;
-  std::vector<std::unique_ptr<nxRenderTri[]>> triBlocks_;
+  std::vector<nxSubdivTriBlock> triBlocks_;
   std::vector<nxSubdivNodeBlock> nodeBlocks_;
   // Root nodes and their scene triangles, unique on both sides.
   struct TreeKeyHash {

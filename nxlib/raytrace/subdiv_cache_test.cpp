@@ -2,6 +2,12 @@
 #include "nxlib/raytrace/subdiv_cache.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 
 #include <memory>
 #include <new>
@@ -347,6 +353,47 @@ TEST(SubdivCache, BlocksGoBackToAPoolForTheNextCacheThatGrows) {
   // Without its cache the pool keeps the one pair the other cache may use.
   second.reset();
   EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 1);
+}
+
+// Triangle blocks are mapped on their own: once no cache may take a block again, its triangles
+// are destroyed (what they still shared is let go) and its pages are back with the system, not
+// left resident in a thread's heap.
+TEST(SubdivCache, ATriangleBlockNoCacheWantsIsDestroyedAndUnmapped) {
+  ASSERT_EQ(nxSubdivCache::PooledBlockPairs(), 0);
+  // A large block freed once: from then on the heap keeps blocks of the triangle blocks' size in
+  // its arenas, mapped after they are freed, as it does in a render.
+  std::free(std::malloc(size_t{4} << 20));
+  nxTri tri{};
+  auto shared = std::make_shared<const nxShadingResults>();
+  std::weak_ptr<const nxShadingResults> held = shared;
+  std::vector<void*> pages;
+  const long pageBytes = sysconf(_SC_PAGESIZE);
+  {
+    nxSubdivCache cache(nullptr, 8, false);
+    std::vector<nxRenderTri*> tris;
+    while (cache.Used() < 3 * nxSubdivCache::kBlockSlots) {
+      nxTriSplitNode* node = cache.AllocateBlock(Root(&tri), nullptr);
+      ASSERT_NE(node, nullptr);
+      tris.push_back(node->tri);
+    }
+    tris.front()->blendTarget = std::move(shared);
+    // The first and last triangle of each block.
+    for (size_t k : {size_t{0}, size_t{999}, size_t{1000}, size_t{2999}}) {
+      const auto at = reinterpret_cast<uintptr_t>(tris[k]);
+      pages.push_back(reinterpret_cast<void*>(at - at % static_cast<uintptr_t>(pageBytes)));
+    }
+    unsigned char resident = 0;
+    for (void* page : pages) ASSERT_EQ(mincore(page, 1, &resident), 0);
+    EXPECT_FALSE(held.expired());
+  }
+  EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 0);
+  EXPECT_TRUE(held.expired());
+  for (void* page : pages) {
+    unsigned char resident = 0;
+    errno = 0;
+    EXPECT_EQ(mincore(page, 1, &resident), -1);
+    EXPECT_EQ(errno, ENOMEM);
+  }
 }
 
 // A worker done with its pass frees what its cache holds, on its own thread: the blocks, its
