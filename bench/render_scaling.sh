@@ -54,8 +54,15 @@ if [ "$size" != project ]; then
   [0-9]*x[0-9]*) ;;
   *) echo "render_scaling.sh: SIZE must be WIDTHxHEIGHT or project, not $size" >&2; exit 2 ;;
   esac
-  bash "$root/tests/render/small_project.sh" "$project" "${size%x*}" "${size#*x}" >"$work/project.lvd"
-  project=$work/project.lvd
+  # The copy lies among links to the files beside the project, so that the images and data it
+  # names by relative paths are found as they are beside the original.
+  mkdir "$work/project"
+  for f in "$(dirname "$project")"/*; do
+    [ "$f" = "$project" ] || ln -s "$f" "$work/project/"
+  done
+  copy=$work/project/$(basename "$project")
+  bash "$root/tests/render/small_project.sh" "$project" "${size%x*}" "${size#*x}" >"$copy"
+  project=$copy
 fi
 setting() { sed -n "s/^[[:space:]]*$1 = \"\([0-9]*\)\"$/\1/p" "$project" | head -n 1; }
 width=$(setting image_width)
