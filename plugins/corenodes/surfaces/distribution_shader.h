@@ -1,5 +1,6 @@
-// The displacement and shading procedure that the distribution shaders v3 and v4 share: their
-// colour, and their child layers, laid over the input by the node's own weight.
+// What the distribution shaders v3 and v4 share: the older names they read, and the displacement
+// and shading procedure that lays their colour, and their child layers, over the input by the
+// node's own weight.
 #pragma once
 
 #include "nxlib/nodes/node_link.h"
@@ -75,3 +76,25 @@ bool DistributionShade(Node& node, nxShadingInterface& si) {
   }
   return true;
 }
+
+// The base of the distribution shaders v3 and v4: Node has childLayers, colour and
+// ComputeWeight(si, weight).
+template <class Node>
+class nxDistributionShaderBase : public nxSurfaceShader {
+ public:
+  // Reads "surface_layers" as "child_layers" and "diffuse_color" as "colour".
+  bool SetParamFromString(const char* name, const nxString& text, nxBase* changer) override {
+    if (const char* renamed = DistributionRenamedParam(name))
+      return SetParamFromString(renamed, text, changer);
+    return nxSurfaceShader::SetParamFromString(name, text, changer);
+  }
+  using nxSurfaceShader::SetParamFromString;
+  bool Displace(nxShadingInterface& si) override {
+    return DistributionDisplace(static_cast<Node&>(*this), si);
+  }
+  bool Shade(nxShadingInterface& si) override {
+    return DistributionShade(static_cast<Node&>(*this), si);
+  }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return true; }
+};

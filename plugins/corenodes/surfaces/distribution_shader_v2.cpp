@@ -35,27 +35,19 @@ DistributionShaderV2::DistributionShaderV2() {
   Param(fractalContrast, "fractal_contrast", 0.25);
   Gui(kNxGuiUnindent);
   Gui(kNxGuiSeparator);
-  Param(limits.limitMaximumAltitude, "limit_maximum_altitude", 0);
-  Gui(kNxGuiIndent);
-  Param(limits.maximumAltitude, "maximum_altitude", 1000.0, &hintAltitude_);
-  Param(limits.maxAltFuzzyZone, "max_alt_fuzzy_zone", 30.0, &hintAltitudeZone_);
-  Gui(kNxGuiUnindent);
-  Param(limits.limitMinimumAltitude, "limit_minimum_altitude", 0);
-  Gui(kNxGuiIndent);
-  Param(limits.minimumAltitude, "minimum_altitude", 100.0, &hintAltitude_);
-  Param(limits.minAltFuzzyZone, "min_alt_fuzzy_zone", 30.0, &hintAltitudeZone_);
-  Gui(kNxGuiUnindent);
+  DeclareLayerLimit(
+      this, limits,
+      {LayerLimit::kMaximumAltitude, 0, 1000.0, 30.0, &hintAltitude_, &hintAltitudeZone_}, false);
+  DeclareLayerLimit(
+      this, limits,
+      {LayerLimit::kMinimumAltitude, 0, 100.0, 30.0, &hintAltitude_, &hintAltitudeZone_}, false);
   Gui(kNxGuiSeparator);
-  Param(limits.limitMaximumSlope, "limit_maximum_slope", 1);
-  Gui(kNxGuiIndent);
-  Param(limits.maximumSlopeAngle, "maximum_slope_angle", 60.0, &hintDegrees_);
-  Param(limits.maxSlopeFuzzyZone, "max_slope_fuzzy_zone", 20.0, &hintDegrees_);
-  Gui(kNxGuiUnindent);
-  Param(limits.limitMinimumSlope, "limit_minimum_slope", 0);
-  Gui(kNxGuiIndent);
-  Param(limits.minimumSlopeAngle, "minimum_slope_angle", 30.0, &hintDegrees_);
-  Param(limits.minSlopeFuzzyZone, "min_slope_fuzzy_zone", 20.0, &hintDegrees_);
-  Gui(kNxGuiUnindent);
+  DeclareLayerLimit(this, limits,
+                    {LayerLimit::kMaximumSlope, 1, 60.0, 20.0, &hintDegrees_, &hintDegrees_},
+                    false);
+  DeclareLayerLimit(this, limits,
+                    {LayerLimit::kMinimumSlope, 0, 30.0, 20.0, &hintDegrees_, &hintDegrees_},
+                    false);
   Gui(kNxGuiSeparator);
   Param(fuzzyZoneSoftness, "fuzzy_zone_softness", 0.5);
   Param(limits.useYForAltitude, "use_Y_for_altitude", 0);

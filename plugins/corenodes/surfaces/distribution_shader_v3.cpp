@@ -5,7 +5,6 @@
 #include "nxlib/nodes/report.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/node_factory.h"
-#include "plugins/corenodes/surfaces/distribution_shader.h"
 #include "plugins/corenodes/surfaces/surface_layer_breakup.h"
 
 namespace {
@@ -43,31 +42,23 @@ DistributionShaderV3::DistributionShaderV3() {
   Gui(kNxGuiEndTab);
 
   GuiTab("Altitude constraints", "altitude_tab");
-  Param(limits.limitMaximumAltitude, "limit_maximum_altitude", 0);
-  Gui(kNxGuiIndent);
-  Param(limits.maximumAltitude, "maximum_altitude", 1000.0, &hintAltitude_);
-  Param(limits.maxAltFuzzyZone, "max_alt_fuzzy_zone", 100.0, &hintAltitudeZone_);
-  Gui(kNxGuiUnindent);
-  Param(limits.limitMinimumAltitude, "limit_minimum_altitude", 0);
-  Gui(kNxGuiIndent);
-  Param(limits.minimumAltitude, "minimum_altitude", 100.0, &hintAltitude_);
-  Param(limits.minAltFuzzyZone, "min_alt_fuzzy_zone", 100.0, &hintAltitudeZone_);
-  Gui(kNxGuiUnindent);
+  DeclareLayerLimit(
+      this, limits,
+      {LayerLimit::kMaximumAltitude, 0, 1000.0, 100.0, &hintAltitude_, &hintAltitudeZone_}, false);
+  DeclareLayerLimit(
+      this, limits,
+      {LayerLimit::kMinimumAltitude, 0, 100.0, 100.0, &hintAltitude_, &hintAltitudeZone_}, false);
   Gui(kNxGuiSeparator);
   Param(limits.useYForAltitude, "use_Y_for_altitude", 0);
   Gui(kNxGuiEndTab);
 
   GuiTab("Slope constraints", "slope_tab");
-  Param(limits.limitMaximumSlope, "limit_maximum_slope", 0);
-  Gui(kNxGuiIndent);
-  Param(limits.maximumSlopeAngle, "maximum_slope_angle", 60.0, &hintDegrees_);
-  Param(limits.maxSlopeFuzzyZone, "max_slope_fuzzy_zone", 20.0, &hintDegrees_);
-  Gui(kNxGuiUnindent);
-  Param(limits.limitMinimumSlope, "limit_minimum_slope", 0);
-  Gui(kNxGuiIndent);
-  Param(limits.minimumSlopeAngle, "minimum_slope_angle", 30.0, &hintDegrees_);
-  Param(limits.minSlopeFuzzyZone, "min_slope_fuzzy_zone", 20.0, &hintDegrees_);
-  Gui(kNxGuiUnindent);
+  DeclareLayerLimit(this, limits,
+                    {LayerLimit::kMaximumSlope, 0, 60.0, 20.0, &hintDegrees_, &hintDegrees_},
+                    false);
+  DeclareLayerLimit(this, limits,
+                    {LayerLimit::kMinimumSlope, 0, 30.0, 20.0, &hintDegrees_, &hintDegrees_},
+                    false);
   Gui(kNxGuiSeparator);
   Param(limits.useYForSlope, "use_Y_for_slope", 0);
   Gui(kNxGuiEndTab);
@@ -92,19 +83,6 @@ bool DistributionShaderV3::OnFirstCreate() {
   fractal->SetParam("noise_variation", 0.0, this, true);
   return true;
 }
-
-bool DistributionShaderV3::SetParamFromString(const char* name, const nxString& text,
-                                              nxBase* changer) {
-  if (const char* renamed = DistributionRenamedParam(name))
-    return SetParamFromString(renamed, text, changer);
-  return nxSurfaceShader::SetParamFromString(name, text, changer);
-}
-
-bool DistributionShaderV3::Displace(nxShadingInterface& si) {
-  return DistributionDisplace(*this, si);
-}
-
-bool DistributionShaderV3::Shade(nxShadingInterface& si) { return DistributionShade(*this, si); }
 
 bool DistributionShaderV3::ComputeWeight(nxShadingInterface& si, nxFCol& weight) {
   const double s = limits.Sum(si.P(), si.N(), si.Pg(), si.Ng(), false, false);

@@ -6,22 +6,16 @@
 #include "nxlib/nodes/node_link.h"
 #include "nxlib/nodes/param_hint.h"
 #include "nxlib/scene/shader.h"
+#include "plugins/corenodes/surfaces/distribution_shader.h"
 #include "plugins/corenodes/surfaces/surface_layer_weight.h"
 
-class DistributionShaderV3 : public nxSurfaceShader {
+class DistributionShaderV3 : public nxDistributionShaderBase<DistributionShaderV3> {
  public:
   // Warns that the class is deprecated, also for nodes read from projects.
   DistributionShaderV3();
   ~DistributionShaderV3() override;
 
   bool OnFirstCreate() override;
-  // Reads "surface_layers" as "child_layers" and "diffuse_color" as "colour".
-  bool SetParamFromString(const char* name, const nxString& text, nxBase* changer) override;
-  using nxSurfaceShader::SetParamFromString;
-  bool Displace(nxShadingInterface& si) override;
-  bool Shade(nxShadingInterface& si) override;
-  bool HasDisplacement() override { return true; }
-  bool HasShade() override { return true; }
 
   // The weight at the point, per channel; false (weight untouched) when the breakup is on and
   // its link resolves to no shader.

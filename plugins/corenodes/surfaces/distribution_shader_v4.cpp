@@ -4,7 +4,6 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/node_factory.h"
-#include "plugins/corenodes/surfaces/distribution_shader.h"
 #include "plugins/corenodes/surfaces/surface_layer_breakup.h"
 #include "plugins/corenodes/terrain/mask_by_shader.h"
 
@@ -24,17 +23,7 @@ DistributionShaderV4::DistributionShaderV4() {
   Gui(kNxGuiEndLabelGroup);
 
   GuiTab("Coverage/Breakup", "coverage_breakup_tab");
-  Gui(kNxGuiBeginLabelGroup);
-  Param(coverage, "coverage", 1.0);
-  Gui(kNxGuiEndLabelGroup);
-  Gui(kNxGuiSeparator);
-  Param(fractalBreakup, "fractal_breakup", 1);
-  Gui(kNxGuiSameRow);
-  Gui(kNxGuiNoLabel);
-  Param(breakupShader, "breakup_shader", nxString());
-  Gui(kNxGuiNoLabel);
-  Param(fractalContrast, "fractal_contrast", 0.5, &hintMax2_);
-  EnableByLast(this, fractalBreakup);
+  DeclareLayerCoverageAndBreakup(*this, &hintMax2_);
   Gui(kNxGuiIndent, 3);
   Param(invertBreakup, "invert_breakup", 0);
   EnableByLast(this, fractalBreakup);
@@ -45,53 +34,19 @@ DistributionShaderV4::DistributionShaderV4() {
   Gui(kNxGuiEndTab);
 
   GuiTab("Altitude constraints", "altitude_tab");
-  Gui(kNxGuiBeginLabelGroup);
-  Param(limits.limitMaximumAltitude, "limit_maximum_altitude", 0);
-  Gui(kNxGuiIndent);
-  Param(limits.maximumAltitude, "maximum_altitude", 1000.0, &hintAltitude_);
-  Param(limits.maxAltFuzzyZone, "max_alt_fuzzy_zone", 200.0, &hintAltitudeZone_);
-  Gui(kNxGuiUnindent);
-  Param(limits.limitMinimumAltitude, "limit_minimum_altitude", 0);
-  Gui(kNxGuiIndent);
-  Param(limits.minimumAltitude, "minimum_altitude", 200.0, &hintAltitude_);
-  Param(limits.minAltFuzzyZone, "min_alt_fuzzy_zone", 200.0, &hintAltitudeZone_);
-  Gui(kNxGuiUnindent);
-  Gui(kNxGuiEndLabelGroup);
-  Gui(kNxGuiHorizontalSpacer);
-  Gui(kNxGuiBeginLabelGroup);
-  Param(altitudeKey, "altitude_key", 0, &altitudeKeyMenu_);
-  Gui(kNxGuiSameRow);
-  Gui(kNxGuiPushIndent);
-  Gui(kNxGuiIndent, 9);
-  Param(limits.useYForAltitude, "use_Y_for_altitude", 0);
-  LabelLast(this, "Use Y");
-  Gui(kNxGuiPopIndent);
-  Gui(kNxGuiEndLabelGroup);
+  DeclareLayerLimitsTab(
+      this, limits,
+      {LayerLimit::kMaximumAltitude, 0, 1000.0, 200.0, &hintAltitude_, &hintAltitudeZone_},
+      {LayerLimit::kMinimumAltitude, 0, 200.0, 200.0, &hintAltitude_, &hintAltitudeZone_}, false,
+      altitudeKey, 0, &altitudeKeyMenu_);
   Gui(kNxGuiEndTab);
 
   GuiTab("Slope constraints", "slope_tab");
-  Gui(kNxGuiBeginLabelGroup);
-  Param(limits.limitMaximumSlope, "limit_maximum_slope", 0);
-  Gui(kNxGuiIndent);
-  Param(limits.maximumSlopeAngle, "maximum_slope_angle", 60.0, &hintDegrees_);
-  Param(limits.maxSlopeFuzzyZone, "max_slope_fuzzy_zone", 20.0, &hintDegrees_);
-  Gui(kNxGuiUnindent);
-  Param(limits.limitMinimumSlope, "limit_minimum_slope", 0);
-  Gui(kNxGuiIndent);
-  Param(limits.minimumSlopeAngle, "minimum_slope_angle", 30.0, &hintDegrees_);
-  Param(limits.minSlopeFuzzyZone, "min_slope_fuzzy_zone", 10.0, &hintDegrees_);
-  Gui(kNxGuiUnindent);
-  Gui(kNxGuiEndLabelGroup);
-  Gui(kNxGuiHorizontalSpacer);
-  Gui(kNxGuiBeginLabelGroup);
-  Param(slopeKey, "slope_key", 0, &slopeKeyMenu_);
-  Gui(kNxGuiSameRow);
-  Gui(kNxGuiPushIndent);
-  Gui(kNxGuiIndent, 8);
-  Param(limits.useYForSlope, "use_Y_for_slope", 0);
-  LabelLast(this, "Use Y");
-  Gui(kNxGuiPopIndent);
-  Gui(kNxGuiEndLabelGroup);
+  DeclareLayerLimitsTab(this, limits,
+                        {LayerLimit::kMaximumSlope, 0, 60.0, 20.0, &hintDegrees_, &hintDegrees_},
+                        {LayerLimit::kMinimumSlope, 0, 30.0, 10.0, &hintDegrees_, &hintDegrees_},
+                        false, slopeKey, 0, &slopeKeyMenu_);
+  // Closes one group more than it opens, as stored layouts were made with.
   Gui(kNxGuiEndLabelGroup);
   Gui(kNxGuiEndTab);
 
@@ -128,48 +83,16 @@ void DistributionShaderV4::OnParamChanged(int index, nxBase* changer) {
   FollowLinkSwitch(this, index, changer, blendingShader, "blend_by_shader", blendByShader);
 }
 
-bool DistributionShaderV4::SetParamFromString(const char* name, const nxString& text,
-                                              nxBase* changer) {
-  if (const char* renamed = DistributionRenamedParam(name))
-    return SetParamFromString(renamed, text, changer);
-  return nxSurfaceShader::SetParamFromString(name, text, changer);
-}
-
-bool DistributionShaderV4::Displace(nxShadingInterface& si) {
-  return DistributionDisplace(*this, si);
-}
-
-bool DistributionShaderV4::Shade(nxShadingInterface& si) { return DistributionShade(*this, si); }
-
 bool DistributionShaderV4::ComputeWeight(nxShadingInterface& si, nxFCol& weight) {
-  const nxFCol zero;
-  nxVector p = si.P();
-  if (altitudeKey == 1) p = si.Pt();
-  if (altitudeKey == 2) p = si.Pg();
-  nxVector n = si.N();
-  if (slopeKey == 1) n = si.Nt();
-  if (slopeKey == 2) n = si.Ng();
-  if (coverage <= 0.0) {
-    weight = zero;
-    return true;
-  }
   const bool smooth = smootherFuzzyZones != 0;
-  const double s = limits.Sum(p, n, si.Pg(), si.Ng(), smooth, smooth);
-  if (s <= -1.0) {
-    weight = zero;
-    return true;
-  }
-  const float w0 = static_cast<float>((1.0 + s) * coverage);
-  weight = nxFCol(w0, w0, w0);
-
   float mask = 1.0f;
-  if (blendByShader) {
-    if (!nxBlendShaderMask(si, blendingShader, nullptr, invertBlendShader, mask)) return false;
-    if (mask == 0.0f) {
-      weight = zero;
+  switch (LayerCoverageWeight(*this, si, smooth, smooth, weight, mask)) {
+    case LayerCover::kNone:
       return true;
-    }
-    if (blendAsCoverage) weight = weight * mask;
+    case LayerCover::kNoMaskShader:
+      return false;
+    case LayerCover::kSome:
+      break;
   }
 
   nxShader* breakup = nullptr;

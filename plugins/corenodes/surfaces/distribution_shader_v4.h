@@ -6,9 +6,10 @@
 #include "nxlib/nodes/node_link.h"
 #include "nxlib/nodes/param_hint.h"
 #include "nxlib/scene/shader.h"
+#include "plugins/corenodes/surfaces/distribution_shader.h"
 #include "plugins/corenodes/surfaces/surface_layer_weight.h"
 
-class DistributionShaderV4 : public nxSurfaceShader {
+class DistributionShaderV4 : public nxDistributionShaderBase<DistributionShaderV4> {
  public:
   DistributionShaderV4();
   ~DistributionShaderV4() override;
@@ -17,13 +18,6 @@ class DistributionShaderV4 : public nxSurfaceShader {
   // but switched off; false when no fractal is made.
   bool OnFirstCreate() override;
   void OnParamChanged(int index, nxBase* changer) override;
-  // Reads "surface_layers" as "child_layers" and "diffuse_color" as "colour".
-  bool SetParamFromString(const char* name, const nxString& text, nxBase* changer) override;
-  using nxSurfaceShader::SetParamFromString;
-  bool Displace(nxShadingInterface& si) override;
-  bool Shade(nxShadingInterface& si) override;
-  bool HasDisplacement() override { return true; }
-  bool HasShade() override { return true; }
 
   // The weight at the point, per channel; false when the mask or breakup is on and its link
   // resolves to no shader (the weight is then the one computed so far, unshaped).

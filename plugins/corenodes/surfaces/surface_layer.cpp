@@ -115,17 +115,7 @@ SurfaceLayer::SurfaceLayer() {
   Gui(kNxGuiEndTabGroup);
 
   GuiTab("Coverage/Breakup", "coverage_breakup_tab");
-  Gui(kNxGuiBeginLabelGroup);
-  Param(coverage, "coverage", 1.0);
-  Gui(kNxGuiEndLabelGroup);
-  Gui(kNxGuiSeparator);
-  Param(fractalBreakup, "fractal_breakup", 1);
-  Gui(kNxGuiSameRow);
-  Gui(kNxGuiNoLabel);
-  Param(breakupShader, "breakup_shader", nxString());
-  Gui(kNxGuiNoLabel);
-  Param(fractalContrast, "fractal_contrast", 0.5, &hintMax2_);
-  EnableByLast(this, fractalBreakup);
+  DeclareLayerCoverageAndBreakup(*this, &hintMax2_);
   Gui(kNxGuiIndent, 4);
   Param(invertBreakup, "invert_breakup", 0);
   EnableByLast(this, fractalBreakup);
@@ -139,61 +129,18 @@ SurfaceLayer::SurfaceLayer() {
   Gui(kNxGuiEndTab);
 
   GuiTab("Altitude constraints", "altitude_tab");
-  Gui(kNxGuiBeginLabelGroup);
-  Param(limits.limitMaximumAltitude, "limit_maximum_altitude", 0);
-  Gui(kNxGuiIndent);
-  Param(limits.maximumAltitude, "maximum_altitude", 1000.0, &hintAltitude_);
-  EnableByLast(this, limits.limitMaximumAltitude);
-  Param(limits.maxAltFuzzyZone, "max_alt_fuzzy_zone", 200.0, &hintAltitudeZone_);
-  EnableByLast(this, limits.limitMaximumAltitude);
-  Gui(kNxGuiUnindent);
-  Param(limits.limitMinimumAltitude, "limit_minimum_altitude", 0);
-  Gui(kNxGuiIndent);
-  Param(limits.minimumAltitude, "minimum_altitude", 200.0, &hintAltitude_);
-  EnableByLast(this, limits.limitMinimumAltitude);
-  Param(limits.minAltFuzzyZone, "min_alt_fuzzy_zone", 200.0, &hintAltitudeZone_);
-  EnableByLast(this, limits.limitMinimumAltitude);
-  Gui(kNxGuiUnindent);
-  Gui(kNxGuiEndLabelGroup);
-  Gui(kNxGuiHorizontalSpacer);
-  Gui(kNxGuiBeginLabelGroup);
-  Param(altitudeKey, "altitude_key", 1, &altitudeKeyMenu_);
-  Gui(kNxGuiSameRow);
-  Gui(kNxGuiPushIndent);
-  Gui(kNxGuiIndent, 9);
-  Param(limits.useYForAltitude, "use_Y_for_altitude", 0);
-  LabelLast(this, "Use Y");
-  Gui(kNxGuiPopIndent);
-  Gui(kNxGuiEndLabelGroup);
+  DeclareLayerLimitsTab(
+      this, limits,
+      {LayerLimit::kMaximumAltitude, 0, 1000.0, 200.0, &hintAltitude_, &hintAltitudeZone_},
+      {LayerLimit::kMinimumAltitude, 0, 200.0, 200.0, &hintAltitude_, &hintAltitudeZone_}, true,
+      altitudeKey, 1, &altitudeKeyMenu_);
   Gui(kNxGuiEndTab);
 
   GuiTab("Slope constraints", "slope_tab");
-  Gui(kNxGuiBeginLabelGroup);
-  Param(limits.limitMaximumSlope, "limit_maximum_slope", 0);
-  Gui(kNxGuiIndent);
-  Param(limits.maximumSlopeAngle, "maximum_slope_angle", 60.0, &hintDegrees_);
-  EnableByLast(this, limits.limitMaximumSlope);
-  Param(limits.maxSlopeFuzzyZone, "max_slope_fuzzy_zone", 20.0, &hintDegrees_);
-  EnableByLast(this, limits.limitMaximumSlope);
-  Gui(kNxGuiUnindent);
-  Param(limits.limitMinimumSlope, "limit_minimum_slope", 0);
-  Gui(kNxGuiIndent);
-  Param(limits.minimumSlopeAngle, "minimum_slope_angle", 30.0, &hintDegrees_);
-  EnableByLast(this, limits.limitMinimumSlope);
-  Param(limits.minSlopeFuzzyZone, "min_slope_fuzzy_zone", 10.0, &hintDegrees_);
-  EnableByLast(this, limits.limitMinimumSlope);
-  Gui(kNxGuiUnindent);
-  Gui(kNxGuiEndLabelGroup);
-  Gui(kNxGuiHorizontalSpacer);
-  Gui(kNxGuiBeginLabelGroup);
-  Param(slopeKey, "slope_key", 0, &slopeKeyMenu_);
-  Gui(kNxGuiSameRow);
-  Gui(kNxGuiPushIndent);
-  Gui(kNxGuiIndent, 8);
-  Param(limits.useYForSlope, "use_Y_for_slope", 0);
-  LabelLast(this, "Use Y");
-  Gui(kNxGuiPopIndent);
-  Gui(kNxGuiEndLabelGroup);
+  DeclareLayerLimitsTab(this, limits,
+                        {LayerLimit::kMaximumSlope, 0, 60.0, 20.0, &hintDegrees_, &hintDegrees_},
+                        {LayerLimit::kMinimumSlope, 0, 30.0, 10.0, &hintDegrees_, &hintDegrees_},
+                        true, slopeKey, 0, &slopeKeyMenu_);
   Gui(kNxGuiEndTab);
 
   GuiTab("Effects", "effects_tab");

@@ -1,4 +1,4 @@
-// The layering nodes' breakup sibling, link-following switches and hints.
+// The layering nodes' breakup sibling, link-following switches, hints and soft limits.
 #include "plugins/corenodes/surfaces/surface_layer_breakup.h"
 
 #include "nxlib/nodes/changer.h"
@@ -46,4 +46,66 @@ void SetLayerHint(nxDoubleHint& hint, double minValue, double maxValue, double f
 void SetLayerMenu(nxIntHint& menu, const std::vector<const char*>& items) {
   for (size_t i = 0; i < items.size(); ++i)
     menu.SetMenuItemTextAndValue(static_cast<int>(i), items[i], static_cast<int>(i));
+}
+
+namespace {
+
+// The names and fields of one soft limit.
+struct LayerLimitParams {
+  unsigned char LayerLimits::*on;
+  const char* onName;
+  double LayerLimits::*value;
+  const char* valueName;
+  double LayerLimits::*zone;
+  const char* zoneName;
+};
+constexpr LayerLimitParams kLayerLimitParams[] = {
+    {&LayerLimits::limitMaximumAltitude, "limit_maximum_altitude", &LayerLimits::maximumAltitude,
+     "maximum_altitude", &LayerLimits::maxAltFuzzyZone, "max_alt_fuzzy_zone"},
+    {&LayerLimits::limitMinimumAltitude, "limit_minimum_altitude", &LayerLimits::minimumAltitude,
+     "minimum_altitude", &LayerLimits::minAltFuzzyZone, "min_alt_fuzzy_zone"},
+    {&LayerLimits::limitMaximumSlope, "limit_maximum_slope", &LayerLimits::maximumSlopeAngle,
+     "maximum_slope_angle", &LayerLimits::maxSlopeFuzzyZone, "max_slope_fuzzy_zone"},
+    {&LayerLimits::limitMinimumSlope, "limit_minimum_slope", &LayerLimits::minimumSlopeAngle,
+     "minimum_slope_angle", &LayerLimits::minSlopeFuzzyZone, "min_slope_fuzzy_zone"},
+};
+
+}  // namespace
+
+void DeclareLayerLimit(nxBase* node, LayerLimits& limits, const LayerLimitDecl& decl,
+                       bool enableBySwitch) {
+  const LayerLimitParams& names = kLayerLimitParams[static_cast<int>(decl.limit)];
+  unsigned char& on = limits.*names.on;
+  node->Param(on, names.onName, decl.on);
+  node->Gui(kNxGuiIndent);
+  node->Param(limits.*names.value, names.valueName, decl.value, decl.valueHint);
+  if (enableBySwitch) EnableByLast(node, on);
+  node->Param(limits.*names.zone, names.zoneName, decl.zone, decl.zoneHint);
+  if (enableBySwitch) EnableByLast(node, on);
+  node->Gui(kNxGuiUnindent);
+}
+
+void DeclareLayerLimitsTab(nxBase* node, LayerLimits& limits, const LayerLimitDecl& maximum,
+                           const LayerLimitDecl& minimum, bool enableBySwitch, int& key,
+                           int keyDefault, nxIntHint* keyMenu) {
+  const bool altitude = maximum.limit == LayerLimit::kMaximumAltitude;
+  node->Gui(kNxGuiBeginLabelGroup);
+  DeclareLayerLimit(node, limits, maximum, enableBySwitch);
+  DeclareLayerLimit(node, limits, minimum, enableBySwitch);
+  node->Gui(kNxGuiEndLabelGroup);
+  node->Gui(kNxGuiHorizontalSpacer);
+  node->Gui(kNxGuiBeginLabelGroup);
+  node->Param(key, altitude ? "altitude_key" : "slope_key", keyDefault, keyMenu);
+  node->Gui(kNxGuiSameRow);
+  node->Gui(kNxGuiPushIndent);
+  // The switch lines up under the longer of the two menus' labels.
+  node->Gui(kNxGuiIndent, altitude ? 9 : 8);
+  if (altitude) {
+    node->Param(limits.useYForAltitude, "use_Y_for_altitude", 0);
+  } else {
+    node->Param(limits.useYForSlope, "use_Y_for_slope", 0);
+  }
+  LabelLast(node, "Use Y");
+  node->Gui(kNxGuiPopIndent);
+  node->Gui(kNxGuiEndLabelGroup);
 }

@@ -1,10 +1,12 @@
 // What the layering nodes share outside rendering: their breakup fractal made as a bundled
-// sibling, the switches that follow user edits of their links, and hint settings.
+// sibling, the switches that follow user edits of their links, hint settings and the
+// declaration of their soft limits.
 #pragma once
 
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/node_link.h"
 #include "nxlib/nodes/param_hint.h"
+#include "plugins/corenodes/surfaces/surface_layer_weight.h"
 
 #include <vector>
 
@@ -42,4 +44,46 @@ inline void AddSwitchAction(nxBase* node, const char* source, const std::vector<
 // The GUI control of the parameter just declared is editable while the switch is on.
 inline void EnableByLast(nxBase* node, unsigned char switchValue) {
   node->SetParamGuiEnabled(node->NumParams() - 1, switchValue != 0);
+}
+
+// The four soft limits, in the order every layering node declares them within its tabs.
+enum class LayerLimit { kMaximumAltitude, kMinimumAltitude, kMaximumSlope, kMinimumSlope };
+
+// What one version gives a soft limit: the switch's default, the limit's and its fuzzy zone's
+// defaults and hints.
+struct LayerLimitDecl {
+  LayerLimit limit;
+  unsigned char on;
+  double value;
+  double zone;
+  nxDoubleHint* valueHint;
+  nxDoubleHint* zoneHint;
+};
+
+// Declares one soft limit of limits: its switch, then indented its value and fuzzy zone, which
+// are editable only while the switch is on when enableBySwitch.
+void DeclareLayerLimit(nxBase* node, LayerLimits& limits, const LayerLimitDecl& decl,
+                       bool enableBySwitch);
+
+// The body of an altitude or slope tab of the newer layering nodes: the maximum and minimum
+// limits side by side with the menu of what they are keyed on and its "Use Y" switch.
+void DeclareLayerLimitsTab(nxBase* node, LayerLimits& limits, const LayerLimitDecl& maximum,
+                           const LayerLimitDecl& minimum, bool enableBySwitch, int& key,
+                           int keyDefault, nxIntHint* keyMenu);
+
+// The start of a newer layering node's coverage and breakup tab: the coverage, then the breakup
+// switch with its shader and, editable while it is on, its contrast.
+template <class Node>
+void DeclareLayerCoverageAndBreakup(Node& node, nxDoubleHint* contrastHint) {
+  node.Gui(kNxGuiBeginLabelGroup);
+  node.Param(node.coverage, "coverage", 1.0);
+  node.Gui(kNxGuiEndLabelGroup);
+  node.Gui(kNxGuiSeparator);
+  node.Param(node.fractalBreakup, "fractal_breakup", 1);
+  node.Gui(kNxGuiSameRow);
+  node.Gui(kNxGuiNoLabel);
+  node.Param(node.breakupShader, "breakup_shader", nxString());
+  node.Gui(kNxGuiNoLabel);
+  node.Param(node.fractalContrast, "fractal_contrast", 0.5, contrastHint);
+  EnableByLast(&node, node.fractalBreakup);
 }

@@ -3,7 +3,6 @@
 
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/surfaces/surface_layer.h"
-#include "plugins/corenodes/terrain/mask_by_shader.h"
 
 bool SurfaceLayer::ComputeWeight(nxShadingInterface& si, nxFCol& weight, nxShader* input,
                                  bool forDisplacement, nxVector& underPt, nxVector& underP,
@@ -22,33 +21,14 @@ bool SurfaceLayer::ComputeWeight(nxShadingInterface& si, nxFCol& weight, nxShade
     underN = si.N();
   }
 
-  nxVector p = si.P();
-  if (altitudeKey == 1) p = si.Pt();
-  if (altitudeKey == 2) p = si.Pg();
-  nxVector n = si.N();
-  if (slopeKey == 1) n = si.Nt();
-  if (slopeKey == 2) n = si.Ng();
-
-  if (coverage <= 0.0) {
-    weight = zero;
-    return true;
-  }
-  const double s = limits.Sum(p, n, si.Pg(), si.Ng(), smoothAltitude, smoothSlope);
-  if (s <= -1.0) {
-    weight = zero;
-    return true;
-  }
-  const float w0 = static_cast<float>((1.0 + s) * coverage);
-  weight = nxFCol(w0, w0, w0);
-
   float mask = 1.0f;
-  if (blendByShader) {
-    if (!nxBlendShaderMask(si, blendingShader, nullptr, invertBlendShader, mask)) return false;
-    if (mask == 0.0f) {
-      weight = zero;
+  switch (LayerCoverageWeight(*this, si, smoothAltitude, smoothSlope, weight, mask)) {
+    case LayerCover::kNone:
       return true;
-    }
-    if (blendAsCoverage) weight = weight * mask;
+    case LayerCover::kNoMaskShader:
+      return false;
+    case LayerCover::kSome:
+      break;
   }
 
   if (intersectUnderlying) {

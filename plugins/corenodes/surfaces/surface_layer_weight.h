@@ -8,7 +8,9 @@
 
 #include "nxlib/foundation/vector.h"
 #include "nxlib/scene/shader.h"
+#include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/terrain/fast_exp.h"
+#include "plugins/corenodes/terrain/mask_by_shader.h"
 
 // Degrees to radians, as every angle parameter of the layers is converted.
 constexpr double kLayerDegToRad = 0.017453292519943278;
@@ -105,4 +107,49 @@ inline nxFCol LayerBreakupValue(nxShader& breakup, nxShadingInterface& si, bool 
   nxFCol v = breakup.FColValue(si);
   if (invert) v = nxFCol(1.0f - v.r, 1.0f - v.g, 1.0f - v.b);
   return v;
+}
+
+// What is left of a layer's weight once its coverage, limits and mask are applied.
+enum class LayerCover {
+  kNone,          // the weight is 0
+  kSome,          // shape it further
+  kNoMaskShader,  // the mask is on but its link resolves to no shader
+};
+
+// The weight of a layering node's coverage and limits at the point, the point and normal keyed as
+// its altitude and slope keys say (0 final, 1 texture, 2 geometric), then its mask's: applied to
+// the weight now when the mask acts as coverage, else left in mask for the caller to apply last.
+// The weight is 0 for kNone and as computed so far for kNoMaskShader.
+template <class Node>
+LayerCover LayerCoverageWeight(Node& node, nxShadingInterface& si, bool smoothAltitude,
+                               bool smoothSlope, nxFCol& weight, float& mask) {
+  const nxFCol zero;
+  mask = 1.0f;
+  nxVector p = si.P();
+  if (node.altitudeKey == 1) p = si.Pt();
+  if (node.altitudeKey == 2) p = si.Pg();
+  nxVector n = si.N();
+  if (node.slopeKey == 1) n = si.Nt();
+  if (node.slopeKey == 2) n = si.Ng();
+  if (node.coverage <= 0.0) {
+    weight = zero;
+    return LayerCover::kNone;
+  }
+  const double s = node.limits.Sum(p, n, si.Pg(), si.Ng(), smoothAltitude, smoothSlope);
+  if (s <= -1.0) {
+    weight = zero;
+    return LayerCover::kNone;
+  }
+  const float w0 = static_cast<float>((1.0 + s) * node.coverage);
+  weight = nxFCol(w0, w0, w0);
+  if (node.blendByShader) {
+    if (!nxBlendShaderMask(si, node.blendingShader, nullptr, node.invertBlendShader, mask))
+      return LayerCover::kNoMaskShader;
+    if (mask == 0.0f) {
+      weight = zero;
+      return LayerCover::kNone;
+    }
+    if (node.blendAsCoverage) weight = weight * mask;
+  }
+  return LayerCover::kSome;
 }
