@@ -33,22 +33,11 @@ DistributionShaderV4::DistributionShaderV4() {
                                                   invertBlendShader, blendAsCoverage);
   Gui(kNxGuiEndTab);
 
-  GuiTab("Altitude constraints", "altitude_tab");
-  DeclareLayerLimitsTab(
-      this, limits,
-      {LayerLimit::kMaximumAltitude, 0, 1000.0, 200.0, &hintAltitude_, &hintAltitudeZone_},
-      {LayerLimit::kMinimumAltitude, 0, 200.0, 200.0, &hintAltitude_, &hintAltitudeZone_}, false,
-      altitudeKey, 0, &altitudeKeyMenu_);
-  Gui(kNxGuiEndTab);
-
-  GuiTab("Slope constraints", "slope_tab");
-  DeclareLayerLimitsTab(this, limits,
-                        {LayerLimit::kMaximumSlope, 0, 60.0, 20.0, &hintDegrees_, &hintDegrees_},
-                        {LayerLimit::kMinimumSlope, 0, 30.0, 10.0, &hintDegrees_, &hintDegrees_},
-                        false, slopeKey, 0, &slopeKeyMenu_);
-  // Closes one group more than it opens, as stored layouts were made with.
-  Gui(kNxGuiEndLabelGroup);
-  Gui(kNxGuiEndTab);
+  // The slope tab closes one label group more than it opens, as stored layouts were made with.
+  DeclareLayerLimitTabs(
+      this, limits, altitudeKey, 0, slopeKey,
+      {&hintAltitude_, &hintAltitudeZone_, &hintDegrees_, &altitudeKeyMenu_, &slopeKeyMenu_}, false,
+      true);
 
   GuiTab("Tweaks", "tweaks_tab");
   Gui(kNxGuiBeginLabelGroup);

@@ -128,20 +128,10 @@ SurfaceLayer::SurfaceLayer() {
                                                   invertBlendShader, blendAsCoverage);
   Gui(kNxGuiEndTab);
 
-  GuiTab("Altitude constraints", "altitude_tab");
-  DeclareLayerLimitsTab(
-      this, limits,
-      {LayerLimit::kMaximumAltitude, 0, 1000.0, 200.0, &hintAltitude_, &hintAltitudeZone_},
-      {LayerLimit::kMinimumAltitude, 0, 200.0, 200.0, &hintAltitude_, &hintAltitudeZone_}, true,
-      altitudeKey, 1, &altitudeKeyMenu_);
-  Gui(kNxGuiEndTab);
-
-  GuiTab("Slope constraints", "slope_tab");
-  DeclareLayerLimitsTab(this, limits,
-                        {LayerLimit::kMaximumSlope, 0, 60.0, 20.0, &hintDegrees_, &hintDegrees_},
-                        {LayerLimit::kMinimumSlope, 0, 30.0, 10.0, &hintDegrees_, &hintDegrees_},
-                        true, slopeKey, 0, &slopeKeyMenu_);
-  Gui(kNxGuiEndTab);
+  DeclareLayerLimitTabs(
+      this, limits, altitudeKey, 1, slopeKey,
+      {&hintAltitude_, &hintAltitudeZone_, &hintDegrees_, &altitudeKeyMenu_, &slopeKeyMenu_}, true,
+      false);
 
   GuiTab("Effects", "effects_tab");
   Param(intersectUnderlying, "intersect_underlying", 0);

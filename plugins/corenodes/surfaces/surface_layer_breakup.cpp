@@ -85,6 +85,8 @@ void DeclareLayerLimit(nxBase* node, LayerLimits& limits, const LayerLimitDecl& 
   node->Gui(kNxGuiUnindent);
 }
 
+namespace {
+
 void DeclareLayerLimitsTab(nxBase* node, LayerLimits& limits, const LayerLimitDecl& maximum,
                            const LayerLimitDecl& minimum, bool enableBySwitch, int& key,
                            int keyDefault, nxIntHint* keyMenu) {
@@ -108,4 +110,26 @@ void DeclareLayerLimitsTab(nxBase* node, LayerLimits& limits, const LayerLimitDe
   LabelLast(node, "Use Y");
   node->Gui(kNxGuiPopIndent);
   node->Gui(kNxGuiEndLabelGroup);
+}
+
+}  // namespace
+
+void DeclareLayerLimitTabs(nxBase* node, LayerLimits& limits, int& altitudeKey,
+                           int altitudeKeyDefault, int& slopeKey, const LayerLimitTabsHints& hints,
+                           bool enableBySwitch, bool closeExtraGroup) {
+  node->GuiTab("Altitude constraints", "altitude_tab");
+  DeclareLayerLimitsTab(
+      node, limits,
+      {LayerLimit::kMaximumAltitude, 0, 1000.0, 200.0, hints.altitude, hints.altitudeZone},
+      {LayerLimit::kMinimumAltitude, 0, 200.0, 200.0, hints.altitude, hints.altitudeZone},
+      enableBySwitch, altitudeKey, altitudeKeyDefault, hints.altitudeKeyMenu);
+  node->Gui(kNxGuiEndTab);
+
+  node->GuiTab("Slope constraints", "slope_tab");
+  DeclareLayerLimitsTab(node, limits,
+                        {LayerLimit::kMaximumSlope, 0, 60.0, 20.0, hints.degrees, hints.degrees},
+                        {LayerLimit::kMinimumSlope, 0, 30.0, 10.0, hints.degrees, hints.degrees},
+                        enableBySwitch, slopeKey, 0, hints.slopeKeyMenu);
+  if (closeExtraGroup) node->Gui(kNxGuiEndLabelGroup);
+  node->Gui(kNxGuiEndTab);
 }

@@ -65,11 +65,21 @@ struct LayerLimitDecl {
 void DeclareLayerLimit(nxBase* node, LayerLimits& limits, const LayerLimitDecl& decl,
                        bool enableBySwitch);
 
-// The body of an altitude or slope tab of the newer layering nodes: the maximum and minimum
-// limits side by side with the menu of what they are keyed on and its "Use Y" switch.
-void DeclareLayerLimitsTab(nxBase* node, LayerLimits& limits, const LayerLimitDecl& maximum,
-                           const LayerLimitDecl& minimum, bool enableBySwitch, int& key,
-                           int keyDefault, nxIntHint* keyMenu);
+// The hints and menus of the newer layering nodes' altitude and slope tabs.
+struct LayerLimitTabsHints {
+  nxDoubleHint* altitude;
+  nxDoubleHint* altitudeZone;
+  nxDoubleHint* degrees;
+  nxIntHint* altitudeKeyMenu;
+  nxIntHint* slopeKeyMenu;
+};
+
+// The altitude and slope tabs of the newer layering nodes, with the defaults they share: in each,
+// the maximum and minimum limits side by side with the menu of what they are keyed on and its
+// "Use Y" switch. closeExtraGroup closes one label group more at the end of the slope tab.
+void DeclareLayerLimitTabs(nxBase* node, LayerLimits& limits, int& altitudeKey,
+                           int altitudeKeyDefault, int& slopeKey, const LayerLimitTabsHints& hints,
+                           bool enableBySwitch, bool closeExtraGroup);
 
 // The start of a newer layering node's coverage and breakup tab: the coverage, then the breakup
 // switch with its shader and, editable while it is on, its contrast.
