@@ -831,6 +831,25 @@ struct BlockBuffer {
   }
 };
 
+// Reads band's blocks in order into buffer and calls row(src, y, x0, width) for each of their
+// rows that lies within the width x height raster; false when a block cannot be read.
+template <class Row>
+bool ForEachBlockRow(const apGdalRaster& dataset, int band, int width, int height,
+                     BlockBuffer& buffer, Row row) {
+  const size_t rowBytes = static_cast<size_t>(buffer.bx) * static_cast<size_t>(buffer.bytes);
+  for (int by = 0; by < buffer.ny; ++by) {
+    for (int bx = 0; bx < buffer.nx; ++bx) {
+      if (!dataset.ReadBlock(band, bx, by, buffer.data.get())) return false;
+      const int vw = std::min(buffer.bx, width - bx * buffer.bx);
+      const int vh = std::min(buffer.by, height - by * buffer.by);
+      for (int r = 0; r < vh; ++r)
+        row(buffer.data.get() + static_cast<size_t>(r) * rowBytes, by * buffer.by + r,
+            bx * buffer.bx, vw);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool GeogImageMapShader::LoadBlockForChannel(const apGdalRaster* dataset, int band, bool,
@@ -865,26 +884,15 @@ bool GeogImageMapShader::LoadBlockForChannel(const apGdalRaster* dataset, int ba
   const bool collect = replaceNODATAValues && info.hasNoData && noDataIsInteger;
   std::vector<unsigned char> row(static_cast<size_t>(buffer.bx));
   unsigned char* pixels = image_->Pixels();
-  for (int by = 0; by < buffer.ny; ++by) {
-    for (int bx = 0; bx < buffer.nx; ++bx) {
-      if (!dataset->ReadBlock(band, bx, by, buffer.data.get())) {
-        ReportProgress(progress, text, 0.99f);
-        return false;
-      }
-      const int vw = std::min(buffer.bx, XS - bx * buffer.bx);
-      const int vh = std::min(buffer.by, YS - by * buffer.by);
-      for (int r = 0; r < vh; ++r) {
-        const unsigned char* src = buffer.data.get() + static_cast<size_t>(r) *
-                                                           static_cast<size_t>(buffer.bx) *
-                                                           static_cast<size_t>(buffer.bytes);
+  const bool read = ForEachBlockRow(
+      *dataset, band, XS, YS, buffer, [&](const unsigned char* src, int y, int x0, int vw) {
         const unsigned char* bytes = src;
         if (!byteData) {
           apGdalCopyToBytes(src, info.dataType, static_cast<size_t>(vw), row.data());
           bytes = row.data();
         }
-        const int y = by * buffer.by + r;
         for (int c = 0; c < vw; ++c) {
-          const int x = bx * buffer.bx + c;
+          const int x = x0 + c;
           const uint64_t index =
               static_cast<uint64_t>(y) * static_cast<uint64_t>(XS) + static_cast<uint64_t>(x);
           if (collect && noDataByte == bytes[c]) set.AddPixelIndex(index);
@@ -892,8 +900,10 @@ bool GeogImageMapShader::LoadBlockForChannel(const apGdalRaster* dataset, int ba
               bytes[c];
         }
         AdvanceProgress(progress, text, done, reported, step);
-      }
-    }
+      });
+  if (!read) {
+    ReportProgress(progress, text, 0.99f);
+    return false;
   }
   ReportProgress(progress, text, 0.99f);
   return true;
@@ -939,26 +949,15 @@ bool GeogImageMapShader::LoadBlockForChannelIndexed(const apGdalRaster* dataset,
   const int32_t noData = noDataInRange ? static_cast<int32_t>(info.noData) : 0;
   std::vector<int32_t> row(static_cast<size_t>(buffer.bx));
   unsigned char* pixels = image_->Pixels();
-  for (int by = 0; by < buffer.ny; ++by) {
-    for (int bx = 0; bx < buffer.nx; ++bx) {
-      if (!dataset->ReadBlock(band, bx, by, buffer.data.get())) {
-        ReportProgress(progress, text, 1.0f);
-        return false;
-      }
-      const int vw = std::min(buffer.bx, XS - bx * buffer.bx);
-      const int vh = std::min(buffer.by, YS - by * buffer.by);
-      for (int r = 0; r < vh; ++r) {
-        const unsigned char* src = buffer.data.get() + static_cast<size_t>(r) *
-                                                           static_cast<size_t>(buffer.bx) *
-                                                           static_cast<size_t>(buffer.bytes);
+  const bool read = ForEachBlockRow(
+      *dataset, band, XS, YS, buffer, [&](const unsigned char* src, int y, int x0, int vw) {
         if (byteData) {
           for (int c = 0; c < vw; ++c) row[static_cast<size_t>(c)] = src[c];
         } else {
           apGdalCopyToInt32(src, info.dataType, static_cast<size_t>(vw), row.data());
         }
-        const int y = by * buffer.by + r;
         for (int c = 0; c < vw; ++c) {
-          const int x = bx * buffer.bx + c;
+          const int x = x0 + c;
           const uint64_t index =
               static_cast<uint64_t>(y) * static_cast<uint64_t>(XS) + static_cast<uint64_t>(x);
           unsigned char* px = pixels + index * static_cast<uint64_t>(channels);
@@ -991,8 +990,10 @@ bool GeogImageMapShader::LoadBlockForChannelIndexed(const apGdalRaster* dataset,
           }
         }
         AdvanceProgress(progress, text, done, reported, step);
-      }
-    }
+      });
+  if (!read) {
+    ReportProgress(progress, text, 1.0f);
+    return false;
   }
   ReportProgress(progress, text, 0.99f);
   return true;

@@ -42,6 +42,24 @@ nxFCol Power(const nxFCol& c, double gamma) {
 
 bool ByUser(nxBase* changer) { return changer == nxWhoUser || changer == nxWhoUserIndirect; }
 
+// Two switches side by side on one row; oneOf groups them as a choice of one.
+struct SwitchDecl {
+  unsigned char& value;
+  const char* name;
+  unsigned char defaultValue;
+};
+void DeclareSwitchRow(nxBase* node, const SwitchDecl& left, const SwitchDecl& right,
+                      bool oneOf = false) {
+  if (oneOf) node->Gui(G(23));
+  node->Param(left.value, left.name, left.defaultValue);
+  node->Gui(G(2));
+  node->Gui(G(0), 4);
+  node->Gui(G(4));
+  node->Param(right.value, right.name, right.defaultValue);
+  if (oneOf) node->Gui(G(24));
+  node->Gui(G(3));
+}
+
 }  // namespace
 
 ImageMapShader::ImageMapShader() : ImageMapShader(1) {}
@@ -98,12 +116,7 @@ void ImageMapShader::SetupUI() {
   GuiTab("Flip, Repeat", "tiling_tab");
   DeclareFlipParams();
   Gui(G(6));
-  Param(repeatX, "repeat_x", 0);
-  Gui(G(2));
-  Gui(G(0), 4);
-  Gui(G(4));
-  Param(repeatY, "repeat_y", 0);
-  Gui(G(3));
+  DeclareSwitchRow(this, {repeatX, "repeat_x", 0}, {repeatY, "repeat_y", 0});
   Gui(G(16));
 
   GuiTab("Colour", "colour_tab");
@@ -125,14 +138,8 @@ void ImageMapShader::SetupUI() {
 }
 
 void ImageMapShader::DeclarePlacementParams() {
-  Gui(G(23));
-  Param(positionCenter, "position_center", 0);
-  Gui(G(2));
-  Gui(G(0), 4);
-  Gui(G(4));
-  Param(positionLowerLeft, "position_lower_left", 1);
-  Gui(G(24));
-  Gui(G(3));
+  DeclareSwitchRow(this, {positionCenter, "position_center", 0},
+                   {positionLowerLeft, "position_lower_left", 1}, true);
   Gui(G(27));
   Param(position, "position", nxVector(0, 0, 0));
   Param(size, "size", nx2Vector(1, 1));
@@ -140,12 +147,7 @@ void ImageMapShader::DeclarePlacementParams() {
 }
 
 void ImageMapShader::DeclareFlipParams() {
-  Param(flipX, "flip_x", 0);
-  Gui(G(2));
-  Gui(G(0), 4);
-  Gui(G(4));
-  Param(flipY, "flip_y", 0);
-  Gui(G(3));
+  DeclareSwitchRow(this, {flipX, "flip_x", 0}, {flipY, "flip_y", 0});
 }
 
 void ImageMapShader::DeclareColourParams() {
@@ -153,14 +155,8 @@ void ImageMapShader::DeclareColourParams() {
   Gui(G(0));
   Param(smoothInterpolation, "smooth_interpolation", 1);
   Param(unpremultiply, "unpremultiply", 0);
-  Gui(G(23));
-  Param(convertToLinear, "convert_to_linear", 1);
-  Gui(G(2));
-  Gui(G(0), 4);
-  Gui(G(4));
-  Param(dataIsLinear, "data_is_linear", 0);
-  Gui(G(24));
-  Gui(G(3));
+  DeclareSwitchRow(this, {convertToLinear, "convert_to_linear", 1},
+                   {dataIsLinear, "data_is_linear", 0}, true);
   Gui(G(27));
   Param(conversionGamma, "conversion_gamma", 2.2, &gammaHint_);
   EnableConversionGamma();
@@ -212,12 +208,8 @@ void ImageMapShader::DeclareDisplacementGroup(bool withCompatibilitySwitch) {
 }
 
 void ImageMapShader::DeclareEffectsParams() {
-  Param(alphaAsOpacity, "alpha_as_opacity", 0);
-  Gui(G(2));
-  Gui(G(0), 4);
-  Gui(G(4));
-  Param(alphaAsColour, "alpha_as_colour", 0);
-  Gui(G(3));
+  DeclareSwitchRow(this, {alphaAsOpacity, "alpha_as_opacity", 0},
+                   {alphaAsColour, "alpha_as_colour", 0});
   Gui(G(6));
   Param(createTransparency, "create_transparency", 0);
   Param(transparencyKey, "transparency_key", nxManRgb(0.0f, 0.0f, 0.0f, 100));
