@@ -488,7 +488,9 @@ void nxRender::StartPass() {
           state->InitLightsForPass();
         }
         int depth = 6;
-        if (pathTracer_) {
+        // Only a pass that path traces takes the engine's depth; an engine made for the
+        // developer controls alone leaves the limit at 6.
+        if (pathTracer_ && (setup_.pathTracing || setup_.enablePathTracing)) {
           depth = pathTracer_->GetSettings().maxRayDepth + 2;
           if (depth > kMaxSupportedRayDepth) {
             nxWarning(kNxRenderPathTracerDepth);

@@ -200,12 +200,14 @@ class RenderFixture : public testing::Test {
     const nxRenderSubdivSettings* subdiv = nullptr;
     const nxRenderPixelSampler* sampler = nullptr;
     int antiAliasing = 1;
+    bool pathTracing = false;
   };
   void Init(const Options& o) {
     nxRender::ThreadingParams threads;
     threads.minThreads = threads.maxThreads = o.threads;
     nxRender::InitParams params;
     params.antiAliasing = o.antiAliasing;
+    params.pathTracingOnSurfaces = o.pathTracing;
     nxRenderPixelSampler sampler;
     sampler.antiAliasing = o.antiAliasing;
     render_.Init(o.context, nullptr, scene_, &target_, 1, nullptr, &callback_, nullptr,
@@ -606,6 +608,7 @@ TEST_F(RenderFixture, RayDetailRegionPadsTheMainView) {
 
 TEST_F(RenderFixture, PathTracerIsMadeOnceAndCapsTheRayDepth) {
   Options o;
+  o.pathTracing = true;
   Capture([&] { Init(o); });
   nxPathTrace::Settings deep;
   deep.maxRayDepth = 20;
@@ -1367,7 +1370,7 @@ TEST_F(RenderFixture, WorkersFindThePathTracerMadeBeforeTheyStarted) {
   for (const Case& c : {Case{"path traced", true, false, true, 7},
                         Case{"path traced, the caller's engine", true, true, true, 5},
                         Case{"not path traced", false, false, false, 6},
-                        Case{"not path traced, the caller's engine", false, true, true, 5}}) {
+                        Case{"not path traced, the caller's engine", false, true, true, 6}}) {
     SCOPED_TRACE(c.name);
     nxRender render;
     render.SetBucketRenderFactory(
@@ -1416,24 +1419,34 @@ TEST_F(RenderFixture, WorkersFindThePathTracerMadeBeforeTheyStarted) {
   EXPECT_EQ(alone.PathTracer(), nullptr);
 }
 
-// The path tracer's depth and two more, as far as the renderer supports.
+// A pass that path traces goes to the path tracer's depth and two more, as far as the renderer
+// supports; one that does not stays at 6 though an engine exists.
 TEST_F(RenderFixture, PathTracerDepthPlusTwoUpToTheCap) {
   struct Case {
-    int depth, stateDepth;
+    int depth;
+    bool pathTraces, developersSwitch;
+    int stateDepth;
     bool warns;
   };
-  for (const Case& c : {Case{5, 7, false}, Case{13, 15, false}, Case{14, 15, true}}) {
-    SCOPED_TRACE(c.depth);
+  for (const Case& c : {Case{5, true, false, 7, false}, Case{13, true, false, 15, false},
+                        Case{14, true, false, 15, true}, Case{5, false, true, 7, false},
+                        Case{5, false, false, 6, false}, Case{14, false, false, 6, false}}) {
+    SCOPED_TRACE(std::to_string(c.depth) + " " + std::to_string(c.pathTraces) +
+                 std::to_string(c.developersSwitch));
     // The path tracer lives as long as its render.
     nxRender render;
     render.SetBucketRenderFactory(
         [this](nxRender&, int) { return std::make_unique<FakeBucket>(record_); });
     nxRender::ThreadingParams threads;
     threads.minThreads = threads.maxThreads = 0;
+    nxRender::InitParams params;
+    params.pathTracingOnSurfaces = c.pathTraces;
+    nxRenderDeveloperControls developer;
+    developer.enable_path_tracing = c.developersSwitch;
     Capture([&] {
       render.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
-                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {}, {},
-                  threads, {});
+                  nullptr, nullptr, &developer, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {},
+                  {}, threads, params);
     });
     nxPathTrace::Settings settings;
     settings.maxRayDepth = c.depth;
