@@ -14,6 +14,7 @@
 #include "nxlib/image/image_list.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/gui_action.h"
+#include "nxlib/nodes/same_param_value.h"
 #include "nxlib/render/render.h"
 #include "nxlib/render/render_gi_settings.h"
 #include "nxlib/render/view.h"
@@ -406,8 +407,6 @@ constexpr const char* kGiCopies[] = {"GI_relative_detail",  "GI_sample_quality",
                                      "GI_blur_radius",      "GI_surface_details",
                                      "supersample_prepass", "GI_prepass_padding"};
 
-bool Differ(double a, double b) { return !(a == b); }  // NaN differs from everything
-
 // The tone-map and display parameters: a change rebuilds the display filters of the shown image.
 constexpr const char* kToneMapParams[] = {"use_ocio_tonemap_and_display",
                                           "soft_clip_effect",
@@ -512,7 +511,7 @@ void apRenderNode::OnParamChanged(int index, nxBase* changer) {
         case kNxParamDouble: {
           double mine = 0, theirs = 0;
           GetParam(index, mine, this);
-          if (gi->GetParam(childIndex, theirs, this) && Differ(mine, theirs))
+          if (gi->GetParam(childIndex, theirs, this) && !nxSameParamValue(mine, theirs))
             gi->SetParam(childIndex, mine, this, false);
           break;
         }

@@ -2,6 +2,8 @@
 // of settings for animation.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -585,6 +587,27 @@ TEST_F(RenderNodeFixture, TheConvertedLayerTakesEveryOldSetting) {
 }
 
 // Locked, a new width gives the nearest whole height: 1000 / (16 / 9) = 562.5 rounds to 563.
+// The GI values the render node and its GI settings child mirror: a NaN read from a project, on
+// either side, is copied once and settles instead of echoing until the stack runs out.
+TEST_F(RenderNodeFixture, ANotANumberMirroredWithTheGISettingsSettles) {
+  testing::internal::CaptureStdout();
+  nxBase* gi = node_->GetGISettingsWithoutLayer();
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(gi, nullptr);
+  for (const char* name : {"GI_sample_quality", "GI_blur_radius", "GI_prepass_padding"}) {
+    for (nxBase* side : {static_cast<nxBase*>(node_), gi}) {
+      SCOPED_TRACE(std::string(name) + (side == gi ? " in the GI settings" : " in the node"));
+      node_->SetParam(name, 1.0, nxWhoSystem, false);
+      ASSERT_TRUE(side->SetParamFromString(name, nxString("nan"), nxWhoSystem));
+      double mine = 0.0, theirs = 0.0;
+      ASSERT_TRUE(node_->GetParam(name, mine, nxWhoSystem));
+      ASSERT_TRUE(gi->GetParam(name, theirs, nxWhoSystem));
+      EXPECT_TRUE(std::isnan(mine));
+      EXPECT_TRUE(std::isnan(theirs));
+    }
+  }
+}
+
 TEST_F(RenderNodeFixture, ALockedWidthGivesTheNearestWholeHeight) {
   node_->SetParam("lock_aspect_ratio", static_cast<unsigned char>(1), nxWhoUser, false);
   node_->SetParam("image_aspect_ratio", 16.0 / 9.0, nxWhoUser, false);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -963,8 +964,11 @@ TEST_F(RenderFixture, InitTakesItsRecordsAsTheirFlags) {
     float qualityOut;
     int blurRadiusOut;
   };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // A NaN quality or radius (a project's text) gives the least; a radius past an int the largest.
   for (const Gi& c :
-       {Gi{true, -2.0, 0.5, 0.3, 9, 0.0f, 1}, Gi{false, 0.7, 3.7, -0.2, 1, 0.7f, 3}}) {
+       {Gi{true, -2.0, 0.5, 0.3, 9, 0.0f, 1}, Gi{false, 0.7, 3.7, -0.2, 1, 0.7f, 3},
+        Gi{false, nan, nan, 0.0, 1, 0.0f, 1}, Gi{false, 1.0, 1e300, 0.0, 1, 1.0f, 2147483647}}) {
     SCOPED_TRACE(c.blurRadius);
     nxRenderGISettings gi;
     gi.supersample_prepass = c.supersample;
