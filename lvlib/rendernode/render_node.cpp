@@ -2,8 +2,10 @@
 // construction and destruction.
 #include "lvlib/rendernode/render_node.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "lvlib/app/core.h"
@@ -389,6 +391,15 @@ namespace {
 bool ByUser(const nxBase* changer) { return changer == nxWhoUser || changer == nxWhoUserIndirect; }
 
 // A divisor of magnitude at most 1e-12 becomes 1e-12 with its sign (+ for 0).
+// A size the aspect rules compute, rounded; none when it does not fit an int, and the size then
+// stays as it was.
+std::optional<int> RoundedSize(double size) {
+  const double rounded = std::floor(size + 0.5);
+  if (!(rounded >= static_cast<double>(INT_MIN) && rounded <= static_cast<double>(INT_MAX)))
+    return std::nullopt;
+  return static_cast<int>(rounded);
+}
+
 double GuardedDivisor(double d) {
   if (d > 1e-12 || d < -1e-12) return d;
   return d < 0.0 ? -1e-12 : 1e-12;
@@ -471,16 +482,16 @@ void apRenderNode::OnParamChanged(int index, nxBase* changer) {
   if (byUser) {
     if (m == &image_aspect_ratio) {
       if (image_aspect_ratio > 0) {
-        const int h = static_cast<int>(std::floor(pa * image_width / image_aspect_ratio + 0.5));
-        if (h != image_height) {
-          setGuarded("image_height", h);
+        const std::optional<int> h = RoundedSize(pa * image_width / image_aspect_ratio);
+        if (h && *h != image_height) {
+          setGuarded("image_height", *h);
           UpdateSeeViewAspectRatios();
         }
       }
     } else if ((m == &image_height || m == &pixel_aspect_ratio) && !aspectGuard_) {
       if (lock_aspect_ratio && image_aspect_ratio > 0) {
-        const int w = static_cast<int>(std::floor(g() * image_aspect_ratio + 0.5));
-        if (w != image_width) setGuarded("image_width", w);
+        const std::optional<int> w = RoundedSize(g() * image_aspect_ratio);
+        if (w && *w != image_width) setGuarded("image_width", *w);
       } else {
         SetParam("image_aspect_ratio", image_width / g(), this, false);
       }
@@ -533,8 +544,8 @@ void apRenderNode::OnParamChanged(int index, nxBase* changer) {
 
   if (m == &image_width && !aspectGuard_) {
     if (lock_aspect_ratio && image_aspect_ratio > 0) {
-      const int h = static_cast<int>(std::floor(image_width * pa / image_aspect_ratio + 0.5));
-      if (h != image_height) setGuarded("image_height", h);
+      const std::optional<int> h = RoundedSize(image_width * pa / image_aspect_ratio);
+      if (h && *h != image_height) setGuarded("image_height", *h);
     } else {
       SetParam("image_aspect_ratio", image_width / g(), this, false);
     }

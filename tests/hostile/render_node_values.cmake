@@ -24,3 +24,33 @@ foreach(pair "black_point;nan 0 0" "white_point;nan 1 1" "gamma;nan 1 1" "black_
     "" "true")
 endforeach()
 set(LV_HOSTILE_STATUS 1)
+
+# With the aspect locked, a pixel aspect of 0 (divided as 1e-12) or an image aspect of 1e-300
+# asks for a size past an int: the saved project keeps its 16 x 16, which then renders.
+foreach(edit "pixel_aspect_ratio;0" "image_aspect_ratio;1e-300")
+  list(GET edit 0 name)
+  list(GET edit 1 value)
+  set(out ${LV_RENDER_OUT}/locked_${name})
+  add_test(NAME Lvrender.HostileInput.LockedAspect.${name}.${value}.KeepsTheImageSize
+    COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" && \"$1\" \"$2\" \"$0/p.lvd\" \"$3\" --set 'Render 1' lock_aspect_ratio 1 --set 'Render 1' \"$4\" \"$5\" &&
+        grep -q '^\t\timage_width = \"16\"$' \"$0/p.lvd\" && grep -q '^\t\timage_height = \"16\"$' \"$0/p.lvd\" &&
+        shift 5 && \"$@\" && test -s \"$0/img.0001.bmp\""
+      ${out} $<TARGET_FILE:lv_project_resave> ${LV_RENDER_PROJECT} $<TARGET_FILE_DIR:corenodes>
+      ${name} ${value}
+      ${LV_RUN_LVRENDER} --status 0 ${LV_RENDER_RUN}
+      -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 1 -o ${out}/img.%04d.bmp)
+  set_tests_properties(Lvrender.HostileInput.LockedAspect.${name}.${value}.KeepsTheImageSize
+    PROPERTIES FIXTURES_REQUIRED LvProjectResave TIMEOUT 60)
+endforeach()
+
+# The small example at a pixel aspect of 0: its final pass diced without end; the frame renders
+# with the pixel aspect its image holds, 0.01.
+set(out ${LV_RENDER_OUT}/pixel_aspect_0)
+add_test(NAME Lvrender.HostileInput.PixelAspect0OfTheSmallExampleRendersItsFrame
+  COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" && \"$1\" \"$2\" \"$0/p.lvd\" \"$3\" --set 'Render 1' pixel_aspect_ratio 0 &&
+      shift 3 && \"$@\" && test -s \"$0/img.0001.bmp\""
+    ${out} $<TARGET_FILE:lv_project_resave> ${LV_SMALL_EXAMPLE} $<TARGET_FILE_DIR:corenodes>
+    ${LV_RUN_LVRENDER} --status 0 ${LV_HEIGHTFIELD_RUN} --any-err
+    -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 2 -o ${out}/img.%04d.bmp)
+set_tests_properties(Lvrender.HostileInput.PixelAspect0OfTheSmallExampleRendersItsFrame
+  PROPERTIES FIXTURES_REQUIRED LvProjectResave TIMEOUT 120)
