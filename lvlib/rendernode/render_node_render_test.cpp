@@ -405,6 +405,31 @@ TEST_F(RenderNodeRender, AnIncompleteSceneFailsItsFrameWithoutAnImage) {
   EXPECT_TRUE(node->RunFailed());
 }
 
+// A file asked for by -o while the node's image output is off would not be written: the render
+// does not start, and says why; with the output on the same run writes it.
+TEST_F(RenderNodeRender, OutputAskedForByTheCommandLineWithTheImageOutputOffIsAnError) {
+  const std::string name = (folder_ / "img.%04d.bmp").string();
+  apCommandLine.outputGiven = 1;
+  apCommandLine.exitWhenDone = 1;
+  node->SetParam("output_image_file", static_cast<unsigned char>(0), nxWhoSystem, true);
+  testing::internal::CaptureStderr();
+  const std::string out = RenderAll(nullptr);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("ERROR: " + name +
+                     " is asked for by -o, but the render node's image output (output_image_file)"
+                     " is off, so no image would be written."),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(node->IsRendering());
+  EXPECT_EQ(out.find("Preparing to render frame"), std::string::npos) << out;
+  EXPECT_TRUE(fs::is_empty(folder_));
+
+  node->SetParam("output_image_file", static_cast<unsigned char>(1), nxWhoSystem, true);
+  RenderAll(nullptr);
+  EXPECT_TRUE(fs::exists(folder_ / "img.0001.bmp"));
+  EXPECT_EQ(gExitStatus, 0);
+}
+
 // Every frame of a long list failing to start: each is tried and the run ends failed, with the
 // calls of one frame's failure over before the next frame starts.
 TEST_F(RenderNodeRender, ALongListOfFramesThatFailToStartEndsFailed) {

@@ -54,3 +54,15 @@ add_test(NAME Lvrender.HostileInput.PixelAspect0OfTheSmallExampleRendersItsFrame
     -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 2 -o ${out}/img.%04d.bmp)
 set_tests_properties(Lvrender.HostileInput.PixelAspect0OfTheSmallExampleRendersItsFrame
   PROPERTIES FIXTURES_REQUIRED LvProjectResave TIMEOUT 120)
+
+# -o names a file the node would not write (its image output is off): the run says so and ends
+# with 1 before rendering, where it ended with 0 and no file.
+set(out ${LV_RENDER_OUT}/output_off)
+add_test(NAME Lvrender.HostileInput.OutputAskedForWithTheImageOutputOffIsAnError
+  COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" && sed 's|^\t\timage_width = \"16\"$|&\\n\t\toutput_image_file = \"0\"|' \"$1\" >\"$0/p.lvd\" &&
+      shift && \"$@\" && test $(ls \"$0\") = p.lvd"
+    ${out} ${LV_RENDER_PROJECT}
+    ${LV_RUN_LVRENDER} --status 1 ${LV_RENDER_RUN}
+    --err-has "ERROR: ${out}/img.%04d.bmp is asked for by -o, but the render node's image output (output_image_file) is off, so no image would be written."
+    --absent "Preparing to render frame" --absent "Finished rendering"
+    -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 1 -o ${out}/img.%04d.bmp)
