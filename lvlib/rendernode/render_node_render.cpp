@@ -758,7 +758,8 @@ bool apRenderNode::FinishFrame(int completed) {
     }
     return false;
   }
-  EndRun(true, microTris);
+  // A frame that never started is not a finished render.
+  EndRun(!startFailed, microTris);
   return false;
 }
 
