@@ -44,6 +44,9 @@ constexpr char kCannotCreateExtraPath[] =
 constexpr char kCannotCreateGIPath[] = "Cannot create the output file path for GI cache file.";
 constexpr char kThePathIs[] = "\n\nThe path is: ";
 constexpr char kNameTooLong[] = "Output file name is too long: ";
+constexpr char kOutputIsOff[] =
+    " is asked for by -o, but the render node's image output "
+    "(output_image_file) is off, so no image would be written.";
 
 // Recognised endings, tested in this order.
 constexpr const char* kMainExtensions[] = {".bmp", ".tif", ".tiff", ".rgb", ".sgi", ".exr", ".hdr"};
@@ -254,6 +257,11 @@ bool apRenderNode::VerifyImageFilename(bool writeFiles, const apFilenameVariable
   if (!apCommandLine.outputGiven) name = apInsertFramePattern(name, extension);
   SetParam("output_image_filename", name, nxWhoSystem);
   if (!writeFiles) return true;
+  // A run that names its file must write it, or it would end as if every frame had been.
+  if (apCommandLine.outputGiven && !output_image_file) {
+    nxError(name + kOutputIsOff);
+    return false;
+  }
   const nxString path = apFilenameWithVariables(name, variables);
   return EnsureOutputFolder(kCannotCreatePath, path);
 }

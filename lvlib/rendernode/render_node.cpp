@@ -2,8 +2,10 @@
 // construction and destruction.
 #include "lvlib/rendernode/render_node.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "lvlib/app/core.h"
@@ -14,6 +16,7 @@
 #include "nxlib/image/image_list.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/gui_action.h"
+#include "nxlib/nodes/same_param_value.h"
 #include "nxlib/render/render.h"
 #include "nxlib/render/render_gi_settings.h"
 #include "nxlib/render/view.h"
@@ -388,6 +391,15 @@ namespace {
 bool ByUser(const nxBase* changer) { return changer == nxWhoUser || changer == nxWhoUserIndirect; }
 
 // A divisor of magnitude at most 1e-12 becomes 1e-12 with its sign (+ for 0).
+// A size the aspect rules compute, rounded; none when it does not fit an int, and the size then
+// stays as it was.
+std::optional<int> RoundedSize(double size) {
+  const double rounded = std::floor(size + 0.5);
+  if (!(rounded >= static_cast<double>(INT_MIN) && rounded <= static_cast<double>(INT_MAX)))
+    return std::nullopt;
+  return static_cast<int>(rounded);
+}
+
 double GuardedDivisor(double d) {
   if (d > 1e-12 || d < -1e-12) return d;
   return d < 0.0 ? -1e-12 : 1e-12;
@@ -405,8 +417,6 @@ constexpr char kNoOutputs[] = ">  NO OUTPUTS";
 constexpr const char* kGiCopies[] = {"GI_relative_detail",  "GI_sample_quality",
                                      "GI_blur_radius",      "GI_surface_details",
                                      "supersample_prepass", "GI_prepass_padding"};
-
-bool Differ(double a, double b) { return !(a == b); }  // NaN differs from everything
 
 // The tone-map and display parameters: a change rebuilds the display filters of the shown image.
 constexpr const char* kToneMapParams[] = {"use_ocio_tonemap_and_display",
@@ -472,16 +482,16 @@ void apRenderNode::OnParamChanged(int index, nxBase* changer) {
   if (byUser) {
     if (m == &image_aspect_ratio) {
       if (image_aspect_ratio > 0) {
-        const int h = static_cast<int>(std::floor(pa * image_width / image_aspect_ratio + 0.5));
-        if (h != image_height) {
-          setGuarded("image_height", h);
+        const std::optional<int> h = RoundedSize(pa * image_width / image_aspect_ratio);
+        if (h && *h != image_height) {
+          setGuarded("image_height", *h);
           UpdateSeeViewAspectRatios();
         }
       }
     } else if ((m == &image_height || m == &pixel_aspect_ratio) && !aspectGuard_) {
       if (lock_aspect_ratio && image_aspect_ratio > 0) {
-        const int w = static_cast<int>(std::floor(g() * image_aspect_ratio + 0.5));
-        if (w != image_width) setGuarded("image_width", w);
+        const std::optional<int> w = RoundedSize(g() * image_aspect_ratio);
+        if (w && *w != image_width) setGuarded("image_width", *w);
       } else {
         SetParam("image_aspect_ratio", image_width / g(), this, false);
       }
@@ -512,7 +522,7 @@ void apRenderNode::OnParamChanged(int index, nxBase* changer) {
         case kNxParamDouble: {
           double mine = 0, theirs = 0;
           GetParam(index, mine, this);
-          if (gi->GetParam(childIndex, theirs, this) && Differ(mine, theirs))
+          if (gi->GetParam(childIndex, theirs, this) && !nxSameParamValue(mine, theirs))
             gi->SetParam(childIndex, mine, this, false);
           break;
         }
@@ -534,8 +544,8 @@ void apRenderNode::OnParamChanged(int index, nxBase* changer) {
 
   if (m == &image_width && !aspectGuard_) {
     if (lock_aspect_ratio && image_aspect_ratio > 0) {
-      const int h = static_cast<int>(std::floor(image_width * pa / image_aspect_ratio + 0.5));
-      if (h != image_height) setGuarded("image_height", h);
+      const std::optional<int> h = RoundedSize(image_width * pa / image_aspect_ratio);
+      if (h && *h != image_height) setGuarded("image_height", *h);
     } else {
       SetParam("image_aspect_ratio", image_width / g(), this, false);
     }

@@ -195,6 +195,12 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
 
   bool IsRendering() const override { return rendering_ != 0; }
   bool IsPaused() const { return paused_ != 0; }
+  // The pixel aspect a frame renders with: at least 0.01, as its image bundle holds it, so that
+  // 0, a negative value or NaN (from a file or a client between frames) cannot stretch the view
+  // without end.
+  double RenderPixelAspect() const {
+    return pixel_aspect_ratio >= 0.01 ? pixel_aspect_ratio : 0.01;
+  }
   bool WasAborted() const { return aborted_ != 0; }
 
   // The counter of automatic render saves; starts at 1.

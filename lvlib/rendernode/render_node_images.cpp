@@ -126,7 +126,7 @@ void apRenderNode::SetupImages(nxBase* camera, nxRenderLayer* layer, bool ssao, 
   if (set.bundles.empty()) set.bundles.emplace_back();
   nxRenderedImageBundle& bundle = set.bundles.back();
   apRenderedImageSet::ClearBundle(bundle);
-  bundle.pixelAspect = std::max(0.01f, static_cast<float>(pixel_aspect_ratio));
+  bundle.pixelAspect = static_cast<float>(RenderPixelAspect());
 
   DestroyFilter(bundle.colourFilter);
   DestroyFilter(bundle.alphaFilter);

@@ -251,8 +251,8 @@ void apRenderNode::StartRenderSteps(const std::list<int>* frames, unsigned char 
 
   const int W = std::max(kMinImageSize, image_width);
   const int H = std::max(kMinImageSize, image_height);
-  const double pa = pixel_aspect_ratio;
-  if (view) view->SetImageSize(W, H, std::max(0.01, pa));
+  const double pa = RenderPixelAspect();
+  if (view) view->SetImageSize(W, H, pa);
   lastViewUpdateTime_ = lastStatusTime_ = lastLogTime_ = 0;
 
   nxBase* parent = Parent();
@@ -758,7 +758,8 @@ bool apRenderNode::FinishFrame(int completed) {
     }
     return false;
   }
-  EndRun(true, microTris);
+  // A frame that never started is not a finished render.
+  EndRun(!startFailed, microTris);
   return false;
 }
 

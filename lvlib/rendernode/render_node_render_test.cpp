@@ -405,6 +405,59 @@ TEST_F(RenderNodeRender, AnIncompleteSceneFailsItsFrameWithoutAnImage) {
   EXPECT_TRUE(node->RunFailed());
 }
 
+// A file asked for by -o while the node's image output is off would not be written: the render
+// does not start, and says why; with the output on the same run writes it.
+TEST_F(RenderNodeRender, OutputAskedForByTheCommandLineWithTheImageOutputOffIsAnError) {
+  const std::string name = (folder_ / "img.%04d.bmp").string();
+  apCommandLine.outputGiven = 1;
+  apCommandLine.exitWhenDone = 1;
+  node->SetParam("output_image_file", static_cast<unsigned char>(0), nxWhoSystem, true);
+  testing::internal::CaptureStderr();
+  const std::string out = RenderAll(nullptr);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("ERROR: " + name +
+                     " is asked for by -o, but the render node's image output (output_image_file)"
+                     " is off, so no image would be written."),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(node->IsRendering());
+  EXPECT_EQ(out.find("Preparing to render frame"), std::string::npos) << out;
+  EXPECT_TRUE(fs::is_empty(folder_));
+
+  node->SetParam("output_image_file", static_cast<unsigned char>(1), nxWhoSystem, true);
+  RenderAll(nullptr);
+  EXPECT_TRUE(fs::exists(folder_ / "img.0001.bmp"));
+  EXPECT_EQ(gExitStatus, 0);
+}
+
+// A frame that fails to start, alone or last of its list, is no finished render: the run ends
+// failed without the "Finished rendering" line (a list's earlier frames still say theirs).
+TEST_F(RenderNodeRender, ALastFrameThatFailsToStartPrintsNoFinishedRendering) {
+  struct Case {
+    std::list<int> frames;
+    int refusals;
+    int finishedFrames;
+  };
+  for (const Case& c : {Case{{1}, 1, 0}, Case{{1, 2}, 2, 1}, Case{{1, 2, 3}, 5, 2}}) {
+    SCOPED_TRACE(c.frames.size());
+    gExits = 0;
+    apCommandLine.exitWhenDone = 1;
+    testing::internal::CaptureStdout();
+    auto* maker = dynamic_cast<RefusedMaker*>(project.CreateChild(kRefusedClass));
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(maker, nullptr);
+    maker->refusals = c.refusals;
+    testing::internal::CaptureStderr();
+    const std::string out = RenderAll(&c.frames);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out.find("Finished rendering"), std::string::npos) << out;
+    EXPECT_EQ(Count(out, "Finished frame "), c.finishedFrames) << out;
+    EXPECT_EQ(gExits, 1);
+    EXPECT_EQ(gExitStatus, 1);
+    nxDestroyObject(maker);
+  }
+}
+
 // Every frame of a long list failing to start: each is tried and the run ends failed, with the
 // calls of one frame's failure over before the next frame starts.
 TEST_F(RenderNodeRender, ALongListOfFramesThatFailToStartEndsFailed) {

@@ -9,6 +9,7 @@
 #include "lvlib/rendernode/render_node.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/report.h"
+#include "nxlib/nodes/same_param_value.h"
 #include "nxlib/render/render_bucket_controls.h"
 #include "nxlib/render/render_developer_controls.h"
 #include "nxlib/render/render_gi_settings.h"
@@ -75,8 +76,6 @@ T* SettingsChild(nxBase& node, const char* className, bool create) {
   if (!child && create) child = node.CreateChild(className);
   return dynamic_cast<T*>(child);
 }
-
-bool Differ(double a, double b) { return !(a == b); }  // NaN differs from everything
 
 long SystemClock() { return static_cast<long>(std::time(nullptr)); }
 
@@ -285,14 +284,14 @@ void apRenderNode::SetParamIfDifferent(const nxString& name, nxBase* child, int 
     case kNxParamDouble: {
       double theirs = 0, mine = 0;
       if (child->GetParam(param, theirs, this) && exists && GetParam(own, mine, this) &&
-          Differ(mine, theirs))
+          !nxSameParamValue(mine, theirs))
         SetParam(own, theirs, this, true);
       return;
     }
     case kNxParamFloat: {
       float theirs = 0, mine = 0;
       if (child->GetParam(param, theirs, this) && exists && GetParam(own, mine, this) &&
-          Differ(mine, theirs))
+          !nxSameParamValue(mine, theirs))
         SetParam(own, theirs, this, true);
       return;
     }

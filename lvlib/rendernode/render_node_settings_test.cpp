@@ -2,6 +2,8 @@
 // of settings for animation.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -585,6 +587,58 @@ TEST_F(RenderNodeFixture, TheConvertedLayerTakesEveryOldSetting) {
 }
 
 // Locked, a new width gives the nearest whole height: 1000 / (16 / 9) = 562.5 rounds to 563.
+// A size the aspect rules compute past what an int holds (a pixel aspect of 0 or NaN divides as
+// 1e-12) leaves the size as it was, instead of storing the converted garbage.
+TEST_F(RenderNodeFixture, ASizeThatDoesNotFitAnIntLeavesTheOldOne) {
+  struct Case {
+    const char* what;
+    unsigned char locked;
+    const char* param;
+    double value;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case kCases[] = {{"locked pixel aspect 0", 1, "pixel_aspect_ratio", 0.0},
+                         {"locked pixel aspect NaN", 1, "pixel_aspect_ratio", nan},
+                         {"image aspect 1e-300", 0, "image_aspect_ratio", 1e-300},
+                         {"locked image aspect 1e-300", 1, "image_aspect_ratio", 1e-300}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    node_->SetParam("image_width", 800, nxWhoSystem, false);
+    node_->SetParam("image_height", 450, nxWhoSystem, false);
+    node_->SetParam("image_aspect_ratio", 16.0 / 9.0, nxWhoSystem, false);
+    node_->SetParam("pixel_aspect_ratio", 1.0, nxWhoSystem, false);
+    node_->SetParam("lock_aspect_ratio", c.locked, nxWhoSystem, false);
+    node_->SetParam(c.param, c.value, nxWhoUser, false);
+    EXPECT_EQ(node_->image_width, 800);
+    EXPECT_EQ(node_->image_height, 450);
+  }
+  // Locked at an aspect of 1e-300, the width's change asks for a height past an int too.
+  node_->SetParam("image_aspect_ratio", 1e-300, nxWhoSystem, false);
+  node_->SetParam("image_width", 900, nxWhoUser, false);
+  EXPECT_EQ(node_->image_height, 450);
+}
+
+// The GI values the render node and its GI settings child mirror: a NaN read from a project, on
+// either side, is copied once and settles instead of echoing until the stack runs out.
+TEST_F(RenderNodeFixture, ANotANumberMirroredWithTheGISettingsSettles) {
+  testing::internal::CaptureStdout();
+  nxBase* gi = node_->GetGISettingsWithoutLayer();
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(gi, nullptr);
+  for (const char* name : {"GI_sample_quality", "GI_blur_radius", "GI_prepass_padding"}) {
+    for (nxBase* side : {static_cast<nxBase*>(node_), gi}) {
+      SCOPED_TRACE(std::string(name) + (side == gi ? " in the GI settings" : " in the node"));
+      node_->SetParam(name, 1.0, nxWhoSystem, false);
+      ASSERT_TRUE(side->SetParamFromString(name, nxString("nan"), nxWhoSystem));
+      double mine = 0.0, theirs = 0.0;
+      ASSERT_TRUE(node_->GetParam(name, mine, nxWhoSystem));
+      ASSERT_TRUE(gi->GetParam(name, theirs, nxWhoSystem));
+      EXPECT_TRUE(std::isnan(mine));
+      EXPECT_TRUE(std::isnan(theirs));
+    }
+  }
+}
+
 TEST_F(RenderNodeFixture, ALockedWidthGivesTheNearestWholeHeight) {
   node_->SetParam("lock_aspect_ratio", static_cast<unsigned char>(1), nxWhoUser, false);
   node_->SetParam("image_aspect_ratio", 16.0 / 9.0, nxWhoUser, false);

@@ -207,7 +207,9 @@ bool nxRender::Init(nxRenderContext::Context context, nxRenderState* state, nxSc
   prePassSamples_ = gi.supersample_prepass ? 9 : 1;
   prePassPadding_ = static_cast<float>(gi.GI_prepass_padding);
   enviroLightSampleQuality_ = static_cast<float>(std::max(0.0, gi.GI_sample_quality));
-  giBlurRadius_ = gi.GI_blur_radius < 1.0 ? 1 : static_cast<int>(gi.GI_blur_radius);
+  // NaN counts as below 1, and a radius past what an int holds as the largest one.
+  const double blur = gi.GI_blur_radius;
+  giBlurRadius_ = !(blur >= 1.0) ? 1 : blur < 2147483647.0 ? static_cast<int>(blur) : 2147483647;
 
   rayTracing_ = params.rayTracing;
   rayTraceObjects_ = params.rayTracing && params.rayTraceObjects;
@@ -488,7 +490,9 @@ void nxRender::StartPass() {
           state->InitLightsForPass();
         }
         int depth = 6;
-        if (pathTracer_) {
+        // Only a pass that path traces takes the engine's depth; an engine made for the
+        // developer controls alone leaves the limit at 6.
+        if (pathTracer_ && (setup_.pathTracing || setup_.enablePathTracing)) {
           depth = pathTracer_->GetSettings().maxRayDepth + 2;
           if (depth > kMaxSupportedRayDepth) {
             nxWarning(kNxRenderPathTracerDepth);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -200,12 +201,14 @@ class RenderFixture : public testing::Test {
     const nxRenderSubdivSettings* subdiv = nullptr;
     const nxRenderPixelSampler* sampler = nullptr;
     int antiAliasing = 1;
+    bool pathTracing = false;
   };
   void Init(const Options& o) {
     nxRender::ThreadingParams threads;
     threads.minThreads = threads.maxThreads = o.threads;
     nxRender::InitParams params;
     params.antiAliasing = o.antiAliasing;
+    params.pathTracingOnSurfaces = o.pathTracing;
     nxRenderPixelSampler sampler;
     sampler.antiAliasing = o.antiAliasing;
     render_.Init(o.context, nullptr, scene_, &target_, 1, nullptr, &callback_, nullptr,
@@ -606,6 +609,7 @@ TEST_F(RenderFixture, RayDetailRegionPadsTheMainView) {
 
 TEST_F(RenderFixture, PathTracerIsMadeOnceAndCapsTheRayDepth) {
   Options o;
+  o.pathTracing = true;
   Capture([&] { Init(o); });
   nxPathTrace::Settings deep;
   deep.maxRayDepth = 20;
@@ -960,8 +964,11 @@ TEST_F(RenderFixture, InitTakesItsRecordsAsTheirFlags) {
     float qualityOut;
     int blurRadiusOut;
   };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // A NaN quality or radius (a project's text) gives the least; a radius past an int the largest.
   for (const Gi& c :
-       {Gi{true, -2.0, 0.5, 0.3, 9, 0.0f, 1}, Gi{false, 0.7, 3.7, -0.2, 1, 0.7f, 3}}) {
+       {Gi{true, -2.0, 0.5, 0.3, 9, 0.0f, 1}, Gi{false, 0.7, 3.7, -0.2, 1, 0.7f, 3},
+        Gi{false, nan, nan, 0.0, 1, 0.0f, 1}, Gi{false, 1.0, 1e300, 0.0, 1, 1.0f, 2147483647}}) {
     SCOPED_TRACE(c.blurRadius);
     nxRenderGISettings gi;
     gi.supersample_prepass = c.supersample;
@@ -1367,7 +1374,7 @@ TEST_F(RenderFixture, WorkersFindThePathTracerMadeBeforeTheyStarted) {
   for (const Case& c : {Case{"path traced", true, false, true, 7},
                         Case{"path traced, the caller's engine", true, true, true, 5},
                         Case{"not path traced", false, false, false, 6},
-                        Case{"not path traced, the caller's engine", false, true, true, 5}}) {
+                        Case{"not path traced, the caller's engine", false, true, true, 6}}) {
     SCOPED_TRACE(c.name);
     nxRender render;
     render.SetBucketRenderFactory(
@@ -1416,24 +1423,34 @@ TEST_F(RenderFixture, WorkersFindThePathTracerMadeBeforeTheyStarted) {
   EXPECT_EQ(alone.PathTracer(), nullptr);
 }
 
-// The path tracer's depth and two more, as far as the renderer supports.
+// A pass that path traces goes to the path tracer's depth and two more, as far as the renderer
+// supports; one that does not stays at 6 though an engine exists.
 TEST_F(RenderFixture, PathTracerDepthPlusTwoUpToTheCap) {
   struct Case {
-    int depth, stateDepth;
+    int depth;
+    bool pathTraces, developersSwitch;
+    int stateDepth;
     bool warns;
   };
-  for (const Case& c : {Case{5, 7, false}, Case{13, 15, false}, Case{14, 15, true}}) {
-    SCOPED_TRACE(c.depth);
+  for (const Case& c : {Case{5, true, false, 7, false}, Case{13, true, false, 15, false},
+                        Case{14, true, false, 15, true}, Case{5, false, true, 7, false},
+                        Case{5, false, false, 6, false}, Case{14, false, false, 6, false}}) {
+    SCOPED_TRACE(std::to_string(c.depth) + " " + std::to_string(c.pathTraces) +
+                 std::to_string(c.developersSwitch));
     // The path tracer lives as long as its render.
     nxRender render;
     render.SetBucketRenderFactory(
         [this](nxRender&, int) { return std::make_unique<FakeBucket>(record_); });
     nxRender::ThreadingParams threads;
     threads.minThreads = threads.maxThreads = 0;
+    nxRender::InitParams params;
+    params.pathTracingOnSurfaces = c.pathTraces;
+    nxRenderDeveloperControls developer;
+    developer.enable_path_tracing = c.developersSwitch;
     Capture([&] {
       render.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
-                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {}, {},
-                  threads, {});
+                  nullptr, nullptr, &developer, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {},
+                  {}, threads, params);
     });
     nxPathTrace::Settings settings;
     settings.maxRayDepth = c.depth;

@@ -1,7 +1,7 @@
 // The constant functions: parameters, the colour's mirrored channels and the values.
 #include "plugins/functionnodes/constant_functions.h"
 
-#include <cmath>
+#include "nxlib/nodes/same_param_value.h"
 
 ConstantColour::ConstantColour() {
   Gui(kNxGuiBeginLabelGroup);
@@ -18,14 +18,6 @@ ConstantColour::ConstantColour() {
   Gui(kNxGuiEndLabelGroup);
 }
 
-namespace {
-// Equal, or both not a number: a parameter write would count two NaNs as a change, and the
-// colour and its channels would then echo each other without end.
-bool Same(double held, double value) {
-  return held == value || (std::isnan(held) && std::isnan(value));
-}
-}  // namespace
-
 void ConstantColour::OnParamChanged(int index, nxBase* changer) {
   nxFColFunction::OnParamChanged(index, changer);
   const void* member = ParamPtr(index);
@@ -34,7 +26,7 @@ void ConstantColour::OnParamChanged(int index, nxBase* changer) {
     const double* const held[3] = {&r, &g, &b};
     const float channels[3] = {colour.r, colour.g, colour.b};
     for (int i = 0; i < 3; ++i)
-      if (!Same(*held[i], channels[i]))
+      if (!nxSameParamValue(*held[i], channels[i]))
         SetParam(names[i], static_cast<double>(channels[i]), this, false);
     return;
   }
@@ -47,7 +39,7 @@ void ConstantColour::OnParamChanged(int index, nxBase* changer) {
     *channels[i] = narrowed;
     nxManRgb changed(colour.r, colour.g, colour.b, 0);
     float& channel = i == 0 ? changed.r : (i == 1 ? changed.g : changed.b);
-    if (Same(channel, narrowed)) return;
+    if (nxSameParamValue(channel, narrowed)) return;
     channel = narrowed;
     SetParam("colour", changed, this, false);
     return;

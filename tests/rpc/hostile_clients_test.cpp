@@ -486,6 +486,25 @@ TEST(RemoteControlDuringARender, EveryChangeSentDuringTheLastFrameIsAnsweredInOr
 
 // Another process holds the port: the render says so in one warning line and goes on without the
 // server, ending as it would with it.
+// A pixel aspect of 0, below 0 or NaN sent while the small example's first frame renders: the
+// next frame diced without end; it renders with the pixel aspect its image holds, at least 0.01.
+TEST(RemoteControlDuringARender, APixelAspectThatIsNoAspectStillLetsTheNextFrameEnd) {
+  const std::string example = ReadFile(LV_RPC_TEST_SMALL_EXAMPLE);
+  ASSERT_FALSE(example.empty());
+  uint32_t test = 9;
+  for (const char* value : {"0", "-1", "nan"}) {
+    SCOPED_TRACE(value);
+    Render render(std::string("pixel-aspect-") + value, AddressOfThisTest(test++), 2, example);
+    const std::string node =
+        HandleIn(render.Exchange(apRpcTestFrame(Request("node_by_path", {"Render 1"}))));
+    ASSERT_FALSE(node.empty());
+    EXPECT_EQ(render.Exchange(apRpcTestFrame(
+                  Request("set_param_from_string", {node, "pixel_aspect_ratio", value}))),
+              kEmptyResult);
+    render.ExpectCleanEnd();
+  }
+}
+
 TEST(RemoteControlDuringARender, APortThatIsTakenLeavesTheRenderGoingOnWithAWarning) {
   const uint32_t address = AddressOfThisTest(8);
   const int holder = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nxlib/nodes/same_param_value.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/node_factory.h"
@@ -66,23 +67,25 @@ void ColourAdjustShader::UpdateInverseGamma() {
 void ColourAdjustShader::OnParamChanged(int index, nxBase* changer) {
   nxShader::OnParamChanged(index, changer);
   const void* p = ParamPtr(index);
+  // Each slider and its colour mirror each other; a NaN channel must not echo between them.
   if (p == &blackPoint || p == &whitePoint) {
-    if (Median(blackPoint) != blackPointAdjust)
+    if (!nxSameParamValue(Median(blackPoint), blackPointAdjust))
       SetParam("black_point_adjust", Median(blackPoint), this, true);
-    if (Median(whitePoint) != whitePointAdjust)
+    if (!nxSameParamValue(Median(whitePoint), whitePointAdjust))
       SetParam("white_point_adjust", Median(whitePoint), this, true);
   } else if (p == &blackPointAdjust || p == &whitePointAdjust) {
-    if (blackPointAdjust != Median(blackPoint))
+    if (!nxSameParamValue(blackPointAdjust, Median(blackPoint)))
       SetParam("black_point", Shifted(blackPoint, blackPointAdjust - Median(blackPoint)), this,
                true);
-    if (whitePointAdjust != Median(whitePoint))
+    if (!nxSameParamValue(whitePointAdjust, Median(whitePoint)))
       SetParam("white_point", Shifted(whitePoint, whitePointAdjust - Median(whitePoint)), this,
                true);
   } else if (p == &gamma) {
     UpdateInverseGamma();
-    if (Median(gamma) != gammaAdjust) SetParam("gamma_adjust", Median(gamma), this, true);
+    if (!nxSameParamValue(Median(gamma), gammaAdjust))
+      SetParam("gamma_adjust", Median(gamma), this, true);
   } else if (p == &gammaAdjust) {
-    if (gammaAdjust != Median(gamma))
+    if (!nxSameParamValue(gammaAdjust, Median(gamma)))
       SetParam("gamma", Shifted(gamma, gammaAdjust - Median(gamma)), this, true);
   }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shader_test_util.h"
@@ -96,6 +97,37 @@ TEST(ColourAdjustShader, AdjustSlidersMoveTheirColoursTogether) {
   EXPECT_EQ(a.whitePoint.tag, 1);
   // The black point stays where the black slider left it.
   EXPECT_NEAR(a.blackPoint.g, 0.3f, 1e-6f);
+}
+
+// A colour and its slider mirror each other; a NaN read from a project, in the colour's first
+// channel (the one the median then takes) or in the slider, settles after one echo instead of
+// setting the other side again until the stack runs out.
+TEST(ColourAdjustShader, ANotANumberReadFromAProjectEchoesOnce) {
+  struct Case {
+    const char* name;
+    const char* value;
+    const char* colour;
+    const char* slider;
+  };
+  const Case kCases[] = {
+      {"black_point", "nan 0 0", "black_point", "black_point_adjust"},
+      {"white_point", "nan 1 1", "white_point", "white_point_adjust"},
+      {"gamma", "nan 1 1", "gamma", "gamma_adjust"},
+      {"black_point_adjust", "nan", "black_point", "black_point_adjust"},
+      {"white_point_adjust", "nan", "white_point", "white_point_adjust"},
+      {"gamma_adjust", "nan", "gamma", "gamma_adjust"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + " = " + c.value);
+    ColourAdjustShader a;
+    ASSERT_TRUE(a.SetParamFromString(c.name, nxString(c.value), nxWhoSystem));
+    nxManRgb colour;
+    float slider = 0.0f;
+    ASSERT_TRUE(a.GetParam(c.colour, colour, nxWhoSystem));
+    ASSERT_TRUE(a.GetParam(c.slider, slider, nxWhoSystem));
+    EXPECT_TRUE(std::isnan(colour.r));
+    EXPECT_TRUE(std::isnan(slider));
+  }
 }
 
 TEST(ColourAdjustShader, DeclaresItsParametersTabsAndHintsInOrder) {
