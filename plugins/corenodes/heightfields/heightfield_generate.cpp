@@ -177,8 +177,8 @@ void HeightfieldGenerate::ConfigureFractal(double xs, double ys) {
 
 bool HeightfieldGenerate::FromShader() {
   const nxString link = shader.LinkString();
-  nxShader* use = link.Length() == 0 ? fractal_.get() : HfFindShader(*this, link);
-  if (!use) return true;
+  nxShader* use = link.Length() == 0 ? fractal_.get() : HfFindShader(*this, link, loopRefusal_);
+  if (!use) return !loopRefusal_.refused;
   if (!newHeightfield) {
     // Sampled at the input's spacing, so the input's scale is the one downstream sees.
     HfDropSamples(*this);
