@@ -7,6 +7,10 @@
 #include "nxlib/foundation/buffered_line_reader.h"
 #include "nxlib/nodes/report.h"
 
+namespace {
+constexpr const char* kIgnored = "; the world file is ignored";
+}  // namespace
+
 nxString apWorldFileName(const nxString& imagePath) {
   // Built from the extension only: the final ".tif" becomes ".tfw", so a folder named with
   // ".tif" keeps its name.
@@ -18,8 +22,9 @@ bool apReadWorldFile(const nxString& path, apWorldFile& out) {
   // A world file holds one number a line.
   nxBufferedLineReader reader(4096);
   if (!reader.OpenFile(path.Str())) {
-    // A missing world file is no fault; one that is no regular file is named.
-    if (reader.Failure().Length() > 0) nxError(reader.Failure());
+    // A missing world file is no fault; one that is no regular file is named. The image is read
+    // without it either way, so neither fails the load.
+    if (reader.Failure().Length() > 0) nxWarning(reader.Failure() + kIgnored);
     return false;
   }
   constexpr int kLineSize = 1024;
@@ -36,7 +41,7 @@ bool apReadWorldFile(const nxString& path, apWorldFile& out) {
     ++count;
   }
   if (reader.Failed()) {
-    nxError(reader.Failure());
+    nxWarning(reader.Failure() + kIgnored);
     return false;
   }
   // Values beyond the sixth are ignored; fewer than six are never mixed with stale ones.

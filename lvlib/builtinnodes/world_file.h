@@ -17,5 +17,6 @@ struct apWorldFile {
 // replaced by ".tfw". Empty for any other path.
 nxString apWorldFileName(const nxString& imagePath);
 // Reads the first whitespace-separated number of each line. False, leaving `out` as it was, when
-// the file does not open, a line holds no token or fewer than six values were read.
+// the file does not open, a line holds no token or fewer than six values were read. A name that
+// is no regular file, or a file that cannot be read to its end, is said in a warning line.
 bool apReadWorldFile(const nxString& path, apWorldFile& out);

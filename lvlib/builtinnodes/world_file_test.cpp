@@ -1,9 +1,11 @@
 // Tests of world files: the name beside a ".tif" and the reading of the six values.
 #include "lvlib/builtinnodes/world_file.h"
+#include "nxlib/nodes/node_test_util.h"
 #include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -65,6 +67,36 @@ TEST(WorldFile, ReadsSixLeadingNumbersOrNothing) {
   }
   apWorldFile world;
   EXPECT_FALSE(apReadWorldFile((dir + "/missing.tfw").c_str(), world));
+}
+
+TEST(WorldFile, WhatCannotBeReadAsOneIsIgnoredWithAWarning) {
+  const std::string dir = lvtest::ScratchFolders::Make("world_file_unreadable");
+  const std::string folder = dir + "/folder.tfw";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const std::string endless = dir + "/endless.tfw";
+  std::ofstream(endless, std::ios::binary) << std::string(5000, '1');
+  struct Case {
+    std::string path;
+    std::string warning;
+  };
+  const Case kCases[] = {
+      {folder,
+       "Warning: " + folder + " is a folder, not a regular file; the world file is ignored"},
+      {"/dev/zero",
+       "Warning: /dev/zero is a character device, not a regular file; the world file "
+       "is ignored"},
+      {endless, "Warning: " + endless +
+                    ": line 1 is longer than 4096 bytes; the world file is "
+                    "ignored"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    apWorldFile world;
+    const nxtest::Output o =
+        nxtest::Capture([&] { EXPECT_FALSE(apReadWorldFile(c.path.c_str(), world)); });
+    EXPECT_EQ(o.out, c.warning + "\n");
+    EXPECT_EQ(o.err, "");
+  }
 }
 
 }  // namespace

@@ -59,17 +59,37 @@ foreach(scale nan inf zero)
     "cp ${LV_HOSTILE_DATA}/scale_${scale}.lvt hf.lvt"
     --err-has "ERROR: This is not a Lumivale terrain file ${out}/hf.lvt")
 endforeach()
-# A world file beside a good heightfield TIFF: a device is refused, a 3 GB sparse file without a
-# line end stops at the format's bound; the heightfield itself loads.
+# A world file beside a good heightfield TIFF that cannot be read as one (a folder, a device, a
+# 3 GB sparse file without a line end, stopped at the format's bound) is ignored with a warning
+# line; the heightfield itself loads and the run ends with 0.
+set(LV_HOSTILE_STATUS 0)
+set(out ${LV_RENDER_OUT}/hostile_tfw_folder)
+lv_hostile_heightfield(WorldFileThatIsAFolderIsIgnoredWithAWarning ${out}/hf.tif
+  "cp ${LV_HOSTILE_DATA}/good.tif hf.tif && mkdir hf.tfw" --any-err --err-absent "ERROR" --absent "ERROR"
+  --has-re "^Warning: ${out}/hf.tfw is a folder, not a regular file. the world file is ignored$")
 set(out ${LV_RENDER_OUT}/hostile_tfw_device)
-lv_hostile_heightfield(WorldFileThatIsADeviceIsRefused ${out}/hf.tif
-  "cp ${LV_HOSTILE_DATA}/good.tif hf.tif && ln -s /dev/zero hf.tfw"
-  --err-has "ERROR: ${out}/hf.tfw is a character device, not a regular file"
-  --absent "${LV_LOAD_FAILED}")
+lv_hostile_heightfield(WorldFileThatIsADeviceIsIgnoredWithAWarning ${out}/hf.tif
+  "cp ${LV_HOSTILE_DATA}/good.tif hf.tif && ln -s /dev/zero hf.tfw" --any-err --err-absent "ERROR" --absent "ERROR"
+  --has-re "^Warning: ${out}/hf.tfw is a character device, not a regular file. the world file is ignored$")
 set(out ${LV_RENDER_OUT}/hostile_tfw_endless)
-lv_hostile_heightfield(WorldFileWithAnEndlessLineIsAnError ${out}/hf.tif
-  "cp ${LV_HOSTILE_DATA}/good.tif hf.tif && truncate -s 3G hf.tfw"
-  --err-has "ERROR: ${out}/hf.tfw: line 1 is longer than 4096 bytes")
+lv_hostile_heightfield(WorldFileWithAnEndlessLineIsIgnoredWithAWarning ${out}/hf.tif
+  "cp ${LV_HOSTILE_DATA}/good.tif hf.tif && truncate -s 3G hf.tfw" --any-err --err-absent "ERROR" --absent "ERROR"
+  --has-re "^Warning: ${out}/hf.tfw: line 1 is longer than 4096 bytes. the world file is ignored$")
+set(LV_HOSTILE_STATUS 1)
+# A heightfield operator sampling the heightfield shader that reads it, read before the shader:
+# the link that closes the loop is refused, and the operator never samples the shader (it went
+# round until the stack overflowed); the frame is written and the run ends with 1 for the error.
+set(LV_LOOP_from_shader "<heightfield_from_shader name = \"Op\" shader = \"HF Shader\" auto_generate = \"1\" input_node = \"HF Load\"></heightfield_from_shader>")
+set(LV_LOOP_generate "<heightfield_generate name = \"Op\" shader = \"HF Shader\" auto_generate = \"1\" size_in_pixels = \"4 4\"></heightfield_generate>")
+foreach(op from_shader generate)
+  set(out ${LV_RENDER_OUT}/hostile_loop_${op})
+  lv_hostile_run(HeightfieldShaderLoopThrough.${op}.IsRefusedAndNeverFollowed
+    "sed 's|^\t<heightfield_shader$|\t${LV_LOOP_${op}}\\n&|; s|heightfield = \"HF Load\"|heightfield = \"Op\"|; s|/no/such/folder/hf.pgm|@INPUT@|' ${LV_HEIGHTFIELD_PROJECT}"
+    ${out}/hf.pgm "echo '${LV_HEIGHTFIELD_PGM}' >hf.pgm"
+    --has "Node cycles!"
+    --has "HF Shader couldn't be connected to the Shader input of Op because this would cause a circular path in the node network."
+    --err "ERROR: Op cannot sample HF Shader because this would cause a circular path in the node network.")
+endforeach()
 # OBJ files: a device, 3 GB without a line end, and a material library that is a device.
 set(out ${LV_RENDER_OUT}/hostile_obj_zero)
 lv_hostile_object(ObjThatIsADeviceIsRefused /dev/zero "true"

@@ -82,8 +82,8 @@ bool HeightfieldFromShader::GenerateNowClicked() {
 }
 
 bool HeightfieldFromShader::FromShader() {
-  shaderNode_ = HfFindShader(*this, shader.LinkString());
-  if (!shaderNode_) return true;
+  shaderNode_ = HfFindShader(*this, shader.LinkString(), loopRefusal_);
+  if (!shaderNode_) return !loopRefusal_.refused;
   HfDropSamples(*this);
   nxHeightfield* input = HfInput();
   if (!input || input->HfXPnts() < 1 || input->HfYPnts() < 1) return HfMakeZeroGrid(*this);

@@ -7,6 +7,7 @@
 #include "nxlib/scene/heightfield.h"
 #include "nxlib/scene/shader.h"
 #include "plugins/corenodes/heightfields/heightfield_operator.h"
+#include "plugins/corenodes/heightfields/shader_sampling.h"
 
 class HeightfieldFromShader;
 
@@ -38,6 +39,7 @@ class HeightfieldFromShader : public nxHeightfield {
  private:
   nxShader* shaderNode_ = nullptr;  // the shader of the last run, not owned
   unsigned int progressId_ = 0;
+  HfLoopRefusal loopRefusal_;
 };
 
 nxBase* HeightfieldFromShader_create();

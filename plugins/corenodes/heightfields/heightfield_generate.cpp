@@ -177,8 +177,8 @@ void HeightfieldGenerate::ConfigureFractal(double xs, double ys) {
 
 bool HeightfieldGenerate::FromShader() {
   const nxString link = shader.LinkString();
-  nxShader* use = link.Length() == 0 ? fractal_.get() : HfFindShader(*this, link);
-  if (!use) return true;
+  nxShader* use = link.Length() == 0 ? fractal_.get() : HfFindShader(*this, link, loopRefusal_);
+  if (!use) return !loopRefusal_.refused;
   if (!newHeightfield) {
     // Sampled at the input's spacing, so the input's scale is the one downstream sees.
     HfDropSamples(*this);
@@ -222,6 +222,9 @@ void HeightfieldGenerate::OnParamChanged(int index, nxBase* changer) {
   if (drops && gridMade_) {
     UnmakeNew();
     if (ByUser(changer)) SetParam("auto_generate", static_cast<unsigned char>(0), this, true);
+  } else if (drops && gridAttempted_) {
+    // A grid that could not be made is tried again at the new size; there was nothing to keep.
+    UnmakeNew();
   }
   // Changes wait for "Generate Now"; the input link is still re-resolved.
   nxHeightfield::OnParamChanged(index, changer, 0);

@@ -11,6 +11,7 @@
 #include "nxlib/nodes/param_hint.h"
 #include "nxlib/scene/heightfield.h"
 #include "plugins/corenodes/heightfields/heightfield_operator.h"
+#include "plugins/corenodes/heightfields/shader_sampling.h"
 
 class PowerFractalShaderV3;
 class HeightfieldGenerate;
@@ -81,6 +82,7 @@ class HeightfieldGenerate : public nxHeightfield {
   nxDoubleHint buoyancyHint_;
   nxIntHint methodHint_;
   unsigned int progressId_ = 0;
+  HfLoopRefusal loopRefusal_;
 };
 
 nxBase* HeightfieldGenerate_create();

@@ -343,6 +343,29 @@ TEST_F(HeightfieldGenerateTest, ProgressAtTheStartAndTheEndNamesTheGeneration) {
   EXPECT_EQ(root_.progress.back().fraction, 1.0f);
 }
 
+TEST_F(HeightfieldGenerateTest, AGridThatCouldNotBeMadeIsTriedAgainAfterTheSizeChanges) {
+  // 1e12 samples cannot be allocated: the attempt fails, and a good size afterwards generates,
+  // by the button and by an evaluation.
+  UseTestShader(1000000, 1000000, 3, 3);
+  nxtest::Output out = nxtest::Capture([&] { EXPECT_FALSE(gen_->GenerateNowClicked()); });
+  EXPECT_NE((out.out + out.err).find("ERROR: nxImage: unable to allocate pixelmap"),
+            std::string::npos);
+  EXPECT_FALSE(gen_->GridMade());
+  Set(gen_, "size_in_pixels", nx2Vector(4, 4));
+  EXPECT_TRUE(gen_->GenerateNowClicked());
+  ASSERT_EQ(gen_->HfXPnts(), 4);
+  EXPECT_FLOAT_EQ(gen_->Pixel(1, 1), 1001.0f);
+
+  Set(gen_, "size_in_pixels", nx2Vector(1000000, 1000000));
+  gen_->HfInvalidate();
+  EXPECT_EQ(Operate(gen_, &out), 0);
+  Set(gen_, "size_in_pixels", nx2Vector(3, 3));
+  Set(gen_, "auto_generate", static_cast<unsigned char>(1));
+  ASSERT_EQ(Operate(gen_), 1);
+  ASSERT_EQ(gen_->HfXPnts(), 3);
+  EXPECT_FLOAT_EQ(gen_->Pixel(2, 1), 1002.0f);
+}
+
 TEST_F(HeightfieldGenerateTest, ASizeChangeNotByTheUserDropsTheGridButKeepsAutoGenerate) {
   UseTestShader(4, 4, 3, 3);
   GenerateNow();

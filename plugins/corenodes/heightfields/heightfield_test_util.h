@@ -11,6 +11,7 @@
 
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/host_hooks.h"
+#include "nxlib/nodes/node_link.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/scene/heightfield.h"
 #include "nxlib/scene/shader.h"
@@ -79,6 +80,22 @@ class Shader : public nxSurfaceShader {
   int calls = 0;
 };
 
+// A displacement that evaluates the heightfield it links to, as a heightfield shader does.
+class HeightfieldReader : public nxSurfaceShader {
+ public:
+  HeightfieldReader() { Param(heightfield, "heightfield", nxString()); }
+  bool Displace(nxShadingInterface&) override {
+    ++calls;
+    if (auto* hf = dynamic_cast<nxHeightfield*>(heightfield.LinkedNode(true))) hf->HfOperateTS();
+    return true;
+  }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return false; }
+  nxHeightfieldLink heightfield;
+  int calls = 0;
+};
+
 // The root of a test's nodes: records progress and state notices and stops the progress at
 // its stopAt-th report (counted from 1; 0 never stops).
 class Parent : public nxtest::RecNode {
@@ -118,6 +135,7 @@ inline void RegisterClasses() {
     add("hftest_generate", CreateNode<HeightfieldGenerate>);
     add("hftest_from_shader", CreateNode<HeightfieldFromShader>);
     add("hftest_shader", CreateNode<Shader>);
+    add("hftest_reader", CreateNode<HeightfieldReader>);
     add("hftest_river", CreateNode<HeightfieldMakeRiver>);
     add("hftest_export", CreateNode<HeightfieldExportLWO>);
     return true;

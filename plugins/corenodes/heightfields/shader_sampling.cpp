@@ -1,6 +1,7 @@
 // The placement and the sampling loop shared by heightfield generate and from shader.
 #include "plugins/corenodes/heightfields/shader_sampling.h"
 
+#include "nxlib/nodes/report.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/heightfields/heightfield_operator.h"
 
@@ -18,10 +19,25 @@ HfGridStart HfPlaceGrid(const nxHeightfield& node, bool centre, bool lowerLeft,
   return s;
 }
 
-nxShader* HfFindShader(const nxBase& node, const nxString& linkText) {
-  if (linkText.Length() == 0) return nullptr;
-  nxBase* found = node.NodeByPath(linkText);
-  if (!found || !found->IsTrue("is_shader")) return nullptr;
+nxShader* HfFindShader(const nxBase& node, const nxString& linkText, HfLoopRefusal& refusal) {
+  refusal.refused = false;
+  nxBase* found = linkText.Length() == 0 ? nullptr : node.NodeByPath(linkText);
+  if (!found || !found->IsTrue("is_shader")) {
+    refusal.reported = nullptr;
+    return nullptr;
+  }
+  // The text outlives a link refused for closing a loop (and one read before its target was
+  // made never met the test), so the loop is looked for here: sampling a shader that reads this
+  // node evaluates the node again, without end.
+  if (found == &node || node.IsLinkedTo(found)) {
+    if (refusal.reported != found)
+      nxError(node.Name() + " cannot sample " + found->Name() +
+              " because this would cause a circular path in the node network.");
+    refusal.refused = true;
+    refusal.reported = found;
+    return nullptr;
+  }
+  refusal.reported = nullptr;
   return dynamic_cast<nxShader*>(found);
 }
 

@@ -16,9 +16,17 @@ struct HfGridStart {
 HfGridStart HfPlaceGrid(const nxHeightfield& node, bool centre, bool lowerLeft,
                         const nx2Vector& position);
 
+// A shader refused for reading the node that samples it: `refused` for the last lookup, and
+// the shader last reported, so that evaluations retried in one loop say it once.
+struct HfLoopRefusal {
+  bool refused = false;
+  const nxBase* reported = nullptr;  // compared only, never followed
+};
+
 // The link's shader found by path from the node; null when the text is empty, names no node
-// or a node that is not a shader.
-nxShader* HfFindShader(const nxBase& node, const nxString& linkText);
+// or a node that is not a shader. Null with `refused` set, and an "ERROR: " line, for a shader
+// that takes its input from the node, directly or through other nodes.
+nxShader* HfFindShader(const nxBase& node, const nxString& linkText, HfLoopRefusal& refusal);
 
 // Fills every sample of the node's own grid with the height of the displaced point (x, 0, z),
 // divided by the guarded zScale; column i at x = start.x + i * xs (by repeated addition), row j
