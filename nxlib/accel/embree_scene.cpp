@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -107,6 +108,21 @@ nxEmbreeRay* PayloadOf(const RTCFilterFunctionNArguments* args) {
   return static_cast<const QueryContext*>(args->context)->ray;
 }
 
+// embree ends the process on a ray beyond its range.
+constexpr float kEmbreeLargest = kNxLargestRayCoordinate;
+
+// Written so that a NaN fails too.
+inline bool WithinEmbreeRange(float c) { return std::fabs(c) <= kEmbreeLargest; }
+
+// Whether embree takes the ray: coordinates and direction within its range, distances numbers. The
+// terms are combined without branches, as the check runs before every query.
+inline bool EmbreeTakes(const nxEmbreeRay& r) {
+  const bool coordinates = WithinEmbreeRange(r.origin[0]) & WithinEmbreeRange(r.origin[1]) &
+                           WithinEmbreeRange(r.origin[2]) & WithinEmbreeRange(r.direction[0]) &
+                           WithinEmbreeRange(r.direction[1]) & WithinEmbreeRange(r.direction[2]);
+  return coordinates & (r.tnear >= 0.0f) & (r.tfar == r.tfar);
+}
+
 // --- Filters (C callbacks: nothing may escape them)
 
 inline bool IsAllOne(const nxFCol& t) {
@@ -154,6 +170,14 @@ void TransparencyFilter(const RTCFilterFunctionNArguments* args) {
 
 // --- Building
 
+// Says how many of a group's points or instances were left out for lying beyond embree's range.
+void WarnBeyondRange(const nxGeomGroup& group, uint32_t count, const char* one, const char* many,
+                     const char* consequence) {
+  if (count == 0) return;
+  nxWarning(nxString("nxEmbreeBuildScene: ") + group.name + ": " + nxString(std::to_string(count)) +
+            " " + (count == 1 ? one : many) + " beyond the range of ray queries" + consequence);
+}
+
 nxVector Interpolate(const nxVector p[3], double u, double v) {
   return p[0] + (p[1] - p[0]) * u + (p[2] - p[0]) * v;
 }
@@ -181,6 +205,7 @@ void AddMesh(RTCScene out, nxGeomGroup& group, const nxScene& child, uint32_t ma
   ThrowIfDeviceError();
   if (!vertices) throw std::runtime_error("embree gave no vertex buffer");
   const auto& m = child.GetTransform().m.m;
+  uint32_t beyond = 0;
   for (uint32_t k = 0; k <= numPts; ++k) {
     const nxPoint& p = *child.GetPPoint(k == 0 ? 1 : k);
     const double x = p.x, y = p.y, z = p.z;
@@ -199,7 +224,16 @@ void AddMesh(RTCScene out, nxGeomGroup& group, const nxScene& child, uint32_t ma
       out[1] *= inv;
       out[2] *= inv;
     }
+    // embree leaves out a triangle with a corner beyond its range; a corner that is no number
+    // is beyond it for sure, whatever the rounding above made of it.
+    if (!(std::fabs(out[0]) < kEmbreeLargest && std::fabs(out[1]) < kEmbreeLargest &&
+          std::fabs(out[2]) < kEmbreeLargest)) {
+      out[0] = out[1] = out[2] = std::numeric_limits<float>::quiet_NaN();
+      if (k > 0) ++beyond;
+    }
   }
+  WarnBeyondRange(group, beyond, "point lies", "points lie",
+                  "; the triangles with a corner there are left out.");
   // The triangle array itself is the index buffer: embree reads the three point indices of each
   // 56-byte record.
   rtcSetSharedGeometryBuffer(mesh.get(), RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
@@ -220,6 +254,7 @@ void AddInstances(RTCScene out, nxGeomGroup& group, nxScene& child, uint32_t mas
   // A negative count fails here like an unaddressable one, with the allocator's message.
   std::vector<ScenePtr> table(static_cast<size_t>(static_cast<ptrdiff_t>(numScenes)));
   uint32_t lastId = kNxEmbreeInvalidId;
+  uint32_t unplaceable = 0;
   const uint32_t numParticles = child.NumParticles();
   for (uint32_t p = 1; p <= numParticles; ++p) {
     const nxParticle& particle = *child.GetPParticle(p);
@@ -245,16 +280,25 @@ void AddInstances(RTCScene out, nxGeomGroup& group, nxScene& child, uint32_t mas
         static_cast<float>(m[0][1]), static_cast<float>(m[1][1]), static_cast<float>(m[2][1]),
         static_cast<float>(m[0][2]), static_cast<float>(m[1][2]), static_cast<float>(m[2][2]),
         static_cast<float>(m[0][3]), static_cast<float>(m[1][3]), static_cast<float>(m[2][3])};
+    // An instance placed beyond embree's range keeps its id, so that the ids stay consecutive,
+    // but no ray sees it: it stands where it is, unmoved, with no mask bit set.
+    bool placeable = true;
+    for (float c : columns) placeable = placeable && std::fabs(c) < kEmbreeLargest;
+    if (!placeable) ++unplaceable;
+    static const float kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     GeometryPtr instance(rtcNewGeometry(gDevice, RTC_GEOMETRY_TYPE_INSTANCE));
     ThrowIfDeviceError();
     // The instance holds its scene; the meshes' own masks decide what a ray sees.
     rtcSetGeometryInstancedScene(instance.get(), entry.get());
-    rtcSetGeometryMask(instance.get(), 0xFFFFFFFFu);
-    rtcSetGeometryTransform(instance.get(), 0, RTC_FORMAT_FLOAT3X4_COLUMN_MAJOR, columns);
+    rtcSetGeometryMask(instance.get(), placeable ? 0xFFFFFFFFu : 0u);
+    rtcSetGeometryTransform(instance.get(), 0, RTC_FORMAT_FLOAT3X4_COLUMN_MAJOR,
+                            placeable ? columns : kIdentity);
     rtcCommitGeometry(instance.get());
     lastId = rtcAttachGeometry(out, instance.get());
     ThrowIfDeviceError();
   }
+  WarnBeyondRange(group, unplaceable, "instance lies", "instances lie",
+                  unplaceable == 1 ? " and is left out." : " and are left out.");
   ranges.push_back(nxEmbreeInstanceRange{&group, &child, lastId});
 }
 
@@ -445,7 +489,8 @@ void nxEmbreeReleaseScene(nxEmbreeSceneHandle scene) {
 // --- Queries
 
 bool nxEmbreeIntersectRay(nxEmbreeRay& ray, nxEmbreeSceneHandle scene) {
-  if (!scene) return false;
+  // A ray embree cannot take misses, as a query misses what it cannot hold.
+  if (!scene || !EmbreeTakes(ray)) return false;
   QueryContext context;
   rtcInitIntersectContext(&context);
   context.ray = &ray;
@@ -454,7 +499,7 @@ bool nxEmbreeIntersectRay(nxEmbreeRay& ray, nxEmbreeSceneHandle scene) {
 }
 
 bool nxEmbreeOccluded(nxEmbreeRay& ray, nxEmbreeSceneHandle scene) {
-  if (!scene) return false;
+  if (!scene || !EmbreeTakes(ray)) return false;
   QueryContext context;
   rtcInitIntersectContext(&context);
   context.ray = &ray;

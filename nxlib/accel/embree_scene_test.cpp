@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -773,6 +774,99 @@ TEST_F(EmbreeScene, ParticlesInsideInstanceScenesAreLeftOutWithOneWarning) {
       "Warning: nxEmbreeBuildScene: particles inside instanced scenes are not instanced in the "
       "embree scene.\n";
   EXPECT_EQ(out, warning);
+}
+
+// --- What embree cannot take
+
+// embree ends the process on a ray from or towards a point beyond its range, or one whose
+// distances are no numbers: such a ray misses instead, and a far end within range still hits.
+TEST_F(EmbreeScene, RaysBeyondTheQueryRangeMissInsteadOfEndingTheProcess) {
+  auto square = Square(0);
+  square->SetAllowsOpacityShaders(false);
+  top.AddScene(square);
+  ASSERT_NE(Build(), nullptr);
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    nxVector from, to;
+    bool hits;
+  };
+  const Case kCases[] = {
+      {"a far end within range", {0.5, -0.5, 5}, {0.5, -0.5, -1e18}, true},
+      {"from 1e30", {1e30, 12, -20}, {0.5, -0.5, 0}, false},
+      {"from infinity", {inf, 0, 0}, {0.5, -0.5, 0}, false},
+      {"from no number", {nan, 0, 0}, {0.5, -0.5, 0}, false},
+      {"towards no number", {0.5, -0.5, 5}, {0.5, nan, -5}, false},
+      {"towards infinity", {0.5, -0.5, 5}, {0.5, -0.5, -inf}, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    nxEmbreeRay r = Ray(c.from, c.to);
+    nxEmbreeRay occlusion = r;
+    EXPECT_EQ(nxEmbreeIntersectRay(r, built), c.hits);
+    EXPECT_EQ(nxEmbreeOccluded(occlusion, built), c.hits);
+    nxIntersection hit;
+    hit.triIndex = 77;
+    nxEmbreeRay full = Ray(c.from, c.to);
+    EXPECT_EQ(nxEmbreeIntersect(full, hit, state, built), c.hits);
+    if (!c.hits) {
+      EXPECT_EQ(hit.triIndex, 77u);
+    }
+  }
+}
+
+// One damaged point: the triangle on it is left out, with a warning naming the group; the
+// square's other triangle is still hit.
+TEST_F(EmbreeScene, PointsBeyondTheQueryRangeLeaveTheirTrianglesOutWithAWarning) {
+  const float values[] = {-3.39e38f, 2e18f, std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN()};
+  for (float value : values) {
+    SCOPED_TRACE(value);
+    top.Cleanup();
+    top.Init();
+    auto square = Square(0);
+    square->SetAllowsOpacityShaders(false);
+    square->GetPPoint(2)->x = value;  // only triangle 1, (1, 2, 3), uses point 2
+    top.AddScene(square);
+    top.GetPGroup(1)->name = "Lwo";
+    testing::internal::CaptureStdout();
+    ASSERT_NE(Build(), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Warning: nxEmbreeBuildScene: Lwo: 1 point lies beyond the range of ray queries; "
+              "the triangles with a corner there are left out.\n");
+    nxEmbreeRay kept = Down(-0.5, 0.25);
+    ASSERT_TRUE(nxEmbreeIntersectRay(kept, built));
+    EXPECT_EQ(kept.primId, 1u);
+    nxEmbreeRay through = Down(0.9, -0.9);
+    EXPECT_FALSE(nxEmbreeIntersectRay(through, built));
+  }
+}
+
+// An instance placed beyond the range is left out with a warning and keeps its id, so that the
+// ids of the others still find their particles.
+TEST_F(EmbreeScene, InstancesBeyondTheQueryRangeAreLeftOutAndKeepTheirIds) {
+  FakeInstancer inflator({InstanceScene(0), InstanceScene(2)});
+  auto particles = Particles(&inflator, 3, 0.0f, [](int) { return 0; });
+  particles->GetPParticle(2)->position[0] = 1e30f;
+  top.AddScene(particles);
+  top.GetPGroup(1)->name = "Rocks";
+  testing::internal::CaptureStdout();
+  ASSERT_NE(Build(), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Warning: nxEmbreeBuildScene: Rocks: 1 instance lies beyond the range of ray queries "
+            "and is left out.\n");
+  ASSERT_EQ(ranges.size(), 1u);
+  EXPECT_EQ(ranges[0].lastInstanceId, 2u);
+  for (uint32_t p : {1u, 3u}) {
+    SCOPED_TRACE(p);
+    nxEmbreeRay r = Down(4.0 * p + 0.5, -0.25);
+    ASSERT_TRUE(nxEmbreeIntersectRay(r, built));
+    EXPECT_EQ(r.instId, p - 1);
+  }
+  // Where the instance would stand if it were not moved, nothing is seen.
+  nxEmbreeRay origin = Down(0.5, -0.25);
+  EXPECT_FALSE(nxEmbreeIntersectRay(origin, built));
 }
 
 // --- Failures and the device

@@ -12,6 +12,10 @@ class nxMaterial;
 class nxRenderTri;
 struct nxParticle;
 
+// The largest coordinate a ray query takes (embree's limit, just below 2^61): a ray from or
+// towards farther misses, and geometry farther is left out of the query's scene.
+inline constexpr float kNxLargestRayCoordinate = 1.844e18f;
+
 // A segment from origin to origin + segment. Ray parameters are fractions of the segment:
 // 0 at the origin, 1 at the end point. Everything but the origin is derived by Set.
 struct nxRay {

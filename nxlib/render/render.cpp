@@ -169,6 +169,15 @@ bool nxRender::Init(nxRenderContext::Context context, nxRenderState* state, nxSc
   Cleanup();
   controller_ = std::this_thread::get_id();
   failed_ = false;
+  // Every ray of the frame would start where no ray query can take it.
+  for (int i = -1; i < numTargets; ++i) {
+    const nxView* placed = i < 0 ? view : targets[i].view;
+    const std::string fault = placed ? placed->PlacementFault() : std::string();
+    if (!fault.empty()) {
+      nxError(nxString(kNxRenderCameraNotPlaced) + nxString(fault));
+      return false;
+    }
+  }
   context_ = context;
   callback_ = callback;
   microHandler_ = microHandler;

@@ -63,6 +63,8 @@ inline constexpr char kNxRenderCleanupDirty[] =
     "returns true";
 inline constexpr char kNxRenderGICacheWriteFailed[] = "Unable to write GI cache file";
 inline constexpr char kNxRenderGICacheReadFailed[] = "Unable to read GI cache file(s)";
+inline constexpr char kNxRenderCameraNotPlaced[] =
+    "The camera cannot be placed, so the frame is not rendered: ";
 inline constexpr char kNxRenderPathTracerExists[] =
     "nxRender::InitPathTracer() cannot accept settings because path tracer was already created";
 

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include "nxlib/foundation/ray.h"
 
 namespace {
 
@@ -142,6 +145,30 @@ bool nxView::ProjectsLike(const nxView& o) const {
   return same(focalPixelsX, o.focalPixelsX) && same(focalPixelsY, o.focalPixelsY) &&
          same(centreX, o.centreX) && same(centreY, o.centreY) && same(lensShift, o.lensShift) &&
          same(eyeOffset, o.eyeOffset);
+}
+
+std::string nxView::PlacementFault() const {
+  // The rotation first: one that is no number makes the eye none either.
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      if (!std::isfinite(transform.m.m[i][j])) return "its rotation is not a number";
+    }
+  }
+  const double far = static_cast<double>(kNxLargestRayCoordinate);
+  const double p[3] = {position.x, position.y, position.z};
+  const bool finite = std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+  if (!finite || std::fabs(p[0]) > far || std::fabs(p[1]) > far || std::fabs(p[2]) > far) {
+    char text[160];
+    std::snprintf(text, sizeof text, "its position %.10g %.10g %.10g %s %.4g", p[0], p[1], p[2],
+                  finite ? "lies beyond" : "is no point within", far);
+    return text;
+  }
+  for (const nxView* end : {T0(), T1()}) {
+    if (!end) continue;
+    const std::string fault = end->PlacementFault();
+    if (!fault.empty()) return fault + " at an end of the shutter";
+  }
+  return std::string();
 }
 
 bool nxView::Init(nxVector pos, const nxRotation& rot, int w, int h, double fx, double fy,

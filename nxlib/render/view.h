@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "nxlib/foundation/bounding_box.h"
 #include "nxlib/foundation/rotation.h"
@@ -119,6 +120,11 @@ class nxView {
   }
   // Whether o's world-to-screen projection reads the same bits as this view's.
   bool ProjectsLike(const nxView& o) const;
+
+  // Why rays cannot leave this view's eye, or those of its shutter ends: an eye that is no
+  // point or lies beyond the ray queries' range, or a rotation that is no number. Empty when they
+  // can.
+  std::string PlacementFault() const;
 
   // These three follow the whole time-view tree.
   void SetDOFRadius(const double& radius);

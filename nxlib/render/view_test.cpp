@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -1430,3 +1431,63 @@ TEST(View, StillShutterOnlyWhenBothEndsProjectLikeTheView) {
   moving.SetT1(later);
   EXPECT_FALSE(moving.StillShutter());
 }
+
+namespace {
+
+// Where no ray can leave the eye, the view says why; a far but reachable eye is placed.
+TEST(View, PlacementFaultNamesAnEyeOrRotationThatRaysCannotLeave) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    nxVector position;
+    nxVector rotation;  // radians
+    bool badShutterEnd;
+    std::string fault;
+  };
+  const Case kCases[] = {
+      {"the example's eye", {0, 12, -20}, {0, 0, 0}, false, ""},
+      {"far but within reach", {1e18, 12, -20}, {0.1, 0.2, 0.3}, false, ""},
+      {"1e30 on one axis",
+       {1e30, 12, -20},
+       {0, 0, 0},
+       false,
+       "its position 1e+30 12 -20 lies beyond 1.844e+18"},
+      {"infinite",
+       {inf, 0, 0},
+       {0, 0, 0},
+       false,
+       "its position inf 0 0 is no point within 1.844e+18"},
+      {"not a number",
+       {0, nan, 0},
+       {0, 0, 0},
+       false,
+       "its position 0 nan 0 is no point within 1.844e+18"},
+      {"a rotation that is not a number",
+       {0, 2, -10},
+       {nan, 0, 0},
+       false,
+       "its rotation is not a number"},
+      {"a shutter end out of reach",
+       {0, 2, -10},
+       {0, 0, 0},
+       true,
+       "its position 1e+30 2 -10 lies beyond 1.844e+18 at an end of the shutter"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    nxView v;
+    v.Init(c.position, nxRotation(c.rotation.x, c.rotation.y, c.rotation.z, 4), 16, 16, 1.0, 1.0,
+           false, kProjectionPerspective);
+    if (c.badShutterEnd) {
+      nxView end;
+      end.Init(nxVector(1e30, 2, -10), nxRotation(0, 0, 0, 4), 16, 16, 1.0, 1.0, false,
+               kProjectionPerspective);
+      v.SetT0(v);
+      v.SetT1(end);
+    }
+    EXPECT_EQ(v.PlacementFault(), c.fault);
+  }
+}
+
+}  // namespace

@@ -527,4 +527,47 @@ TEST(RemoteControlDuringARender, APortThatIsTakenLeavesTheRenderGoingOnWithAWarn
   ::close(holder);
 }
 
+// A client moves the camera where no ray can leave it while the first of two frames renders: the
+// change waits for that frame, the second frame is an ERROR line instead of the end of the
+// process, and the run ends with status 1 after writing the first.
+TEST(RemoteControlDuringARender, ACameraMovedWhereNoRayCanLeaveItFailsItsFrameOnly) {
+  const std::string project = ProjectOfOneLongFrame();
+  ASSERT_FALSE(project.empty());
+  struct Case {
+    const char* param;
+    const char* value;
+    const char* fault;
+  };
+  const Case kCases[] = {
+      {"position", "1e30 12 -20", "its position 1e+30 12 -20 lies beyond 1.844e+18"},
+      {"position", "inf 0 0", "its position inf 0 0 is no point within 1.844e+18"},
+      {"position", "nan 0 0", "its position nan 0 0 is no point within 1.844e+18"},
+      {"rotation", "nan 0 0", "its rotation is not a number"},
+  };
+  uint32_t test = 40;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.param) + " " + c.value);
+    Render render("camera-" + std::to_string(test), AddressOfThisTest(test), 2, project);
+    ++test;
+    const std::string camera =
+        HandleIn(render.Exchange(apRpcTestFrame(Request("node_by_path", {"Render Camera"}))));
+    ASSERT_FALSE(camera.empty());
+    std::unique_ptr<apRpcTestClient> change =
+        SendAndWaitTillRead(render, Request("set_param_from_string", {camera, c.param, c.value}));
+    ASSERT_TRUE(change);
+    EXPECT_EQ(ReplyTo(*change), kEmptyResult);
+    const int status = render.WaitForEnd();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    const std::string err = render.StandardError();
+    EXPECT_NE(err.find(std::string("ERROR: The camera cannot be placed, so the frame is not "
+                                   "rendered: ") +
+                       c.fault + "\n"),
+              std::string::npos)
+        << err;
+    struct stat st;
+    EXPECT_TRUE(::stat((render.Folder() + "/img.0001.bmp").c_str(), &st) == 0 && st.st_size > 0);
+    EXPECT_NE(::stat((render.Folder() + "/img.0002.bmp").c_str(), &st), 0);
+  }
+}
+
 }  // namespace
