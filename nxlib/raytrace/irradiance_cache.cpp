@@ -37,6 +37,11 @@ bool Usable(const nxIrradianceSample& r) {
          std::isfinite(r.weight);
 }
 
+// An order of records that depends on nothing but their bytes.
+bool ByBytes(const nxIrradianceSample& a, const nxIrradianceSample& b) {
+  return std::memcmp(&a, &b, sizeof a) < 0;
+}
+
 int DepthFor(double rootSizeTimesInvRadius) {
   const double d = std::ceil(std::log2(rootSizeTimesInvRadius)) - 1.0;
   if (!(d >= 1.0)) return 1;
@@ -152,6 +157,9 @@ void nxIrradianceCache::AddSample(const nxVector& P, const nxVector& T, const nx
   if (narrowRadius) R *= 0.26967994498529685;  // 2 / sqrt(55)
   // A sample without extent would divide by zero; it could influence nothing.
   if (!(R > 0.0) || !std::isfinite(R) || !Finite(P) || !Finite(T)) return;
+  // A value or normal that is not finite would make every look-up that reaches it not finite,
+  // and a cache file holding it is refused when read.
+  if (!Finite(value) || !Finite(normal)) return;
   nxIrradianceSample record;
   record.P = P;
   record.T = T;
@@ -246,10 +254,7 @@ void nxIrradianceCache::Freeze(Bucket& bucket) {
     return;
   }
   std::vector<nxIrradianceSample> sorted = bucket.records;
-  std::sort(sorted.begin(), sorted.end(),
-            [](const nxIrradianceSample& a, const nxIrradianceSample& b) {
-              return std::memcmp(&a, &b, sizeof a) < 0;
-            });
+  std::sort(sorted.begin(), sorted.end(), ByBytes);
   // Newest first: a record merges into the latest one near enough, as it would have on arrival.
   std::vector<nxIrradianceSample> kept;
   kept.reserve(sorted.size());
@@ -360,14 +365,18 @@ nxFCol nxIrradianceCache::Lookup(const nxVector& P, const nxVector&,
 }
 
 bool nxIrradianceCache::WriteToFile(FILE* file) const {
-  const uint64_t n = allSamples.size();
-  if (std::fwrite(&n, sizeof n, 1, file) != 1) return false;
-  for (const nxIrradianceSample& s : allSamples) {
-    nxIrradianceSample out = s;
+  // Workers add records in an order no one controls; sorted by their bytes, the same records
+  // make the same file whatever the worker count (look-ups do not depend on the order).
+  std::vector<nxIrradianceSample> sorted(allSamples);
+  for (nxIrradianceSample& out : sorted) {
     out.reserved = 0;
     std::fill(std::begin(out.padding), std::end(out.padding), 0);
-    if (std::fwrite(&out, sizeof out, 1, file) != 1) return false;
   }
+  std::sort(sorted.begin(), sorted.end(), ByBytes);
+  const uint64_t n = sorted.size();
+  if (std::fwrite(&n, sizeof n, 1, file) != 1) return false;
+  for (const nxIrradianceSample& out : sorted)
+    if (std::fwrite(&out, sizeof out, 1, file) != 1) return false;
   return true;
 }
 

@@ -59,7 +59,7 @@ class nxIrradianceCache {
   nxFCol Lookup(const nxVector& P, const nxVector& ignored, const nxRenderSurfaceInfo* surfaceInfo,
                 bool cosineWeighting, float& totalWeight);
   // The payload: a 64-bit count, then the records added by AddSample or read by ReadFromFile (at
-  // the weight they were read with), oldest first.
+  // the weight they were read with), in the order of their bytes.
   bool WriteToFile(FILE* file) const;
   // Reads a payload, scaling each record's weight by blend. Fails on a short payload, a count
   // larger than the bytes left, and a record with a field that is not finite or a radius or

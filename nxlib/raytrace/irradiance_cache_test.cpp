@@ -101,6 +101,37 @@ TEST(IrradianceCache, ASampleWithoutExtentHasTheSpotRadiusAndNoDirection) {
   EXPECT_EQ(cache.Lookup(P + nxVector(2.5, 0, 0), P, nullptr, false, w), nxFCol());
 }
 
+// A sample whose value or normal is not finite would make every look-up that reaches it not
+// finite, and the cache file saved with it would be refused when read: it is not added.
+TEST(IrradianceCache, ASampleWhoseValueOrNormalIsNotFiniteIsRefused) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct Case {
+    const char* what;
+    nxFCol value;
+    nxVector normal;
+  } kCases[] = {
+      {"NaN red", nxFCol(nan, 0.5f, 0.5f), nxVector(0, 1, 0)},
+      {"infinite green", nxFCol(0.5f, inf, 0.5f), nxVector(0, 1, 0)},
+      {"NaN blue", nxFCol(0.5f, 0.5f, nan), nxVector(0, 1, 0)},
+      {"NaN normal", nxFCol(0.5f, 0.5f, 0.5f), nxVector(0, nan, 0)},
+      {"infinite normal", nxFCol(0.5f, 0.5f, 0.5f), nxVector(-inf, 0, 0)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    SpotState s(1.0);
+    nxIrradianceCache cache;
+    cache.Init(&s.state, kBoxMin, kBoxSize, false, false, 0.33f);
+    const nxVector P(10, 20, 30);
+    cache.AddSample(P, P + nxVector(0, 1, 0), c.normal, c.value, 0.5, 2.0);
+    EXPECT_TRUE(cache.AllSamples().empty());
+    EXPECT_EQ(cache.sampleCount, 0);
+    float w = -1.0f;
+    EXPECT_EQ(cache.Lookup(P, P, nullptr, false, w), nxFCol());
+    EXPECT_EQ(w, 0.0f);
+  }
+}
+
 TEST(IrradianceCache, RadiusFollowsDistanceSpotsAndNarrowing) {
   struct Case {
     const char* name;
@@ -329,6 +360,36 @@ TEST(IrradianceCache, WriteThenReadGivesTheSameLookUps) {
   TempFile again;
   ASSERT_TRUE(back.WriteToFile(again.file));
   EXPECT_EQ(again.Bytes(), bytes);
+}
+
+// Workers add their samples in an order no one controls: the file is the same for the same
+// samples, so a farm's caches are the same file on any machine.
+TEST(IrradianceCache, TheFileDoesNotDependOnTheOrderSamplesCameIn) {
+  SpotState s(0.5);
+  nxIrradianceCache forward, backward;
+  forward.Init(&s.state, kBoxMin, kBoxSize, false, true, 0.33f);
+  backward.Init(&s.state, kBoxMin, kBoxSize, false, true, 0.33f);
+  const int n = 25;
+  auto add = [](nxIrradianceCache& cache, int i) {
+    const nxVector P(i * 0.7, (i % 5) * 1.3, (i % 3) * -2.1);
+    cache.AddSample(P, P + nxVector(0, 1 + i % 4, 0.5), nxVector(0, 1, 0),
+                    nxFCol(0.01f * i, 0.5f, 1.0f - 0.02f * i), 0.2, 1.0);
+  };
+  for (int i = 0; i < n; ++i) add(forward, i);
+  for (int i = n - 1; i >= 0; --i) add(backward, i);
+  TempFile a, b;
+  ASSERT_TRUE(forward.WriteToFile(a.file));
+  ASSERT_TRUE(backward.WriteToFile(b.file));
+  const std::string bytes = a.Bytes();
+  ASSERT_EQ(bytes.size(), 8u + n * 104u);
+  EXPECT_EQ(b.Bytes(), bytes);
+  // Read back, the records are those written, one for one.
+  nxIrradianceCache back;
+  back.Init(nullptr, kBoxMin, kBoxSize, false, true, 0.33f);
+  ASSERT_TRUE(back.ReadFromFile(a.file, 1.0f));
+  ASSERT_EQ(back.AllSamples().size(), static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    EXPECT_EQ(std::memcmp(&back.AllSamples()[i], bytes.data() + 8 + i * 104, 104), 0) << i;
 }
 
 TEST(IrradianceCache, ReadBlendsWeights) {

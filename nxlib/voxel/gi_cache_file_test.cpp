@@ -395,6 +395,60 @@ TEST_F(GICacheFile, ReadsCachesLightsAndVoxelsBackWithTheWeight) {
   EXPECT_EQ(to.layers[1]->Value(26, 1), nxFCol(26.0f, 1.0f, 4.0f));
 }
 
+// The records of a cache as bytes, in the file's order (that of their bytes).
+std::string RecordBytes(const nxIrradianceCache& cache) {
+  std::vector<std::string> records;
+  for (nxIrradianceSample r : cache.AllSamples()) {
+    r.reserved = 0;
+    std::fill(std::begin(r.padding), std::end(r.padding), 0);
+    records.emplace_back(reinterpret_cast<const char*>(&r), sizeof r);
+  }
+  std::sort(records.begin(), records.end());
+  std::string bytes;
+  for (const std::string& r : records) bytes += r;
+  return bytes;
+}
+
+// Read at weight 1, every record of the volume caches and of the light trees is the one written,
+// whatever order the writer's samples came in.
+TEST_F(GICacheFile, TheRecordsReadBackAreThoseWritten) {
+  World from;
+  FillWorld(from, true, 2);
+  for (int i = 3; i > 0; --i) {
+    from.Caches()
+        .AforCache(from.State())
+        ->AddSample(nxVector(10.0 * i, 1, 0), nxVector(10.0 * i, 1, 2), nxVector(0, 0, 1),
+                    nxFCol(0.1f * i, 0.2f, 0.3f), 1.0, 1.0);
+    from.Caches().LightTree(0)->AddSample(nxVector(-5.0 * i, 0, 1), nxVector(-5.0 * i, 3, 1),
+                                          nxVector(0, 1, 0), nxFCol(0.3f, 0.1f * i, 0.2f), 1.0,
+                                          1.0);
+  }
+  ASSERT_TRUE(Write(from, "a.gic", true, true, true));
+
+  World to;
+  to.AddLayer("Cloud");
+  to.AddLayer("Mist12");
+  to.Start();
+  ASSERT_TRUE(ReadFile(to, "a.gic").ok);
+  const struct Case {
+    const char* what;
+    const nxIrradianceCache* written;
+    const nxIrradianceCache* read;
+  } kCases[] = {
+      {"AFOR", from.Caches().AforCache(from.State()), to.Caches().AforCache(to.State())},
+      {"AREM", from.Caches().AremCache(from.State()), to.Caches().AremCache(to.State())},
+      {"light 1", from.Caches().LightTree(0)->Cache(), to.Caches().LightTree(0)->Cache()},
+      {"light 2", from.Caches().LightTree(1)->Cache(), to.Caches().LightTree(1)->Cache()},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.read->AllSamples().size(), c.written->AllSamples().size());
+    EXPECT_TRUE(RecordBytes(*c.read) == RecordBytes(*c.written));
+  }
+  EXPECT_EQ(to.Caches().AforCache(to.State())->AllSamples().size(), 4u);
+  EXPECT_EQ(to.Caches().LightTree(0)->Cache()->AllSamples().size(), 4u);
+}
+
 // The environment-light node has made its lights before the cache is read: the file's lights
 // are those, not more of the same beside them. A light of the scene that matches no chunk keeps
 // its place and an empty tree.
@@ -524,11 +578,14 @@ TEST_F(GICacheFile, ACacheReadExtendedAndSavedAgainHoldsTheRecordsItRead) {
   back.Start();
   ASSERT_TRUE(ReadFile(back, "b.gic").ok);
   const nxIrradianceCache& afor = *back.Caches().AforCache(back.State());
+  // The file holds its records in the order of their bytes, not in the order they came.
   ASSERT_EQ(afor.AllSamples().size(), 2u);
-  EXPECT_EQ(afor.AllSamples()[0].P, read.P);
-  EXPECT_EQ(afor.AllSamples()[0].value, read.value);
-  EXPECT_EQ(afor.AllSamples()[0].weight, read.weight * 0.5f);
-  EXPECT_EQ(afor.AllSamples()[1].P, nxVector(50, 0, 0));
+  const bool readFirst = afor.AllSamples()[0].P == read.P;
+  const nxIrradianceSample& old = afor.AllSamples()[readFirst ? 0 : 1];
+  EXPECT_EQ(old.P, read.P);
+  EXPECT_EQ(old.value, read.value);
+  EXPECT_EQ(old.weight, read.weight * 0.5f);
+  EXPECT_EQ(afor.AllSamples()[readFirst ? 1 : 0].P, nxVector(50, 0, 0));
   EXPECT_EQ(back.Caches().AremCache(back.State())->AllSamples().size(), 1u);
   EXPECT_EQ(back.Caches().LightTree(0)->Cache()->AllSamples().size(), 2u);
   EXPECT_EQ(back.scene.NumLights(), 3u);
