@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/project.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/builtinnodes/camera_node.h"
 #include "lvlib/prefs/preferences_manager.h"
@@ -43,6 +44,8 @@ class ExposureSliderTest : public ::testing::Test {
     LV2InputBindingManager::Instance()->AddDefaultBindings();
     canvas.CreateImplementation();
     canvas.SetBounds(Orvane::OVRect{0, 0, 322, 400});
+    // A canvas looks through nothing without a project.
+    canvas.SetUpForProject(&project, nullptr, nullptr);
     canvas.LookThroughCamera(&camera);
     log.ListenTo(&slider);
   }
@@ -73,6 +76,7 @@ class ExposureSliderTest : public ::testing::Test {
 
   Orvane::recording::RecordingPlatform platform;
   Orvane::OVWindow window{nullptr, Orvane::OVWindow::kFloatingWindowType};
+  apProject project;
   apSeeViewGLWidget canvas{window};
   apCameraNode camera;
   LV2OGLExposureSlider slider{&canvas};

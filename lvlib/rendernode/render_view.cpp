@@ -18,6 +18,7 @@
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_list.h"
 #include "nxlib/image/image_writer.h"
+#include "nxlib/nodes/node_messages.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/render/rendered_image_bundle.h"
 #include "orvane/controls/menu_panel_button.h"
@@ -419,6 +420,8 @@ const apRenderViewManip::ChannelItem apRenderViewManip::kChannelMenu[5] = {
 namespace {
 
 constexpr int kToolbarHeight = 20;
+// Below the image pane the buttons and the status, above it the toolbar.
+constexpr int kReservedHeight = 70;
 constexpr char kZoomTooltip[] = "Zoom the render.";
 constexpr char kChannelTooltip[] = "Choose image channels to view (RGBA).";
 constexpr char kSetPreviewTooltip[] =
@@ -509,7 +512,7 @@ Orvane::OVMenu* apRenderViewManip::PopUpMenu() const { return popUpMenu_.get(); 
 void apRenderViewManip::SetImageSizeAndFit(int width, int height, bool fit, double pixelAspect) {
   pixelAspect_ = pixelAspect;
   int m = 0, u = 0;
-  FitScales(width, height, pixelAspect, 70, m, u);
+  FitScales(width, height, pixelAspect, kReservedHeight, m, u);
   const double a = pixelAspect > 0 ? pixelAspect : 1.0;
   correctedWidth_ = static_cast<int>(a < 1 ? width : width * a);
   correctedHeight_ = static_cast<int>(a < 1 ? height / a : height);
@@ -528,9 +531,26 @@ void apRenderViewManip::SetImageSizeAndFit(int width, int height, bool fit, doub
   scroller_.UpdateCanvasSize();
   scroller_.UpdateScrollRanges();
   UpdateTitle();
+  FitWindowToPane();
   bitmap_->Fill({0, 0, 0, 255});
   Flush();
+  if (apRenderNode* node = RenderNode(); node && !IsTalkingWith(node))
+    ListenTo(node, kNxRenderFinishedMessage,
+             Orvane::OVMessageRouter<apRenderViewManip>(this, &apRenderViewManip::RenderFinished));
   ready_ = true;
+}
+
+void apRenderViewManip::FitWindowToPane() {
+  const int width = paneWidth_, height = paneHeight_ + kReservedHeight;
+  Orvane::OVRect content = GetContentBounds();
+  int left = content.left, top = content.top;
+  // The pane already fits the work area; the window is moved back onto it where it stands out.
+  if (workAreaWidth_ > 0 && workAreaHeight_ > 0) {
+    left = std::max(0, std::min(left, workAreaWidth_ - width));
+    top = std::max(0, std::min(top, workAreaHeight_ - height));
+  }
+  Orvane::OVRectSetXYWidthHeight(content, left, top, width, height);
+  SetContentBounds(content, false);
 }
 
 void apRenderViewManip::Setup() {

@@ -326,6 +326,11 @@ class apRenderViewManip : public apRenderView {
   // their range; the refit after a zoom also draws the canvas again.
   void FitCanvasToZoom();
   void RefitCanvas();
+  // The window's content takes the image pane with the toolbar, buttons and status, on the
+  // display's work area when one is reported.
+  void FitWindowToPane();
+  // The render node's "render finished" (25009) is heard and needs nothing here.
+  void RenderFinished() {}
   // Zoom actions end once the modifiers held are those of neither zoom binding.
   bool ZoomKeysReleased() const;
   void HandleTrackedMouse(int id, const Orvane::OVMouseEvent* event);

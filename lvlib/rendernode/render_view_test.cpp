@@ -29,6 +29,7 @@
 #include "nxlib/image/image_writer.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/node_messages.h"
 #include "orvane/controls/menu_panel_button.h"
 #include "orvane/controls/placard.h"
 #include "orvane/controls/push_button.h"
@@ -174,6 +175,40 @@ TEST_F(PanView, FocusNavigationKeepsAwayWhileTabIsOneOfTheViewsBindings) {
   EXPECT_FALSE(view.FilterKeyEventForNavigation(letter));
   bindings->ClearBindings();
   for (const auto& [binding, action] : saved) bindings->SetBinding(binding, action);
+}
+
+TEST_F(PanView, TheWindowTakesItsPaneAndStaysOnTheDisplaysWorkArea) {
+  apRenderViewManip opened(nullptr);
+  opened.Create();
+  struct Case {
+    const char* name;
+    int workW, workH, width, height;
+    int left, top, right, bottom;  // of the content
+  };
+  const Case kCases[] = {
+      // The pane with 70 pixels of toolbar, buttons and status.
+      {"opened", 0, 0, 640, 480, 100, 100, 740, 650},
+      {"no work area", 0, 0, 500, 300, 100, 100, 600, 470},
+      // 1280 x 720 on a 1286 x 1000 area: moved left to stay on it, its top stays.
+      {"moved back onto the work area", 1286, 1000, 1920, 1080, 6, 100, 1286, 890},
+      // Never narrower than the view's minimum, 430.
+      {"kept where it fits", 1286, 1000, 400, 300, 100, 100, 530, 470},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.width != 640) {
+      Orvane::OVRect placed;
+      Orvane::OVRectSetXYWidthHeight(placed, 100, 100, 640, 500);
+      opened.SetContentBounds(placed, true);
+      opened.SetWorkArea(c.workW, c.workH);
+      opened.SetImageSizeAndFit(c.width, c.height, false, 1.0);
+    }
+    const Orvane::OVRect got = opened.GetContentBounds();
+    EXPECT_EQ(got.left, c.left);
+    EXPECT_EQ(got.top, c.top);
+    EXPECT_EQ(got.right, c.right);
+    EXPECT_EQ(got.bottom, c.bottom);
+  }
 }
 
 TEST_F(PanView, ScrollActionsOfKeysAndWheelMoveTheBarsWithinTheirRange) {
@@ -599,6 +634,18 @@ TEST_F(RenderViewOfANode, OpeningOnAKeptImageDrawsItFittedAndFlipped) {
     EXPECT_TRUE(opened.saveButton.enabled);
   }
   Bundle().pixelAspect = 1.0f;
+}
+
+TEST_F(RenderViewOfANode, TheViewHearsItsRenderNodeFinishAndChangesNothing) {
+  EXPECT_TRUE(view.IsTalkingWith(node));
+  const int flushes = view.Flushes();
+  const std::string title = view.Title().Str();
+  const Pixel shown = view.Bitmap()->GetPixel(0, 0);
+  node->SendAMessage(kNxRenderFinishedMessage, nullptr);
+  EXPECT_EQ(view.Flushes(), flushes);
+  EXPECT_EQ(std::string(view.Title().Str()), title);
+  EXPECT_EQ(view.Bitmap()->GetPixel(0, 0), shown);
+  EXPECT_TRUE(view.Ready());
 }
 
 TEST_F(RenderViewOfANode, AViewGoneIsForgottenByTheProject) {

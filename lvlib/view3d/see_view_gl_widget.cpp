@@ -13,8 +13,12 @@
 #include "nxlib/nodes/node_messages.h"
 #include "nxlib/nodes/report.h"
 
+apProject* apSeeViewGLWidget::CurrentProject() const {
+  return project ? project : LV2UndoObject::GetProject();
+}
+
 nxBase* apSeeViewGLWidget::GetActiveCamera() const {
-  apProject* current = project ? project : LV2UndoObject::GetProject();
+  apProject* current = CurrentProject();
   return current ? current->PActiveCameraNode() : nullptr;
 }
 
@@ -48,6 +52,8 @@ void apSeeViewGLWidget::FollowViewNode(nxBase* node) {
 }
 
 void apSeeViewGLWidget::SetCameraChoice(uint32_t choice) {
+  // Without a project there is nothing to look through, nor anyone to tell.
+  if (!CurrentProject()) return;
   if (choice >= 1 && choice <= 7) {
     // Preview navigation never moves the render camera: its view goes to the free camera.
     if (IsViewingRenderCamera()) DetachFromRenderCamera();
@@ -94,7 +100,7 @@ void apSeeViewGLWidget::LookThroughViewObject(nxBase* node) { LookThrough(node, 
 
 void apSeeViewGLWidget::LookThrough(nxBase* node, uint32_t choice) {
   auto* view = dynamic_cast<apViewObject*>(node);
-  if (!view) return;
+  if (!view || !CurrentProject()) return;
   if (IsViewingRenderCamera()) DetachFromRenderCamera();
   if (choice == kLookThroughCamera) cameraSlots[kProjectCameraSlot] = node;
   lookedThrough = node;

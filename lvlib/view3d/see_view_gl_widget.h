@@ -314,6 +314,8 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   // The node looked through by choice 9 or 10, else null.
   nxBase* GetLookedThroughNode() const { return lookedThrough; }
   // The project's active camera; null without a project.
+  // The project set up with, or else the application's current one; null without either.
+  apProject* CurrentProject() const;
   nxBase* GetActiveCamera() const;
   // Looks through the active camera without changing the choice; null view without one.
   void UseActiveCameraView();

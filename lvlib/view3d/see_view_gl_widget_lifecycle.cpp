@@ -129,6 +129,7 @@ void apSeeViewGLWidget::SetUpForProject(apProject* newProject, apApplicationWind
   project = newProject;
   mainWindow = window;
   previewNode = node;
+  if (project) ListenTo(project);
   if (!node) {
     previewMode = kModeProject;
   } else if (ClassifyHeightfield()) {
@@ -270,6 +271,7 @@ void apSeeViewGLWidget::TearDown() {
     DeleteQueuedGLObjects();
   }
   StopListeningTo(previewNode);
+  StopListeningTo(project);
   FreeShownMicros();
   FreeBuildingMicros();
   const bool wereSuspended = mainWindow && mainWindow->AreProjectViewUpdatesSuspended();

@@ -76,7 +76,6 @@ void apSeeViewGLWidget::ClearPick(nxString texts[4], nxVector& point, double& sl
   for (int i = 0; i < 4; ++i) texts[i] = nxString();
   point = nxVector(0, 0, 0);
   slope = 0.0;
-  showPickTriangle = false;
 }
 
 bool apSeeViewGLWidget::MakePointerRay() {
@@ -113,9 +112,13 @@ bool apSeeViewGLWidget::MakePointerRay() {
 }
 
 void apSeeViewGLWidget::PickUnderPointer(nxString texts[4], nxVector& point, double& slope) {
+  // The pick triangle stays until a surface pick outside its modes takes it away, with a redraw.
   ClearPick(texts, point, slope);
   DropGoneHoveredObject();
-  if (!MakePointerRay()) return;
+  if (!MakePointerRay()) {
+    showPickTriangle = false;
+    return;
+  }
 
   apPreviewHandler* hovered = apNodePreviewHandler(hoveredObject);
   if (hovered && hovered->IsSelected() && currentAction == kActionDefaultClick) {
@@ -239,7 +242,8 @@ bool apSeeViewGLWidget::DragHandle(nxBase* node, nxString texts[4], nxVector& po
         break;
     }
   }
-  point = handler->HandlePositionT();
+  // The position the drag moves: an edited population's instance, not the population's handle.
+  point = handler->HandlePositionTForInteraction();
   PositionTexts(point, texts);
   Redraw();
   return true;
@@ -247,42 +251,44 @@ bool apSeeViewGLWidget::DragHandle(nxBase* node, nxString texts[4], nxVector& po
 
 bool apSeeViewGLWidget::HoverHandles(nxString texts[4], nxVector& point) {
   handleDragging = 0;
-  const bool hidden = objectDisplayMode == 1;
+  // Hidden objects leave the pointer to the surface pick, population editing or not.
+  if (objectDisplayMode == 1) {
+    ForgetHoveredObject();
+    return false;
+  }
   std::set<nxBase*> hits;
   nxBase* selected = nullptr;
   nxView* view = viewObject->View();
-  if (!hidden) {
-    nxBase* viewed = GetViewedNode();
-    for (nxBase* node = project; node; node = node->NextInTree()) {
-      apPreviewHandler* handler = apNodePreviewHandler(node);
-      if (!handler || node == viewed) continue;
-      // Node previews offer only the cameras to hover.
-      if (!IsProjectView() && !node->IsTrue("is_camera")) continue;
-      const bool isSelected = handler->IsSelected();
-      if (isSelected) selected = node;
-      handler->RemoveAllHighlighting();
-      if (!view || !handler->IsPreviewEnabled()) continue;
-      bool x = false, y = false, z = false, grab = false, hit = false;
-      nxVector at;
-      if (!isSelected) {
-        hit = handler->IntersectHandle(*view, pointerRay, x, y, z);
-      } else {
-        switch (handler->GetManipMode()) {
-          case apPreviewHandler::kManipTranslate:
-            hit = handler->IntersectHandle(*view, pointerRay, x, y, z);
-            break;
-          case apPreviewHandler::kManipRotate:
-            hit = handler->IntersectRotationHandle(*view, pointerRay, x, y, z, grab, at);
-            break;
-          case apPreviewHandler::kManipScale:
-            hit = handler->IntersectScaleHandle(*view, pointerRay, x, y, z);
-            break;
-          default:
-            break;
-        }
+  nxBase* viewed = GetViewedNode();
+  for (nxBase* node = project; node; node = node->NextInTree()) {
+    apPreviewHandler* handler = apNodePreviewHandler(node);
+    if (!handler || node == viewed) continue;
+    // Node previews offer only the cameras to hover.
+    if (!IsProjectView() && !node->IsTrue("is_camera")) continue;
+    const bool isSelected = handler->IsSelected();
+    if (isSelected) selected = node;
+    handler->RemoveAllHighlighting();
+    if (!view || !handler->IsPreviewEnabled()) continue;
+    bool x = false, y = false, z = false, grab = false, hit = false;
+    nxVector at;
+    if (!isSelected) {
+      hit = handler->IntersectHandle(*view, pointerRay, x, y, z);
+    } else {
+      switch (handler->GetManipMode()) {
+        case apPreviewHandler::kManipTranslate:
+          hit = handler->IntersectHandle(*view, pointerRay, x, y, z);
+          break;
+        case apPreviewHandler::kManipRotate:
+          hit = handler->IntersectRotationHandle(*view, pointerRay, x, y, z, grab, at);
+          break;
+        case apPreviewHandler::kManipScale:
+          hit = handler->IntersectScaleHandle(*view, pointerRay, x, y, z);
+          break;
+        default:
+          break;
       }
-      if (hit) hits.insert(node);
     }
+    if (hit) hits.insert(node);
   }
 
   nxBase* chosen = nullptr;
@@ -294,11 +300,11 @@ bool apSeeViewGLWidget::HoverHandles(nxString texts[4], nxVector& point) {
     chosen = hits.count(selected) ? selected : *hits.begin();
   } else {
     nxBase* population = editedPopulation;
-    if (!hits.empty() && !hidden && population && population == selected) {
+    if (!hits.empty() && population && population == selected) {
       chosen = population;
     } else {
       if (hits.empty()) ForgetHoveredObject();
-      if (!hidden) PickEditedPopulationInstance(pointerRay);
+      PickEditedPopulationInstance(pointerRay);
       return true;
     }
   }
@@ -380,6 +386,7 @@ void apSeeViewGLWidget::SurfacePick(nxString texts[4], nxVector& point, double& 
   }
   if (!winner) {
     ClearPick(texts, point, slope);
+    showPickTriangle = false;
     return;
   }
   lastPick = best;

@@ -10,6 +10,8 @@
 #include "lvlib/app/ap_main.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/bindings/input_binding_manager.h"
+#include "lvlib/population/populator4.h"
+#include "lvlib/population/populator4_test_util.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/preview/paint_manager.h"
 #include "lvlib/preview/painted_shader.h"
@@ -40,8 +42,12 @@ class HandleNode : public nxBase, public apPreviewHandler {
     return nxBoundingBox(nxVector(-1, -1, -1), nxVector(1, 1, 1));
   }
   nxVector HandlePositionL() override { return handle; }
+  // A handle whose drags move something else (an edited population's instance) reports it.
+  nxVector HandlePositionTForInteraction() override {
+    return movesInstance ? instance : HandlePositionT();
+  }
   void MoveHandlePositionT(const nxVector& delta, nxBase*) override {
-    handle = handle + delta;
+    (movesInstance ? instance : handle) += delta;
     moves.push_back(delta);
   }
   int GetRotationAxes() override { return 7; }
@@ -69,7 +75,8 @@ class HandleNode : public nxBase, public apPreviewHandler {
     z = hitZ;
     return hit;
   }
-  nxVector handle;
+  nxVector handle, instance;
+  bool movesInstance = false;
   bool hit = true, hitX = true, hitY = true, hitZ = true;
   nxVector grabAt;
   std::vector<nxVector> moves, turns, scalings;
@@ -283,6 +290,28 @@ TEST_F(CanvasPickingTest, HiddenObjectsLeaveTheSurfaceToThePick) {
   EXPECT_EQ(Last().slope, "slope: 0.00\xBC");
 }
 
+TEST_F(CanvasPickingTest, HiddenObjectsLeaveTheSurfaceToThePickWhileAPopulationIsEdited) {
+  MakeCanvas(kAbove, kDown);
+  Populator4* population = poptest::MakePopulation(project, "Trees");
+  AddHandleNode(nxVector(0, 20, 0));
+  canvas->AddMicro({-10, 0, -10}, {30, 0, -10}, {-10, 0, 30});
+  canvas->Show();
+  canvas->SetEditedPopulation(population);
+  ASSERT_TRUE(canvas->IsEditingPopulation());
+
+  canvas->SetObjectDisplayMode(1);
+  MoveTo(kCentreX, kCentreY);
+  EXPECT_EQ(canvas->GetHoveredObject(), nullptr);
+  EXPECT_EQ(Last().y, "y: " + Metric(0));
+  EXPECT_EQ(Last().slope, "slope: 0.00\xBC");
+
+  // Shown objects leave the pointer to the population's instances: no surface read-out.
+  canvas->SetObjectDisplayMode(2);
+  MoveTo(kCentreX + 1, kCentreY);
+  EXPECT_EQ(Last().x, "");
+  EXPECT_EQ(Last().slope, "");
+}
+
 TEST_F(CanvasPickingTest, AHoveredObjectThatIsDeletedIsForgotten) {
   MakeCanvas(kAbove, kDown);
   HandleNode* node = AddHandleNode(nxVector(0, 20, 0));
@@ -338,6 +367,30 @@ TEST_F(CanvasPickingTest, AHandleWithOnlyItsYAxisLitMovesOnlyInY) {
   canvas->MouseUp(up);
   EXPECT_FALSE(canvas->IsHandleDragging());
   EXPECT_EQ(manager->GetNumUndoObjects(), 1u);  // the drag is one step
+}
+
+TEST_F(CanvasPickingTest, ADragReadsOutThePositionItMovesNotTheOwnersHandle) {
+  MakeCanvas(kFront, kAlongZ);
+  HandleNode* node = AddHandleNode(nxVector(0, 0, 0));
+  node->movesInstance = true;
+  node->instance = nxVector(3, 4, 5);
+  node->SetIsSelected(true);
+  MoveTo(kCentreX, kCentreY);
+  ASSERT_EQ(canvas->GetHoveredObject(), node);
+  // Hovering names the owner's handle.
+  EXPECT_EQ(Last().y, "y: " + Metric(0));
+
+  OVMouseEvent down = Pointer(OVMouseEvent::kButtonDown, kCentreX, kCentreY, 1);
+  canvas->MouseDown(down);
+  MoveTo(kCentreX + 20, kCentreY - 20, 1);
+  ASSERT_EQ(node->moves.size(), 1u);
+  EXPECT_EQ(node->handle, nxVector(0, 0, 0));
+  EXPECT_NE(node->instance, nxVector(3, 4, 5));
+  EXPECT_EQ(Last().x, "x: " + Metric(node->instance.x));
+  EXPECT_EQ(Last().y, "y: " + Metric(node->instance.y));
+  EXPECT_EQ(Last().z, "z: " + Metric(node->instance.z));
+  OVMouseEvent up = Pointer(OVMouseEvent::kButtonUp, kCentreX + 20, kCentreY - 20, 1);
+  canvas->MouseUp(up);
 }
 
 TEST_F(CanvasPickingTest, ARotationDragTurnsByTheAngleSweptOnItsRing) {
@@ -537,6 +590,29 @@ TEST_F(CanvasPickingTest, AFocusPointClickOnTerrainSetsItAndOnSkyChangesNothing)
   // The release's pick outside the mode takes the picked triangle away again.
   EXPECT_FALSE(canvas->IsPickTriangleShown());
   EXPECT_EQ(manager->GetNumUndoObjects(), 0u);
+}
+
+TEST_F(CanvasPickingTest, ThePickTriangleGoesWithARedrawAtTheFirstPickOutsideItsModes) {
+  MakeCanvas(kAbove, kDown);
+  canvas->AddMicro({-10, -3, -10}, {30, -3, -10}, {-10, -3, 30});
+  canvas->Show();
+  canvas->ToggleFocusPointMode();
+  MoveTo(kCentreX, kCentreY);
+  EXPECT_TRUE(canvas->IsPickTriangleShown());
+  // Still in the mode, off the terrain: nothing picked, the triangle goes.
+  MoveTo(0, 0);
+  EXPECT_FALSE(canvas->IsPickTriangleShown());
+  MoveTo(kCentreX, kCentreY);
+  ASSERT_TRUE(canvas->IsPickTriangleShown());
+
+  canvas->SetFocusPointMode(false);
+  const unsigned int redraws = canvas->GetRedrawCount();
+  MoveTo(kCentreX + 1, kCentreY);
+  EXPECT_FALSE(canvas->IsPickTriangleShown());
+  EXPECT_EQ(canvas->GetRedrawCount(), redraws + 1);
+  // Without a triangle to take away, a pick draws nothing.
+  MoveTo(kCentreX, kCentreY);
+  EXPECT_EQ(canvas->GetRedrawCount(), redraws + 1);
 }
 
 TEST_F(CanvasPickingTest, ALookAtClickTurnsTheCameraInOneUndoStep) {

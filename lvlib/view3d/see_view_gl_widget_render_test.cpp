@@ -36,6 +36,7 @@
 #include "nxlib/scene/scene_maker.h"
 #include "nxlib/scene/shader.h"
 #include "nxlib/scene/shading_interface.h"
+#include "orvane/testing/message_log.h"
 #include "orvane/undo/undo_manager.h"
 
 namespace {
@@ -455,8 +456,9 @@ class PreviewShader : public nxShader {
 TEST_F(SeeViewCanvas, TheRayTraceStepHandsTheEngineTheToggles) {
   apCameraNode camera;
   camera.SetParam("light_exposure", 2.5, nxWhoSystem, true);
+  apProject project;  // without one the canvas looks through nothing
   apSeeViewGLWidget canvas;
-  canvas.SetUpForProject(nullptr, nullptr, nullptr);
+  canvas.SetUpForProject(&project, nullptr, nullptr);
   canvas.LookThroughCamera(&camera);
   struct Case {
     int cores;
@@ -848,6 +850,37 @@ TEST_F(SeeViewCanvas, ThePreviewPatchFollowsTheShadersPatchSize) {
   EXPECT_EQ(canvas.GetPreviewPatchBox().max.z, 3.0);
 }
 
+TEST_F(SeeViewCanvas, ASetUpListensToItsProjectUntilItIsTornDown) {
+  apProject first, second;
+  apSeeViewGLWidget canvas;
+  canvas.SetUpForProject(&first, nullptr, nullptr);
+  EXPECT_TRUE(canvas.IsTalkingWith(&first));
+  // A second set-up tears the first down.
+  canvas.SetUpForProject(&second, nullptr, nullptr);
+  EXPECT_FALSE(canvas.IsTalkingWith(&first));
+  EXPECT_TRUE(canvas.IsTalkingWith(&second));
+  canvas.TearDown();
+  EXPECT_FALSE(canvas.IsTalkingWith(&second));
+}
+
+TEST_F(SeeViewCanvas, WithoutAProjectTheCameraChoicesDoNothing) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, 300, 200);
+  apSeeViewGLWidget canvas(bounds, nullptr, &window);
+  ASSERT_NE(canvas.GetCameraSlot(1), nullptr);
+  apCameraNode camera;
+  Orvane::recording::MessageLog log;
+  log.ListenTo(&canvas);
+  for (uint32_t choice : {2u, 1u, 0u, 7u}) canvas.SetCameraChoice(choice);
+  canvas.LookThroughCamera(&camera);
+  canvas.LookThroughViewObject(&camera);
+  EXPECT_EQ(canvas.GetCameraChoice(), 0u);
+  EXPECT_EQ(canvas.GetViewedNode(), nullptr);
+  EXPECT_EQ(canvas.GetNodeForCameraChoice(9), nullptr);
+  EXPECT_TRUE(log.ids.empty());
+}
+
 TEST_F(SeeViewCanvas, ANodePreviewLooksAtItsSubjectThroughTheFreeCamera) {
   Orvane::OVRect bounds;
   apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
@@ -863,7 +896,8 @@ TEST_F(SeeViewCanvas, ANodePreviewLooksAtItsSubjectThroughTheFreeCamera) {
 
   // A patch (1000 wide at the origin) is seen straight down from ten times its size.
   PatchShader shader;
-  canvas->SetUpForProject(nullptr, nullptr, &shader);
+  apProject project;  // without one the canvas looks through nothing
+  canvas->SetUpForProject(&project, nullptr, &shader);
   EXPECT_EQ(canvas->GetCameraChoice(), 1u);
   EXPECT_EQ(canvas->GetViewedNode(), camera);
   EXPECT_EQ(vector(camera, "position"), nxVector(0, 10000, 0));
@@ -887,7 +921,7 @@ TEST_F(SeeViewCanvas, ANodePreviewLooksAtItsSubjectThroughTheFreeCamera) {
     void MoveHandleRotationT(const nxVector&, nxBase*) override {}
     int GetScaleAxes() override { return 0; }
   } maker;
-  canvas->SetUpForProject(nullptr, nullptr, &maker);
+  canvas->SetUpForProject(&project, nullptr, &maker);
   ASSERT_EQ(canvas->GetPreviewMode(), apSeeViewGLWidget::kModeObject);
   const nxBoundingBox box = canvas->GetPreviewPatchBox();
   const nxVector centre = box.Centre();
