@@ -44,6 +44,14 @@ class nxPhaseClock {
                            int64_t cpuNs);
   // A worker found no task left in the final pass.
   static void RecordWorkerDone(int64_t nowNs);
+  // The subdivision caches' overlap in the final pass (callers check Enabled first): a node of a
+  // ray's subdivision tree made by the calling worker, key naming its triangle (the same
+  // triangle made by any worker has the same key); and a walk that wanted a node refined and
+  // found it refined already (hit) or refined it now. The report gives the nodes made, an
+  // estimate from a fixed sample of keys of the distinct triangles among them and of those made
+  // by more than one worker, and the hit rate.
+  static void RecordNodeMade(uint64_t key);
+  static void RecordRefine(bool hit);
   static int64_t NowNs();
   static int64_t ThreadCpuNs();
 
