@@ -95,7 +95,7 @@ struct alignas(64) OverlapShard {
 OverlapShard* gOverlap = nullptr;  // made with the first sampled key, never freed
 std::once_flag gOverlapOnce;
 struct alignas(64) OverlapCounts {
-  std::atomic<int64_t> made{0}, hits{0}, refined{0};
+  std::atomic<int64_t> made{0}, fresh{0}, hits{0}, refined{0}, flushes{0}, flushed{0};
 };
 OverlapCounts gOverlapCounts[kMaxThreads];
 std::atomic<int> gNextOverlapWorker{0};
@@ -187,10 +187,14 @@ void nxPhaseClock::RecordWorkerDone(int64_t nowNs) {
   gWorkerDone[WorkerIndex()].store(nowNs);
 }
 
-void nxPhaseClock::RecordNodeMade(uint64_t key) {
+void nxPhaseClock::RecordNodeMade(uint64_t key, bool fresh) {
   if (!gCounting.load(std::memory_order_relaxed)) return;
   OverlapCounts& counts = OverlapCountsOfThread();
   Bump(counts.made);
+  if (fresh) {
+    Bump(counts.fresh);
+    return;
+  }
   const uint64_t mixed = MixKey(key);
   if (mixed % kSampleOf != 0) return;
   std::call_once(gOverlapOnce, [] { gOverlap = new OverlapShard[kOverlapShards]; });
@@ -205,6 +209,14 @@ void nxPhaseClock::RecordRefine(bool hit) {
   if (!gCounting.load(std::memory_order_relaxed)) return;
   OverlapCounts& counts = OverlapCountsOfThread();
   Bump(hit ? counts.hits : counts.refined);
+}
+
+void nxPhaseClock::RecordFlush(int64_t nodes) {
+  if (!gCounting.load(std::memory_order_relaxed)) return;
+  OverlapCounts& counts = OverlapCountsOfThread();
+  Bump(counts.flushes);
+  counts.flushed.store(counts.flushed.load(std::memory_order_relaxed) + nodes,
+                       std::memory_order_relaxed);
 }
 
 void nxPhaseClock::Mark(nxRenderMark mark) {
@@ -261,11 +273,15 @@ void nxPhaseClock::PrintReport() {
   }
   // The overlap, from the sample scaled up; before the peak is read, as the report's own
   // figures are.
-  int64_t made = 0, hits = 0, refined = 0, distinct = 0, shared = 0, sampledMade = 0;
+  int64_t made = 0, fresh = 0, hits = 0, refined = 0, flushes = 0, flushed = 0;
+  int64_t distinct = 0, shared = 0, sampledMade = 0;
   for (const OverlapCounts& c : gOverlapCounts) {
     made += c.made.load();
+    fresh += c.fresh.load();
     hits += c.hits.load();
     refined += c.refined.load();
+    flushes += c.flushes.load();
+    flushed += c.flushed.load();
   }
   if (gOverlap)
     for (int i = 0; i < kOverlapShards; ++i) {
@@ -276,8 +292,8 @@ void nxPhaseClock::PrintReport() {
         if (e.workers & (e.workers - 1)) ++shared;
       }
     }
-  // The share of the nodes made whose triangle was made before, by any worker: the sample's
-  // own ratio (its keys are a fixed share of the triangles).
+  // The share of the own caches' nodes whose triangle was made before, by any worker: the
+  // sample's own ratio (its keys are a fixed share of the triangles).
   const double remade = sampledMade > 0
                             ? 1.0 - static_cast<double>(distinct) / static_cast<double>(sampledMade)
                             : 0.0;
@@ -291,8 +307,9 @@ void nxPhaseClock::PrintReport() {
       "shade_cpu=%.3f trace_cpu=%.3f atmos_cpu=%.3f cloud_march_cpu=%.3f cloud_light_cpu=%.3f "
       "voxel_fill_cpu=%.3f water_cpu=%.3f population_cpu=%.3f user_cpu=%.3f buckets=%d "
       "bucket_cpu=%.3f fetch_wait=%.3f tail=%.3f tail_workers=%d last_rendered=%.3f "
-      "peak_mb=%.1f nodes_made=%lld nodes_distinct=%lld nodes_multi_worker=%lld "
-      "multi_worker_share=%.4f remade_share=%.4f refine_hit=%.4f\n",
+      "peak_mb=%.1f nodes_made=%lld nodes_fresh=%lld nodes_distinct=%lld nodes_multi_worker=%lld "
+      "multi_worker_share=%.4f remade_share=%.4f refine_hit=%.4f cache_flushes=%lld "
+      "nodes_flushed=%lld\n",
       end, mark[kNxMarkRenderInit], mark[kNxMarkPrePass],
       mark[kNxMarkFinalPass] - mark[kNxMarkPrePass],
       mark[kNxMarkFinalPassDone] - mark[kNxMarkFinalPass], end - mark[kNxMarkFinalPassDone],
@@ -302,8 +319,9 @@ void nxPhaseClock::PrintReport() {
       static_cast<double>(usage.ru_utime.tv_sec) +
           static_cast<double>(usage.ru_utime.tv_usec) * 1e-6,
       buckets, bucketCpu, fetchWait, tail, workers, lastRendered, peakMb,
-      static_cast<long long>(made), static_cast<long long>(distinct * kSampleOf),
-      static_cast<long long>(shared * kSampleOf),
+      static_cast<long long>(made), static_cast<long long>(fresh),
+      static_cast<long long>(distinct * kSampleOf), static_cast<long long>(shared * kSampleOf),
       distinct > 0 ? static_cast<double>(shared) / static_cast<double>(distinct) : 0.0, remade,
-      hits + refined > 0 ? static_cast<double>(hits) / static_cast<double>(hits + refined) : 0.0);
+      hits + refined > 0 ? static_cast<double>(hits) / static_cast<double>(hits + refined) : 0.0,
+      static_cast<long long>(flushes), static_cast<long long>(flushed));
 }

@@ -122,6 +122,10 @@ uint64_t OverlapKey(const nxTriSplitNode& node) {
   return h;
 }
 
+bool InFreshScope(const nxRenderState& state) {
+  return state.context && state.context->freshSubdivisionDepth > 0;
+}
+
 }  // namespace
 
 nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene,
@@ -145,7 +149,8 @@ nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene
       for (int i = 0; i < 3; ++i) node->corners[i] = tri.positions[i];
       node->pattern = known;
       node->Setup(state);
-      if (nxPhaseClock::Enabled()) nxPhaseClock::RecordNodeMade(OverlapKey(*node));
+      if (nxPhaseClock::Enabled())
+        nxPhaseClock::RecordNodeMade(OverlapKey(*node), InFreshScope(state));
       return node;
     }
   }
@@ -173,7 +178,7 @@ nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene
   }
   for (int i = 0; i < 3; ++i) node->corners[i] = tri.positions[i];
   node->Setup(state);
-  if (nxPhaseClock::Enabled()) nxPhaseClock::RecordNodeMade(OverlapKey(*node));
+  if (nxPhaseClock::Enabled()) nxPhaseClock::RecordNodeMade(OverlapKey(*node), InFreshScope(state));
   return node;
 }
 
@@ -389,7 +394,7 @@ void TrySubdivision(nxTriSplitNode* node, nxRenderState& state, const nxView* vi
       if (child) child->Setup(state);
     if (nxPhaseClock::Enabled())
       for (nxTriSplitNode* child : node->children)
-        if (child) nxPhaseClock::RecordNodeMade(OverlapKey(*child));
+        if (child) nxPhaseClock::RecordNodeMade(OverlapKey(*child), InFreshScope(state));
     for (nxTriSplitNode* child : node->children)
       if (child) child->UpdateParentBound();
     if (cache && cache->ReleasesSplitTriangles() && node->children[0] && node->children[1]) {
