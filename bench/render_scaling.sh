@@ -156,7 +156,8 @@ measure() {
     "$(field write)" "$(field dice_cpu)" "$(field shade_cpu)" "$(field trace_cpu)" \
     "$(field fetch_wait)" "$(field tail)" "$sched" "$(field atmos_cpu)" "$(field cloud_march_cpu)" \
     "$(field cloud_light_cpu)" "$(field voxel_fill_cpu)" "$(field water_cpu)" \
-    "$(field population_cpu)" "$(other "$stats")"; do
+    "$(field population_cpu)" "$(other "$stats")" "$(field multi_worker_share)" \
+    "$(field remade_share)" "$(field refine_hit)"; do
     printf '%s ' "${v:--}"
   done >>"$work/rows_${label}_$n"
   echo >>"$work/rows_${label}_$n"
@@ -177,7 +178,8 @@ row() {
       printf "%-5s %7d %8.2f %8.0f %9d %7s %7s %7s %7s %8s %8s %8s %6s %6s %6.2f %6s", l, n, $1,
         $2, $3, f($4), f($5), f($6), f($7), f($8), f($9), f($10), f($11), f($12),
         n1 * t1 / (n * $1), $13
-      printf " %7s %7s %7s %7s %7s %7s %7s\n", f($14), f($15), f($16), f($17), f($18), f($19), f($20)
+      printf " %7s %7s %7s %7s %7s %7s %7s", f($14), f($15), f($16), f($17), f($18), f($19), f($20)
+      printf " %6s %6s %6s\n", f($21), f($22), f($23)
     }' <<<"$median"
 }
 
@@ -188,12 +190,15 @@ echo " fetch = waits for a finished bucket's fetch, tail = idle once no bucket i
 echo " sched = the efficiency of this run's buckets laid out on n idle cores;"
 echo " atmos = atmosphere samples, march and light = a cloud's march and sample lighting,"
 echo " vfill = voxel fills, water = water with its reflections, pop = populations,"
-echo " other = bucket CPU in none of these)"
+echo " other = bucket CPU in none of these;"
+echo " multi = share of the subdivision caches' distinct triangles made by more than one worker,"
+echo " remade = share of the triangles made that were made before, hit = a walk's wanted split found"
+echo " made already)"
 [ "$repeat" = 1 ] ||
   echo "(each row: the run with the median wall of $repeat, this tree's and the base's in turn)"
-printf '%-5s %7s %8s %8s %9s %7s %7s %7s %7s %8s %8s %8s %6s %6s %6s %6s %7s %7s %7s %7s %7s %7s %7s\n' \
+printf '%-5s %7s %8s %8s %9s %7s %7s %7s %7s %8s %8s %8s %6s %6s %6s %6s %7s %7s %7s %7s %7s %7s %7s %6s %6s %6s\n' \
   build threads "wall s" "peak MB" micro-tris scene pre final write dice shade trace fetch tail eff \
-  sched atmos march light vfill water pop other
+  sched atmos march light vfill water pop other multi remade hit
 # The ceiling: n one-thread renders at once, each measured as the rows are, for the largest count
 # the cores hold. A set runs after each run of that count, so that each threaded run has a ceiling
 # measured beside it: on a shared machine the speed drifts by more than the figures compare.
@@ -241,10 +246,10 @@ if [ "$ceilingSets" -gt 0 ]; then
   # are one frame's, as the threaded row's are, and a kind that costs more there loses to the
   # threads, not to the machine. Its eff is the ceiling's own.
   cat "$work"/rows_ceiling*_1 | awk '
-    { for (i = 1; i <= 20; ++i) if ($i == "-") dash[i] = 1; else v[i] += $i }
+    { for (i = 1; i <= 23; ++i) if ($i == "-") dash[i] = 1; else v[i] += $i }
     END {
       # The schedule (field 13) is that of one render alone.
-      for (i = 1; i <= 20; ++i) printf "%s ", dash[i] || i == 13 ? "-" : v[i] / NR
+      for (i = 1; i <= 23; ++i) printf "%s ", dash[i] || i == 13 ? "-" : v[i] / NR
       print ""
     }' >"$work/rows_ceil_$last"
   first[ceil]=${first[this]}

@@ -12,7 +12,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -75,6 +77,45 @@ int WorkerIndex() {
 bool PerBucketLines() {
   const char* v = std::getenv("LV_BENCH_STATS");
   return v && std::string(v) == "buckets";
+}
+
+// The caches' overlap. Nodes are counted exactly per thread; the keys of one in kSampleOf of
+// them (chosen by the key, so a triangle is sampled by every worker that makes it or by none) go
+// into a table shared under sharded locks, with the workers that made each.
+constexpr uint64_t kSampleOf = 64;
+constexpr int kOverlapShards = 64;
+struct OverlapEntry {
+  uint64_t workers = 0;  // bit w % 64 for worker w
+  uint32_t made = 0;
+};
+struct alignas(64) OverlapShard {
+  std::mutex mutex;
+  std::unordered_map<uint64_t, OverlapEntry> keys;
+};
+OverlapShard* gOverlap = nullptr;  // made with the first sampled key, never freed
+std::once_flag gOverlapOnce;
+struct alignas(64) OverlapCounts {
+  std::atomic<int64_t> made{0}, fresh{0}, hits{0}, refined{0}, flushes{0}, flushed{0};
+};
+OverlapCounts gOverlapCounts[kMaxThreads];
+std::atomic<int> gNextOverlapWorker{0};
+thread_local int tOverlapWorker = -1;
+
+OverlapCounts& OverlapCountsOfThread() {
+  if (tOverlapWorker < 0) tOverlapWorker = gNextOverlapWorker.fetch_add(1);
+  return gOverlapCounts[tOverlapWorker % kMaxThreads];
+}
+
+void Bump(std::atomic<int64_t>& c) {
+  c.store(c.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+uint64_t MixKey(uint64_t k) {
+  k ^= k >> 33;
+  k *= 0xff51afd7ed558ccdULL;
+  k ^= k >> 33;
+  k *= 0xc4ceb9fe1a85ec53ULL;
+  return k ^ (k >> 33);
 }
 
 struct ThreadPhase {
@@ -146,6 +187,38 @@ void nxPhaseClock::RecordWorkerDone(int64_t nowNs) {
   gWorkerDone[WorkerIndex()].store(nowNs);
 }
 
+void nxPhaseClock::RecordNodeMade(uint64_t key, bool fresh) {
+  if (!gCounting.load(std::memory_order_relaxed)) return;
+  OverlapCounts& counts = OverlapCountsOfThread();
+  Bump(counts.made);
+  if (fresh) {
+    Bump(counts.fresh);
+    return;
+  }
+  const uint64_t mixed = MixKey(key);
+  if (mixed % kSampleOf != 0) return;
+  std::call_once(gOverlapOnce, [] { gOverlap = new OverlapShard[kOverlapShards]; });
+  OverlapShard& shard = gOverlap[(mixed / kSampleOf) % kOverlapShards];
+  std::lock_guard<std::mutex> guard(shard.mutex);
+  OverlapEntry& e = shard.keys[mixed];
+  e.workers |= uint64_t{1} << (tOverlapWorker % 64);
+  ++e.made;
+}
+
+void nxPhaseClock::RecordRefine(bool hit) {
+  if (!gCounting.load(std::memory_order_relaxed)) return;
+  OverlapCounts& counts = OverlapCountsOfThread();
+  Bump(hit ? counts.hits : counts.refined);
+}
+
+void nxPhaseClock::RecordFlush(int64_t nodes) {
+  if (!gCounting.load(std::memory_order_relaxed)) return;
+  OverlapCounts& counts = OverlapCountsOfThread();
+  Bump(counts.flushes);
+  counts.flushed.store(counts.flushed.load(std::memory_order_relaxed) + nodes,
+                       std::memory_order_relaxed);
+}
+
 void nxPhaseClock::Mark(nxRenderMark mark) {
   if (!enabled_) return;
   const int64_t now = std::max<int64_t>(1, NowNs());
@@ -198,6 +271,32 @@ void nxPhaseClock::PrintReport() {
     ++workers;
     tail += static_cast<double>(std::max<int64_t>(0, passEnd - done)) * 1e-9;
   }
+  // The overlap, from the sample scaled up; before the peak is read, as the report's own
+  // figures are.
+  int64_t made = 0, fresh = 0, hits = 0, refined = 0, flushes = 0, flushed = 0;
+  int64_t distinct = 0, shared = 0, sampledMade = 0;
+  for (const OverlapCounts& c : gOverlapCounts) {
+    made += c.made.load();
+    fresh += c.fresh.load();
+    hits += c.hits.load();
+    refined += c.refined.load();
+    flushes += c.flushes.load();
+    flushed += c.flushed.load();
+  }
+  if (gOverlap)
+    for (int i = 0; i < kOverlapShards; ++i) {
+      std::lock_guard<std::mutex> guard(gOverlap[i].mutex);
+      for (const auto& [key, e] : gOverlap[i].keys) {
+        ++distinct;
+        sampledMade += e.made;
+        if (e.workers & (e.workers - 1)) ++shared;
+      }
+    }
+  // The share of the own caches' nodes whose triangle was made before, by any worker: the
+  // sample's own ratio (its keys are a fixed share of the triangles).
+  const double remade = sampledMade > 0
+                            ? 1.0 - static_cast<double>(distinct) / static_cast<double>(sampledMade)
+                            : 0.0;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   // Linux gives ru_maxrss in kilobytes.
@@ -208,7 +307,9 @@ void nxPhaseClock::PrintReport() {
       "shade_cpu=%.3f trace_cpu=%.3f atmos_cpu=%.3f cloud_march_cpu=%.3f cloud_light_cpu=%.3f "
       "voxel_fill_cpu=%.3f water_cpu=%.3f population_cpu=%.3f user_cpu=%.3f buckets=%d "
       "bucket_cpu=%.3f fetch_wait=%.3f tail=%.3f tail_workers=%d last_rendered=%.3f "
-      "peak_mb=%.1f\n",
+      "peak_mb=%.1f nodes_made=%lld nodes_fresh=%lld nodes_distinct=%lld nodes_multi_worker=%lld "
+      "multi_worker_share=%.4f remade_share=%.4f refine_hit=%.4f cache_flushes=%lld "
+      "nodes_flushed=%lld\n",
       end, mark[kNxMarkRenderInit], mark[kNxMarkPrePass],
       mark[kNxMarkFinalPass] - mark[kNxMarkPrePass],
       mark[kNxMarkFinalPassDone] - mark[kNxMarkFinalPass], end - mark[kNxMarkFinalPassDone],
@@ -217,5 +318,10 @@ void nxPhaseClock::PrintReport() {
       cpu[kNxPhasePopulation],
       static_cast<double>(usage.ru_utime.tv_sec) +
           static_cast<double>(usage.ru_utime.tv_usec) * 1e-6,
-      buckets, bucketCpu, fetchWait, tail, workers, lastRendered, peakMb);
+      buckets, bucketCpu, fetchWait, tail, workers, lastRendered, peakMb,
+      static_cast<long long>(made), static_cast<long long>(fresh),
+      static_cast<long long>(distinct * kSampleOf), static_cast<long long>(shared * kSampleOf),
+      distinct > 0 ? static_cast<double>(shared) / static_cast<double>(distinct) : 0.0, remade,
+      hits + refined > 0 ? static_cast<double>(hits) / static_cast<double>(hits + refined) : 0.0,
+      static_cast<long long>(flushes), static_cast<long long>(flushed));
 }

@@ -44,6 +44,17 @@ class nxPhaseClock {
                            int64_t cpuNs);
   // A worker found no task left in the final pass.
   static void RecordWorkerDone(int64_t nowNs);
+  // The subdivision caches' overlap in the final pass (callers check Enabled first): a node of a
+  // ray's subdivision tree made by the calling worker, key naming its triangle (the same
+  // triangle made by any worker has the same key), fresh when made in a spare cache that starts
+  // empty (a lazily filled value's rays); and a walk that wanted a node refined and found it
+  // refined already (hit) or refined it now. The report gives the nodes made, those of them
+  // fresh, an estimate from a fixed sample of keys of the distinct triangles among the workers'
+  // own caches' nodes and of those made by more than one worker, and the hit rate.
+  static void RecordNodeMade(uint64_t key, bool fresh);
+  static void RecordRefine(bool hit);
+  // A worker's subdivision cache flushed by its trim, with the nodes it held.
+  static void RecordFlush(int64_t nodes);
   static int64_t NowNs();
   static int64_t ThreadCpuNs();
 

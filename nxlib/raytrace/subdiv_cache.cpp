@@ -13,6 +13,7 @@
 
 #include "nxlib/foundation/huge_page_blocks.h"
 #include "nxlib/nodes/report.h"
+#include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/split_patterns.h"
 
 namespace {
@@ -393,6 +394,7 @@ void nxSubdivCache::Trim() {
   if (budget_ && budget_->HasRoom() &&
       Footprint() < static_cast<int64_t>(static_cast<double>(capacity_) * 0.9))
     return;
+  if (nxPhaseClock::Enabled()) nxPhaseClock::RecordFlush(used_);
   // Blocks go back to the pool for the next cache that grows; a preallocated cache keeps its
   // own.
   Clear(preallocate_);

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "nxlib/foundation/ray.h"
 #include "nxlib/foundation/tri_normal.h"
+#include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/split_patterns.h"
 #include "nxlib/raytrace/subdiv_cache.h"
@@ -102,6 +105,29 @@ void nxTriSplitNode::MakeLeaf() {
 
 // --- Root set-up
 
+namespace {
+
+// What names a node's triangle for the bench's overlap count: its scene triangle and displaced
+// corners, which are the same whichever worker makes it.
+uint64_t OverlapKey(const nxTriSplitNode& node) {
+  uint64_t h =
+      static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node.tri ? node.tri->source : nullptr));
+  for (const nxVector& c : node.corners)
+    for (const double v : {c.x, c.y, c.z}) {
+      uint64_t bits;
+      std::memcpy(&bits, &v, sizeof bits);
+      h = (h ^ bits) * 0x100000001b3ULL;
+      h ^= h >> 29;
+    }
+  return h;
+}
+
+bool InFreshScope(const nxRenderState& state) {
+  return state.context && state.context->freshSubdivisionDepth > 0;
+}
+
+}  // namespace
+
 nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene,
                                       const nxTri* sceneTri, nxGeomGroup* group,
                                       nxRenderState& state) {
@@ -123,6 +149,8 @@ nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene
       for (int i = 0; i < 3; ++i) node->corners[i] = tri.positions[i];
       node->pattern = known;
       node->Setup(state);
+      if (nxPhaseClock::Enabled())
+        nxPhaseClock::RecordNodeMade(OverlapKey(*node), InFreshScope(state));
       return node;
     }
   }
@@ -150,6 +178,7 @@ nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene
   }
   for (int i = 0; i < 3; ++i) node->corners[i] = tri.positions[i];
   node->Setup(state);
+  if (nxPhaseClock::Enabled()) nxPhaseClock::RecordNodeMade(OverlapKey(*node), InFreshScope(state));
   return node;
 }
 
@@ -363,6 +392,9 @@ void TrySubdivision(nxTriSplitNode* node, nxRenderState& state, const nxView* vi
     // both, and a sibling's unset radius would narrow it for good (bounds only shrink).
     for (nxTriSplitNode* child : node->children)
       if (child) child->Setup(state);
+    if (nxPhaseClock::Enabled())
+      for (nxTriSplitNode* child : node->children)
+        if (child) nxPhaseClock::RecordNodeMade(OverlapKey(*child), InFreshScope(state));
     for (nxTriSplitNode* child : node->children)
       if (child) child->UpdateParentBound();
     if (cache && cache->ReleasesSplitTriangles() && node->children[0] && node->children[1]) {
@@ -377,6 +409,12 @@ void TrySubdivision(nxTriSplitNode* node, nxRenderState& state, const nxView* vi
   } else if (!node->boundFinal) {
     node->MakeLeaf();
   }
+}
+
+// The node's split when the walk first wants it finer; the bench counts how often it was made.
+inline void RefineOnce(nxTriSplitNode* node, const Walk& w) {
+  if (nxPhaseClock::Enabled()) nxPhaseClock::RecordRefine(node->subdivisionTried != 0);
+  if (!node->subdivisionTried) TrySubdivision(node, w.state, w.view);
 }
 
 // The detail the ray needs at the node; a node at least that fine is not split for it.
@@ -424,7 +462,7 @@ void Collect(nxTriSplitNode* node, const Walk& w) {
   bool detailValid = true;
   const double D = NeededDetail(node, w, true, df, detailValid);
   if (node->longestEdge >= D) {
-    if (!node->subdivisionTried) TrySubdivision(node, w.state, w.view);
+    RefineOnce(node, w);
     if (node->children[0] || node->children[1]) {
       for (nxTriSplitNode* child : node->children)
         if (child) Collect(child, w);
@@ -467,7 +505,7 @@ bool IntersectTrees(nxTriSplitNode* const* roots, int count, const Walk& w, bool
         bool detailValid = true;
         const double D = NeededDetail(node, w, false, 0.0, detailValid);
         if (node->longestEdge >= D) {
-          if (!node->subdivisionTried) TrySubdivision(node, w.state, w.view);
+          RefineOnce(node, w);
           if (node->children[0] || node->children[1]) {
             if (top + 2 <= kStack) {
               if (node->children[1]) stack[top++] = node->children[1];

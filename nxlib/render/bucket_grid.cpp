@@ -100,9 +100,38 @@ void nxPrintBucketGrid(const nxRenderBucketGrid& g, int renderContext, int worke
 std::vector<nxBucketOrigin> nxBucketQueueOrder(const nxRenderBucketGrid& g, int windowX0,
                                                int windowY0) {
   std::vector<nxBucketOrigin> order;
-  order.reserve(static_cast<size_t>(g.NumBuckets()));
-  for (int i = g.NumBuckets() - 1; i >= 0; --i)
-    order.push_back({i, (i % g.across) * g.width + windowX0, (i / g.across) * g.height + windowY0});
+  order.reserve(static_cast<size_t>(std::max(0, g.NumBuckets())));
+  if (g.across < 1 || g.down < 1) return order;
+  int side = 1;
+  while (side < std::max(g.across, g.down)) side *= 2;
+  // The curve's first half lies along its first axis: the grid's longer side.
+  const bool wide = g.across >= g.down;
+  const int64_t cells = static_cast<int64_t>(side) * side;
+  for (int64_t d = 0; d < cells && static_cast<int>(order.size()) < g.NumBuckets(); ++d) {
+    // Cell d of the curve: two bits of d a level, from the finest.
+    int64_t t = d;
+    int u = 0, v = 0;
+    for (int s = 1; s < side; s *= 2) {
+      const int ru = static_cast<int>(1 & (t / 2));
+      const int rv = static_cast<int>(1 & (t ^ ru));
+      if (rv == 0) {
+        if (ru == 1) {
+          u = s - 1 - u;
+          v = s - 1 - v;
+        }
+        std::swap(u, v);
+      }
+      u += s * ru;
+      v += s * rv;
+      t /= 4;
+    }
+    // The curve runs first along v; its first half is the grid's longer side.
+    const int col = wide ? v : u;
+    const int row = wide ? u : v;
+    if (col >= g.across || row >= g.down) continue;
+    const int i = row * g.across + col;
+    order.push_back({i, col * g.width + windowX0, row * g.height + windowY0});
+  }
   return order;
 }
 

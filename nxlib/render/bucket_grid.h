@@ -31,7 +31,11 @@ nxRenderBucketGrid nxComputeBucketGrid(const nxRenderBucketGridInput& in);
 // The two grid lines, printed when there is more than one bucket outside the preview.
 void nxPrintBucketGrid(const nxRenderBucketGrid& grid, int renderContext, int workers);
 
-// Pixel origins in queue order: from the last index down to 0, offset by the window's origin.
+// Pixel origins in queue order, offset by the window's origin: along a Hilbert curve over the
+// grid, so that a run of the order is a compact patch of the frame (workers that take runs of it
+// meet the surfaces their own last buckets subdivided). The curve is that of the least square of
+// a power of two holding the grid, its first half along the grid's longer side, with the cells
+// outside the grid passed over.
 struct nxBucketOrigin {
   int index, x, y;
 };

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "nxlib/render/render_bucket_controls.h"
 #include "nxlib/render/render_test_util.h"
 #include "nxlib/render/view.h"
@@ -72,20 +76,78 @@ TEST(BucketGrid, PrintsTwoLinesOutsideThePreview) {
   EXPECT_EQ(out.out, "");
 }
 
-TEST(BucketGrid, QueueOrderStartsFromTheLastBucket) {
-  nxRenderBucketGrid g;
-  g.across = 3;
-  g.down = 2;
-  g.width = 10;
-  g.height = 20;
-  const std::vector<nxBucketOrigin> order = nxBucketQueueOrder(g, 100, 50);
-  ASSERT_EQ(order.size(), 6u);
-  EXPECT_EQ(order[0].index, 5);
-  EXPECT_EQ(order[0].x, 120);
-  EXPECT_EQ(order[0].y, 70);
-  EXPECT_EQ(order[5].index, 0);
-  EXPECT_EQ(order[5].x, 100);
-  EXPECT_EQ(order[5].y, 50);
+// Every bucket once, at its pixel origin offset by the window's, on grids of every shape.
+TEST(BucketGrid, QueueOrderHoldsEveryBucketOnceAtItsOrigin) {
+  const int kShapes[][2] = {{1, 1}, {3, 2}, {4, 4}, {16, 9}, {9, 16}, {5, 1}, {1, 7}, {40, 23}};
+  for (const auto& shape : kShapes) {
+    SCOPED_TRACE(testing::Message() << shape[0] << " x " << shape[1]);
+    nxRenderBucketGrid g;
+    g.across = shape[0];
+    g.down = shape[1];
+    g.width = 10;
+    g.height = 20;
+    const std::vector<nxBucketOrigin> order = nxBucketQueueOrder(g, 100, 50);
+    ASSERT_EQ(static_cast<int>(order.size()), g.NumBuckets());
+    std::vector<int> seen(static_cast<size_t>(g.NumBuckets()), 0);
+    for (const nxBucketOrigin& o : order) {
+      ASSERT_GE(o.index, 0);
+      ASSERT_LT(o.index, g.NumBuckets());
+      ++seen[static_cast<size_t>(o.index)];
+      EXPECT_EQ(o.x, 100 + (o.index % g.across) * 10);
+      EXPECT_EQ(o.y, 50 + (o.index / g.across) * 20);
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), g.NumBuckets());
+  }
+}
+
+namespace {
+
+// Edges between buckets that fall in different ones of n equal runs of the order.
+int EdgesBetweenRuns(const nxRenderBucketGrid& g, const std::vector<int>& order, int runs) {
+  std::vector<int> run(order.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    run[static_cast<size_t>(order[i])] =
+        static_cast<int>(i * static_cast<size_t>(runs) / order.size());
+  int edges = 0;
+  for (int y = 0; y < g.down; ++y)
+    for (int x = 0; x < g.across; ++x) {
+      const int i = y * g.across + x;
+      if (x + 1 < g.across && run[static_cast<size_t>(i)] != run[static_cast<size_t>(i + 1)])
+        ++edges;
+      if (y + 1 < g.down && run[static_cast<size_t>(i)] != run[static_cast<size_t>(i + g.across)])
+        ++edges;
+    }
+  return edges;
+}
+
+}  // namespace
+
+// The order follows a curve through neighbouring buckets, so that a run of it is a compact patch
+// of the frame: on a square of a power of two each bucket is a neighbour of the one before, and
+// on the frames' wide grids eight runs of it border each other along fewer edges than eight runs
+// of rows do.
+TEST(BucketGrid, RunsOfTheQueueOrderAreCompactPatches) {
+  for (int side : {2, 4, 8}) {
+    nxRenderBucketGrid g;
+    g.across = g.down = side;
+    const std::vector<nxBucketOrigin> order = nxBucketQueueOrder(g, 0, 0);
+    for (size_t i = 1; i < order.size(); ++i) {
+      const int a = order[i - 1].index, b = order[i].index;
+      EXPECT_EQ(std::abs(a % side - b % side) + std::abs(a / side - b / side), 1)
+          << side << " x " << side << ", step " << i;
+    }
+  }
+  const int kWide[][2] = {{8, 5}, {16, 9}, {40, 23}};
+  for (const auto& shape : kWide) {
+    SCOPED_TRACE(testing::Message() << shape[0] << " x " << shape[1]);
+    nxRenderBucketGrid g;
+    g.across = shape[0];
+    g.down = shape[1];
+    std::vector<int> curve, rows;
+    for (const nxBucketOrigin& o : nxBucketQueueOrder(g, 0, 0)) curve.push_back(o.index);
+    for (int i = 0; i < g.NumBuckets(); ++i) rows.push_back(i);
+    EXPECT_LT(EdgesBetweenRuns(g, curve, 8), EdgesBetweenRuns(g, rows, 8));
+  }
 }
 
 TEST(BucketGrid, SortKeyFavoursTheBucketFacingTheDirection) {

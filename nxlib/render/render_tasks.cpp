@@ -2,6 +2,8 @@
 #include "nxlib/render/render_tasks.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <utility>
@@ -19,6 +21,10 @@ void nxRenderTaskQueue::SetTakers(std::vector<nxRenderTaskTaker*> takers) {
 void nxRenderTaskQueue::Reset() {
   Guard guard(lock_);
   buckets_.clear();
+  stretches_.clear();
+  pieces_.clear();
+  covered_ = 0;
+  laidOut_ = sorted_ = false;
   custom_.clear();
   inProgress_ = customInProgress_ = completed_ = customQueued_ = customCompleted_ = signals_ = 0;
   bucketShareCompleted_ = 0.0;
@@ -39,6 +45,7 @@ bool nxRenderTaskQueue::PassStarted() const {
 void nxRenderTaskQueue::QueueBucket(const nxRenderTask& bucket) {
   Guard guard(lock_);
   buckets_.push_back(bucket);
+  laidOut_ = false;
 }
 
 void nxRenderTaskQueue::QueueCustomTask(std::function<bool(nxRenderState&)> function) {
@@ -59,11 +66,99 @@ void nxRenderTaskQueue::SetDirectionOfInterest(const nxVector& direction) {
 void nxRenderTaskQueue::SortBuckets() {
   Guard guard(lock_);
   if (!sortKey_) return;
-  std::vector<nxRenderTask> all(buckets_.begin(), buckets_.end());
+  std::vector<nxRenderTask> all = TakeQueued();
   for (nxRenderTask& t : all) t.sortKey = sortKey_(t, direction_);
   std::sort(all.begin(), all.end(),
             [](const nxRenderTask& a, const nxRenderTask& b) { return a.sortKey < b.sortKey; });
-  buckets_.assign(all.begin(), all.end());
+  buckets_ = std::move(all);
+  // The direction's order is the hand-out order: the workers share one stretch of it.
+  sorted_ = true;
+  LayOutStretches();
+}
+
+std::vector<nxRenderTask> nxRenderTaskQueue::TakeQueued() {
+  std::vector<nxRenderTask> all(pieces_.begin(), pieces_.end());
+  std::vector<Stretch> runs = stretches_;
+  std::sort(runs.begin(), runs.end(),
+            [](const Stretch& a, const Stretch& b) { return a.begin < b.begin; });
+  for (const Stretch& r : runs)
+    all.insert(all.end(), buckets_.begin() + r.begin, buckets_.begin() + r.end);
+  all.insert(all.end(), buckets_.begin() + static_cast<std::ptrdiff_t>(covered_), buckets_.end());
+  buckets_.clear();
+  stretches_.clear();
+  pieces_.clear();
+  covered_ = 0;
+  laidOut_ = false;
+  return all;
+}
+
+void nxRenderTaskQueue::LayOutStretches() {
+  if (covered_ > 0) buckets_ = TakeQueued();
+  const int n = static_cast<int>(buckets_.size());
+  const int w = sorted_ ? 1 : std::max<int>(1, static_cast<int>(takers_.size()));
+  stretches_.assign(static_cast<size_t>(w), Stretch());
+  for (int i = 0; i < w; ++i) {
+    stretches_[static_cast<size_t>(i)].begin = static_cast<int>(static_cast<int64_t>(n) * i / w);
+    stretches_[static_cast<size_t>(i)].end =
+        static_cast<int>(static_cast<int64_t>(n) * (i + 1) / w);
+  }
+  covered_ = buckets_.size();
+  laidOut_ = true;
+}
+
+size_t nxRenderTaskQueue::Queued() const {
+  size_t n = pieces_.size() + (buckets_.size() - covered_);
+  for (const Stretch& r : stretches_) n += static_cast<size_t>(r.Size());
+  return n;
+}
+
+int nxRenderTaskQueue::StretchOf(const nxRenderTaskTaker& br) const {
+  if (sorted_) return 0;
+  for (size_t i = 0; i < takers_.size() && i < stretches_.size(); ++i)
+    if (takers_[i] == &br) return static_cast<int>(i);
+  return -1;
+}
+
+nxRenderTask nxRenderTaskQueue::TakeBucket(const nxRenderTaskTaker& br) {
+  const auto takeFrom = [this](Stretch& r) {
+    return r.forward ? buckets_[static_cast<size_t>(r.begin++)]
+                     : buckets_[static_cast<size_t>(--r.end)];
+  };
+  // The pieces of a bucket cut for the tail first, before any other bucket, as they were cut
+  // for the workers that would otherwise idle.
+  if (!pieces_.empty()) {
+    nxRenderTask piece = pieces_.front();
+    pieces_.pop_front();
+    return piece;
+  }
+  const int own = StretchOf(br);
+  if (own >= 0 && stretches_[static_cast<size_t>(own)].Size() > 0)
+    return takeFrom(stretches_[static_cast<size_t>(own)]);
+  // The largest stretch left (the first of equals); its owner goes on from its working end.
+  size_t largest = 0;
+  for (size_t i = 1; i < stretches_.size(); ++i)
+    if (stretches_[i].Size() > stretches_[largest].Size()) largest = i;
+  Stretch& victim = stretches_[largest];
+  if (own < 0 || victim.Size() == 1) {
+    Stretch farEnd = victim;
+    farEnd.forward = !victim.forward;
+    nxRenderTask task = takeFrom(farEnd);
+    victim.begin = farEnd.begin;
+    victim.end = farEnd.end;
+    return task;
+  }
+  // br takes the far half, from the far end inwards: both workers stay in their own part of it.
+  Stretch mine;
+  const int kept = (victim.Size() + 1) / 2;
+  if (victim.forward) {
+    mine = {victim.begin + kept, victim.end, false};
+    victim.end = mine.begin;
+  } else {
+    mine = {victim.begin, victim.end - kept, true};
+    victim.begin = mine.end;
+  }
+  stretches_[static_cast<size_t>(own)] = mine;
+  return takeFrom(stretches_[static_cast<size_t>(own)]);
 }
 
 bool nxRenderTaskQueue::DirectionChanged() const {
@@ -103,9 +198,9 @@ bool nxRenderTaskQueue::GetNextTask(nxRenderTaskTaker& br) {
   // Only workers wait here: a render without them runs its custom tasks to the end before it
   // asks again. The wait lets go of the lock, so the caller must not hold it.
   condition_.wait(guard, [this] {
-    return failed_ || !custom_.empty() || buckets_.empty() || customInProgress_ == 0;
+    return failed_ || !custom_.empty() || Queued() == 0 || customInProgress_ == 0;
   });
-  if (failed_ || (custom_.empty() && buckets_.empty())) {
+  if (failed_ || (custom_.empty() && Queued() == 0)) {
     Signal();
     return false;
   }
@@ -118,8 +213,8 @@ bool nxRenderTaskQueue::GetNextTask(nxRenderTaskTaker& br) {
       directionChanged_ = false;
       SortBuckets();
     }
-    nxRenderTask task = buckets_.front();
-    buckets_.pop_front();
+    if (!laidOut_) LayOutStretches();
+    nxRenderTask task = TakeBucket(br);
     CutForTheTail(task);
     br.HoldTask(task);
     if (!br.InitBucket()) {
@@ -135,12 +230,12 @@ bool nxRenderTaskQueue::GetNextTask(nxRenderTaskTaker& br) {
 
 void nxRenderTaskQueue::CutForTheTail(nxRenderTask& task) {
   const size_t workers = takers_.size();
-  if (!task.splittable || task.width <= 0 || task.height <= 0 || buckets_.size() + 1 >= workers)
-    return;
+  const size_t queued = Queued();
+  if (!task.splittable || task.width <= 0 || task.height <= 0 || queued + 1 >= workers) return;
   const auto longest = [](const nxRenderTask& t) { return std::max(t.width, t.height); };
-  const int least = buckets_.empty() ? kNxLeastLastPieceSide : kNxLeastPieceSide;
+  const int least = queued == 0 ? kNxLeastLastPieceSide : kNxLeastPieceSide;
   std::vector<nxRenderTask> pieces{task};
-  while (pieces.size() + buckets_.size() < workers) {
+  while (pieces.size() + queued < workers) {
     const auto largest = std::max_element(
         pieces.begin(), pieces.end(),
         [&](const nxRenderTask& a, const nxRenderTask& b) { return longest(a) < longest(b); });
@@ -161,7 +256,7 @@ void nxRenderTaskQueue::CutForTheTail(nxRenderTask& task) {
     pieces.push_back(second);
   }
   task = pieces.front();
-  for (size_t i = pieces.size(); i-- > 1;) buckets_.push_front(pieces[i]);
+  for (size_t i = pieces.size(); i-- > 1;) pieces_.push_front(pieces[i]);
 }
 
 void nxRenderTaskQueue::ReleaseTask(nxRenderTaskTaker& br) {
@@ -201,7 +296,7 @@ bool nxRenderTaskQueue::TakeSignal() {
 
 int nxRenderTaskQueue::Outstanding() const {
   Guard guard(lock_);
-  return static_cast<int>(buckets_.size() + custom_.size()) + inProgress_;
+  return static_cast<int>(Queued() + custom_.size()) + inProgress_;
 }
 
 int nxRenderTaskQueue::InProgress() const {
@@ -233,7 +328,7 @@ int nxRenderTaskQueue::CustomTasksCompleted() const {
 
 int nxRenderTaskQueue::QueuedBuckets() const {
   Guard guard(lock_);
-  return static_cast<int>(buckets_.size());
+  return static_cast<int>(Queued());
 }
 
 // ---- workers

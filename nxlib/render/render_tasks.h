@@ -123,7 +123,9 @@ class nxRenderTaskQueue {
   void SortBuckets();
   bool DirectionChanged() const;
 
-  // Hands the next task to br (custom tasks first); false when there is none or on misuse. A
+  // Hands the next task to br (custom tasks first); false when there is none or on misuse. Each
+  // taker starts on its own stretch of the buckets' order and, once that is done, takes from the
+  // far end of the largest stretch left (the frame is the same in any hand-out). A
   // bucket waits until every custom task handed out has been released: custom tasks fill what
   // the buckets read (the clouds' voxel buffers), also in a pass without a GI pre pass.
   bool GetNextTask(nxRenderTaskTaker& br);
@@ -161,14 +163,42 @@ class nxRenderTaskQueue {
   // A bucket taken while fewer are queued than there are workers is cut, the largest piece
   // halved across its longer side first, until the pieces and the queue together give every
   // worker one or no piece is 2 x kNxLeastPieceSide long (kNxLeastLastPieceSide when none is
-  // queued behind it); task keeps the first piece and the others are queued at the front.
+  // queued behind it); task keeps the first piece and the others wait for idle workers.
   void CutForTheTail(nxRenderTask& task);
+  // Buckets still queued, pieces included.
+  size_t Queued() const;
+  // Cuts what is queued, in its order, into one stretch per taker (one in all once sorted by a
+  // direction).
+  void LayOutStretches();
+  // What is queued, in order (pieces first, then the stretches' and the unlaid buckets), taken
+  // out of the queue.
+  std::vector<nxRenderTask> TakeQueued();
+  // The stretch br works on, or -1 for a taker the queue does not know.
+  int StretchOf(const nxRenderTaskTaker& br) const;
+  // Takes br's next bucket: a piece cut for the tail, else from its own stretch, else from the
+  // far end of the largest stretch left, whose far half becomes br's stretch.
+  nxRenderTask TakeBucket(const nxRenderTaskTaker& br);
 
   mutable std::recursive_mutex lock_;
   std::condition_variable_any condition_;
   std::vector<nxRenderTaskTaker*> takers_;  // not owned
   SortKey sortKey_;
-  std::deque<nxRenderTask> buckets_;
+  // The queued buckets in their order; stretches of it are handed out, and what was handed out
+  // stays until the next Reset.
+  std::vector<nxRenderTask> buckets_;
+  // A run of buckets_, [begin, end), a taker works on from one end: a worker that takes its
+  // buckets from one compact patch of the frame meets in its own subdivision cache the surfaces
+  // its last buckets subdivided. Forward stretches are taken from begin, the others from end.
+  struct Stretch {
+    int begin = 0, end = 0;
+    bool forward = true;
+    int Size() const { return end - begin; }
+  };
+  std::vector<Stretch> stretches_;   // one per taker, in the takers' order
+  size_t covered_ = 0;               // buckets_ laid out into stretches_
+  bool laidOut_ = false;             // stretches_ cover what was queued
+  bool sorted_ = false;              // one stretch for all, in the direction's order
+  std::deque<nxRenderTask> pieces_;  // cut for the tail, taken before any stretch
   std::deque<nxRenderTask> custom_;
   int inProgress_ = 0;
   int customInProgress_ = 0;  // of inProgress_

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -376,6 +377,161 @@ TEST_F(RenderTasks, AWorkerEventEndsTheControllingThreadsWait) {
   queue_.WaitForWorkerEvent(std::chrono::milliseconds(5));
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(5));
   queue_.ReleaseTask(*takers_[0]);
+}
+
+namespace {
+
+// Queues buckets 0 to count - 1 in that order, whole.
+void QueueInOrder(nxRenderTaskQueue& queue, int count) {
+  for (int i = 0; i < count; ++i) {
+    nxRenderTask t;
+    t.bucketIndex = i;
+    queue.QueueBucket(t);
+  }
+}
+
+}  // namespace
+
+// Each worker starts on its own stretch of the order and, when it is done, takes the far half of
+// the largest stretch left from its far end inwards, so that both workers stay in their own part
+// of it; a stretch of one is taken whole, and a stretch taken backwards is stolen from its start.
+TEST_F(RenderTasks, WorkersTakeTheirOwnStretchThenTheFarEndOfTheLargest) {
+  struct Take {
+    int taker, bucket;  // bucket -1: none left
+  };
+  struct Case {
+    const char* what;
+    int workers, buckets;
+    std::vector<Take> takes;
+  };
+  const Case kCases[] = {
+      {"the thief halves what is left of the other stretch again and again",
+       2,
+       12,
+       {{0, 0},
+        {1, 6},
+        {0, 1},
+        {0, 2},
+        {0, 3},
+        {0, 4},
+        {0, 5},
+        {0, 11},
+        {0, 10},
+        {0, 9},
+        {0, 8},
+        {0, 7},
+        {1, -1},
+        {0, -1}}},
+      {"a stretch taken backwards is stolen from its start",
+       2,
+       16,
+       {{0, 0},
+        {0, 1},
+        {0, 2},
+        {0, 3},
+        {0, 4},
+        {0, 5},
+        {0, 6},
+        {0, 7},
+        {0, 15},
+        {1, 8},
+        {1, 9},
+        {1, 10},
+        {1, 11},
+        {1, 12},
+        {0, 14},
+        {0, 13},
+        {1, -1},
+        {0, -1}}},
+      {"the largest of three, the first of equals",
+       3,
+       10,
+       {{2, 6},
+        {2, 7},
+        {2, 8},
+        {2, 9},
+        {2, 2},
+        {1, 3},
+        {0, 0},
+        {1, 4},
+        {1, 5},
+        {1, 1},
+        {0, -1},
+        {1, -1},
+        {2, -1}}},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.what);
+    takers_.clear();
+    Start(k.workers, 0, 0);
+    QueueInOrder(queue_, k.buckets);
+    for (size_t i = 0; i < k.takes.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "take " << i << " by worker " << k.takes[i].taker);
+      FakeBucketRenderer& br = *takers_[static_cast<size_t>(k.takes[i].taker)];
+      if (br.HoldsTask()) queue_.ReleaseTask(br);
+      const bool handed = queue_.GetNextTask(br);
+      ASSERT_EQ(handed, k.takes[i].bucket >= 0);
+      if (handed) {
+        EXPECT_EQ(br.HeldTask().bucketIndex, k.takes[i].bucket);
+      }
+    }
+    for (auto& t : takers_)
+      if (t->HoldsTask()) queue_.ReleaseTask(*t);
+    EXPECT_EQ(queue_.BucketsCompleted(), k.buckets);
+    EXPECT_EQ(queue_.Outstanding(), 0);
+  }
+}
+
+// Whatever order the workers come in, every bucket is handed out once, and buckets queued after
+// the first hand-out join the stretches.
+TEST_F(RenderTasks, EveryBucketOnceInAnyOrderOfTheWorkers) {
+  for (int workers : {1, 2, 3, 8}) {
+    for (int buckets : {1, 5, 40, 97}) {
+      SCOPED_TRACE(testing::Message() << workers << " workers, " << buckets << " buckets");
+      takers_.clear();
+      Start(workers, 0, 0);
+      QueueInOrder(queue_, buckets);
+      std::mt19937 pick(static_cast<unsigned>(workers * 1000 + buckets));
+      std::vector<int> handed(static_cast<size_t>(buckets) + 3, 0);
+      int late = 0;
+      for (int idle = 0; idle < 64;) {
+        FakeBucketRenderer& br = *takers_[pick() % static_cast<unsigned>(workers)];
+        if (br.HoldsTask()) queue_.ReleaseTask(br);
+        if (!queue_.GetNextTask(br)) {
+          ++idle;
+          continue;
+        }
+        ++handed[static_cast<size_t>(br.HeldTask().bucketIndex)];
+        if (late < 3 && handed[0] > 0) {
+          nxRenderTask t;
+          t.bucketIndex = buckets + late++;
+          queue_.QueueBucket(t);
+        }
+      }
+      for (auto& t : takers_)
+        if (t->HoldsTask()) queue_.ReleaseTask(*t);
+      EXPECT_EQ(std::count(handed.begin(), handed.end(), 1), buckets + 3);
+      EXPECT_EQ(queue_.Outstanding(), 0);
+    }
+  }
+}
+
+// Sorted by a direction of interest, the buckets are handed out in that order to all workers
+// alike.
+TEST_F(RenderTasks, ADirectionOfInterestIsOneOrderForAllWorkers) {
+  Start(3, 0, 0);
+  QueueInOrder(queue_, 9);
+  queue_.SetSortKey([](const nxRenderTask& t, const nxVector& d) {
+    return static_cast<float>((t.bucketIndex - d.x) * (t.bucketIndex - d.x));
+  });
+  queue_.SetDirectionOfInterest(nxVector(8.2, 0, 0));
+  std::vector<int> handed;
+  for (int turn = 0; turn < 12; ++turn) {
+    FakeBucketRenderer& br = *takers_[static_cast<size_t>(turn % 3)];
+    if (br.HoldsTask()) queue_.ReleaseTask(br);
+    if (queue_.GetNextTask(br)) handed.push_back(br.HeldTask().bucketIndex);
+  }
+  EXPECT_EQ(handed, (std::vector<int>{8, 7, 6, 5, 4, 3, 2, 1, 0}));
 }
 
 // Once fewer buckets are queued than there are workers, a bucket taken is cut into pieces for
