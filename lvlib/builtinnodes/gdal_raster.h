@@ -15,7 +15,10 @@ void apRegisterGDAL();
 void apGDALErrorHandler(int errorClass, int errorNumber, const char* message);
 
 // GDAL also opens names of archives, URLs and virtual files ("/vsi..."); every call here that
-// takes a path first requires it to be an existing regular file on a local disk.
+// takes a path first requires it to be an existing regular file on a local disk. Names a file
+// gives GDAL itself never reach the network: GDAL's network file systems open nothing, its HTTP
+// requests fail without a connection, PROJ downloads no grids and VRT pixel functions run no
+// Python; a call that met such a name fails with an "ERROR: " line naming the file and the name.
 bool apGdalIsLocalRegularFile(const nxString& path);
 // Whether a GDAL driver recognises the file (registering GDAL first).
 bool apGdalIdentifyDriver(const nxString& path);
@@ -91,6 +94,7 @@ class apGdalRaster {
 
  private:
   void* dataset_ = nullptr;  // GDALDatasetH, owned
+  nxString path_;            // for the messages of reads
 };
 
 // A point of a coordinate system converted to the geographic system of the same datum.
