@@ -148,6 +148,16 @@ TEST(GdalRaster, NamesOfNetworkFilesInsideAFileAreRefusedWithoutAConnection) {
                          ", a file on the network: network files are not read\n");
     EXPECT_FALSE(server.Connected());
   }
+  // A VRT is no format the door offers, whatever its sources.
+  std::ofstream("dem.vrt") << "<VRTDataset rasterXSize=\"4\" rasterYSize=\"4\"><VRTRasterBand "
+                              "dataType=\"Float32\" band=\"1\"><SimpleSource><SourceFilename>"
+                           << "/vsicurl/" << url
+                           << "</SourceFilename><SourceBand>1</SourceBand></SimpleSource>"
+                              "</VRTRasterBand></VRTDataset>\n";
+  apGdalRaster vrt;
+  EXPECT_FALSE(apGdalIdentifyDriver("dem.vrt"));
+  EXPECT_FALSE(vrt.Open("dem.vrt"));
+  EXPECT_FALSE(server.Connected());
 }
 
 TEST(GdalRaster, BandFactsAndRowsComeThrough) {
