@@ -605,6 +605,18 @@ bool apGeographicTransform::ToLatLong(double x, double y, double& latitude,
   return true;
 }
 
+void apWarnUnconvertedCorners(const nxString& path, const bool converted[4]) {
+  const char* const names[4] = {"NW", "NE", "SE", "SW"};
+  nxString folder, fileName;
+  nxExtractFilePathAndName(path, folder, fileName);
+  nxString list;
+  for (int k = 0; k < 4; ++k)
+    if (!converted[k]) list += nxString(list.Length() > 0 ? ", " : "") + names[k];
+  if (list.Length() > 0)
+    nxWarning(fileName + ": the coordinate system cannot convert the " + list +
+              " corner to latitude and longitude; the fallback corner is used");
+}
+
 bool apGdalSemiMajorAxis(const nxString& projectionText, double& metres) {
   const GdalApi* api = Api();
   if (!api || projectionText.Length() == 0) return false;

@@ -70,6 +70,8 @@ class apGdalRaster {
 
   bool Open(const nxString& path);
   void Close();
+  // The path of the last Open.
+  const nxString& Path() const { return path_; }
   bool IsOpen() const { return dataset_ != nullptr; }
   int Width() const;
   int Height() const;
@@ -115,6 +117,12 @@ class apGeographicTransform {
   void* transform_ = nullptr;  // OGRCoordinateTransformationH, owned
   bool projected_ = false;
 };
+
+// Says in a warning line naming the file (by its name, without the folder) which of the corners NW,
+// NE, SE and SW (in that order) the raster's coordinate system could not convert to latitude and
+// longitude (a projection used far outside its zone), since each keeps a fallback that places the
+// raster elsewhere; nothing when all four were converted.
+void apWarnUnconvertedCorners(const nxString& path, const bool converted[4]);
 
 // The semi-major axis in metres of the system the text describes; false for an empty text or
 // when OGR cannot tell.

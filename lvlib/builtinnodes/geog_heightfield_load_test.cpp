@@ -140,6 +140,29 @@ TEST_F(GeogHeightfieldLoadTest, ProjectedNorthUpDemTakesItsPixelSize) {
   EXPECT_EQ(Get<nx2Vector>("xy_size").x, 270);
 }
 
+TEST_F(GeogHeightfieldLoadTest, CornersTheProjectionCannotConvertAreSaidAndKeepTheFallback) {
+  // Transverse Mercator 100000 km east of zone 32's meridian: PROJ refuses every corner.
+  apTestRaster r;
+  r.width = 10;
+  r.height = 10;
+  r.hasGeoTransform = true;
+  const double gt[6] = {1e8, 30, 0, 4000000, 0, -30};
+  std::copy(gt, gt + 6, r.geoTransform);
+  r.epsg = 32632;
+  nxtest::Output out;
+  ASSERT_TRUE(Load(Write("utm_far.tif", r), &out));
+  EXPECT_NE(out.out.find("Warning: utm_far.tif: the coordinate system cannot convert the NW, NE, "
+                         "SE, SW corner to latitude and longitude; the fallback corner is used\n"),
+            std::string::npos)
+      << out.out;
+  EXPECT_EQ(Get<nx2Vector>("SE_corner_lat_long"), nx2Vector(1, 1));
+  // A raster inside its zone says nothing.
+  const double inside[6] = {500000, 30, 0, 4000000, 0, -30};
+  std::copy(inside, inside + 6, r.geoTransform);
+  ASSERT_TRUE(Load(Write("utm_near.tif", r), &out));
+  EXPECT_EQ(out.out.find("cannot convert"), std::string::npos) << out.out;
+}
+
 TEST_F(GeogHeightfieldLoadTest, BandScaleOffsetAndNoDataBothWays) {
   apTestRaster r = GeographicDem(3, 1);
   r.values = {10, -9999, 30};

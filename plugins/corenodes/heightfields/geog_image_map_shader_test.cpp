@@ -726,6 +726,28 @@ TEST_F(GeogImageMapShaderTest, EsriStyleSystemIsPrintedTwiceAndPlacedOnItsSphere
   EXPECT_EQ(pixelSize.x, 30.0);
 }
 
+TEST_F(GeogImageMapShaderTest, CornersTheProjectionCannotConvertAreSaidAndKeepTheFallback) {
+  // Transverse Mercator 100000 km east of zone 32's meridian: PROJ refuses every corner.
+  apTestRaster r = ByteRaster(4, 4, std::vector<float>(16, 50));
+  r.hasGeoTransform = true;
+  const double gt[6] = {1e8, 30, 0, 4000000, 0, -30};
+  std::copy(gt, gt + 6, r.geoTransform);
+  r.epsg = 32632;
+  apGdalRaster raster;
+  ASSERT_TRUE(raster.Open(Write("utm_far.tif", r).c_str()));
+  GeogImageMapShader::LatLongCorners corners;
+  nx2Vector pixelSize;
+  bool rowsNorth = false;
+  const nxtest::Output out =
+      nxtest::Capture([&] { shader->GetSizeInformation(raster, corners, pixelSize, rowsNorth); });
+  EXPECT_NE(out.out.find("Warning: utm_far.tif: the coordinate system cannot convert the NW, NE, "
+                         "SE, SW corner to latitude and longitude; the fallback corner is used\n"),
+            std::string::npos)
+      << out.out;
+  EXPECT_EQ(corners.v[4], 1.0);
+  EXPECT_EQ(corners.v[5], 1.0);
+}
+
 TEST_F(GeogImageMapShaderTest, SizeFromImageAndTheGeographicPixelSize) {
   // Lumivale method: the image's size in pixels, (1, 1) without an image.
   shader->SetParam("load_method", static_cast<int>(GeogImageMapShader::kLoadLumivale), nxWhoSystem,
