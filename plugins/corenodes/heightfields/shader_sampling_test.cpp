@@ -14,13 +14,16 @@ namespace {
 
 class ShaderSampling : public hftest::Chain {};
 
+// Both operators that sample a shader, as the tests make them.
+struct OperatorCase {
+  const char* operatorClass;
+  const char* name;
+};
+const OperatorCase kOperators[] = {{"hftest_generate", "Generate"},
+                                   {"hftest_from_shader", "From Shader"}};
+
 TEST_F(ShaderSampling, AShaderReadingTheOperatorIsNeverSampled) {
-  struct Case {
-    const char* operatorClass;
-    const char* name;
-  };
-  const Case kCases[] = {{"hftest_generate", "Generate"}, {"hftest_from_shader", "From Shader"}};
-  for (const Case& c : kCases) {
+  for (const OperatorCase& c : kOperators) {
     SCOPED_TRACE(c.name);
     auto* op = Make<nxHeightfield>(c.operatorClass, c.name);
     ASSERT_NE(op, nullptr);
@@ -83,12 +86,7 @@ TEST_F(ShaderSampling, ThePlanetIsLookedUpOnceForTheWholeGrid) {
     return true;
   }();
   (void)registered;
-  struct Case {
-    const char* operatorClass;
-    const char* name;
-  };
-  const Case kCases[] = {{"hftest_generate", "Generate"}, {"hftest_from_shader", "From Shader"}};
-  for (const Case& c : kCases) {
+  for (const OperatorCase& c : kOperators) {
     SCOPED_TRACE(c.name);
     auto* op = Make<nxHeightfield>(c.operatorClass, c.name);
     hftest::Source* src = MakeSource(("Grid of " + std::string(c.name)).c_str());
