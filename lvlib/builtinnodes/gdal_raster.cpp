@@ -3,93 +3,110 @@
 // drivers' libraries it takes some 45 ms to load, and most processes never read a raster.
 #include "lvlib/builtinnodes/gdal_raster.h"
 
+#include <cpl_conv.h>
+#include <cpl_http.h>
+#include <cpl_vsi.h>
 #include <dlfcn.h>
 #include <gdal.h>
 #include <ogr_srs_api.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "lvlib/builtinnodes/gdal_test_util.h"
 #include "nxlib/foundation/console.h"
+#include "nxlib/nodes/report.h"
 
 namespace {
 
 // Every GDAL and OGR function the door calls, looked up once in the library.
-#define LV_GDAL_FUNCTIONS(X)            \
-  X(GDALAllRegister)                    \
-  X(CPLSetErrorHandler)                 \
-  X(VSIFree)                            \
-  X(GDALIdentifyDriverEx)               \
-  X(GDALOpenEx)                         \
-  X(GDALClose)                          \
-  X(GDALGetRasterXSize)                 \
-  X(GDALGetRasterYSize)                 \
-  X(GDALGetRasterCount)                 \
-  X(GDALGetRasterBand)                  \
-  X(GDALGetRasterOffset)                \
-  X(GDALGetRasterScale)                 \
-  X(GDALGetRasterMinimum)               \
-  X(GDALGetRasterMaximum)               \
-  X(GDALGetRasterNoDataValue)           \
-  X(GDALGetRasterUnitType)              \
-  X(GDALRasterIO)                       \
-  X(GDALGetGeoTransform)                \
-  X(GDALGetProjectionRef)               \
-  X(GDALGetRasterColorInterpretation)   \
-  X(GDALGetRasterDataType)              \
-  X(GDALGetRasterBandXSize)             \
-  X(GDALGetRasterBandYSize)             \
-  X(GDALGetBlockSize)                   \
-  X(GDALGetRasterColorTable)            \
-  X(GDALGetPaletteInterpretation)       \
-  X(GDALGetColorEntryCount)             \
-  X(GDALGetColorEntry)                  \
-  X(GDALReadBlock)                      \
-  X(GDALGetDataTypeSizeBits)            \
-  X(GDALCopyWords64)                    \
-  X(GDALInvGeoTransform)                \
-  X(GDALApplyGeoTransform)              \
-  X(GDALGetDriverByName)                \
-  X(GDALGetDriverCount)                 \
-  X(GDALGetDriver)                      \
-  X(GDALGetDriverShortName)             \
-  X(GDALGetMetadataItem)                \
-  X(GDALCreate)                         \
-  X(GDALSetGeoTransform)                \
-  X(GDALSetProjection)                  \
-  X(GDALSetRasterNoDataValue)           \
-  X(GDALSetRasterScale)                 \
-  X(GDALSetRasterOffset)                \
-  X(GDALSetRasterUnitType)              \
-  X(GDALCreateColorTable)               \
-  X(GDALSetColorEntry)                  \
-  X(GDALSetRasterColorTable)            \
-  X(GDALDestroyColorTable)              \
-  X(GDALSetRasterColorInterpretation)   \
-  X(OSRNewSpatialReference)             \
-  X(OSRDestroySpatialReference)         \
-  X(OSRRelease)                         \
-  X(OSRSetAxisMappingStrategy)          \
-  X(OSRImportFromWkt)                   \
-  X(OSRImportFromEPSG)                  \
-  X(OSRExportToWkt)                     \
-  X(OSRExportToPrettyWkt)               \
-  X(OSRMorphFromESRI)                   \
-  X(OSRIsProjected)                     \
-  X(OSRCloneGeogCS)                     \
-  X(OSRGetSemiMajor)                    \
-  X(OCTNewCoordinateTransformation)     \
-  X(OCTDestroyCoordinateTransformation) \
-  X(OCTTransform)                       \
-  X(OCTClone)
+#define LV_GDAL_FUNCTIONS(X)                 \
+  X(GDALAllRegister)                         \
+  X(CPLSetErrorHandler)                      \
+  X(VSIFree)                                 \
+  X(GDALIdentifyDriverEx)                    \
+  X(GDALOpenEx)                              \
+  X(GDALClose)                               \
+  X(GDALGetRasterXSize)                      \
+  X(GDALGetRasterYSize)                      \
+  X(GDALGetRasterCount)                      \
+  X(GDALGetRasterBand)                       \
+  X(GDALGetRasterOffset)                     \
+  X(GDALGetRasterScale)                      \
+  X(GDALGetRasterMinimum)                    \
+  X(GDALGetRasterMaximum)                    \
+  X(GDALGetRasterNoDataValue)                \
+  X(GDALGetRasterUnitType)                   \
+  X(GDALRasterIO)                            \
+  X(GDALGetGeoTransform)                     \
+  X(GDALGetProjectionRef)                    \
+  X(GDALGetRasterColorInterpretation)        \
+  X(GDALGetRasterDataType)                   \
+  X(GDALGetRasterBandXSize)                  \
+  X(GDALGetRasterBandYSize)                  \
+  X(GDALGetBlockSize)                        \
+  X(GDALGetRasterColorTable)                 \
+  X(GDALGetPaletteInterpretation)            \
+  X(GDALGetColorEntryCount)                  \
+  X(GDALGetColorEntry)                       \
+  X(GDALReadBlock)                           \
+  X(GDALGetDataTypeSizeBits)                 \
+  X(GDALCopyWords64)                         \
+  X(GDALInvGeoTransform)                     \
+  X(GDALApplyGeoTransform)                   \
+  X(GDALGetDriverByName)                     \
+  X(GDALGetDriverCount)                      \
+  X(GDALGetDriver)                           \
+  X(GDALGetDriverShortName)                  \
+  X(GDALGetMetadataItem)                     \
+  X(GDALCreate)                              \
+  X(GDALSetGeoTransform)                     \
+  X(GDALSetProjection)                       \
+  X(GDALSetRasterNoDataValue)                \
+  X(GDALSetRasterScale)                      \
+  X(GDALSetRasterOffset)                     \
+  X(GDALSetRasterUnitType)                   \
+  X(GDALCreateColorTable)                    \
+  X(GDALSetColorEntry)                       \
+  X(GDALSetRasterColorTable)                 \
+  X(GDALDestroyColorTable)                   \
+  X(GDALSetRasterColorInterpretation)        \
+  X(OSRNewSpatialReference)                  \
+  X(OSRDestroySpatialReference)              \
+  X(OSRRelease)                              \
+  X(OSRSetAxisMappingStrategy)               \
+  X(OSRImportFromWkt)                        \
+  X(OSRImportFromEPSG)                       \
+  X(OSRExportToWkt)                          \
+  X(OSRExportToPrettyWkt)                    \
+  X(OSRMorphFromESRI)                        \
+  X(OSRIsProjected)                          \
+  X(OSRCloneGeogCS)                          \
+  X(OSRGetSemiMajor)                         \
+  X(OCTNewCoordinateTransformation)          \
+  X(OCTDestroyCoordinateTransformation)      \
+  X(OCTTransform)                            \
+  X(OCTClone)                                \
+  X(VSIGetFileSystemsPrefixes)               \
+  X(VSIIsLocal)                              \
+  X(VSIAllocFilesystemPluginCallbacksStruct) \
+  X(VSIInstallPluginHandler)                 \
+  X(VSICalloc)                               \
+  X(CPLStrdup)                               \
+  X(CSLDestroy)                              \
+  X(CPLSetConfigOption)                      \
+  X(CPLHTTPSetFetchCallback)                 \
+  X(OSRSetPROJEnableNetwork)
 
 struct GdalApi {
 #define LV_GDAL_POINTER(name) decltype(&::name) name = nullptr;
@@ -99,6 +116,111 @@ struct GdalApi {
   // only argument. Null when the library lacks it.
   void (*dumpReadable)(OGRSpatialReferenceH) = nullptr;
 };
+
+// ---- the network kept shut
+//
+// Names that reach GDAL from inside a file (a header's data file, a product's parts) never pass
+// the local-file check of this door, so GDAL's own network file systems are replaced by ones that
+// open nothing, its HTTP requests are answered with a failure without a connection, PROJ's grid
+// downloads are off and VRT pixel functions cannot run Python. A refused name is remembered on
+// the thread that asked, so that the door's call can say which.
+
+// GDAL's file systems that reach a server: the streaming ones say they are local, so they are
+// named here; any other file system GDAL calls not local is shut too.
+const char* const kNetworkFileSystems[] = {"/vsicurl/",
+                                           "/vsicurl?",
+                                           "/vsicurl_streaming/",
+                                           "/vsis3/",
+                                           "/vsis3_streaming/",
+                                           "/vsigs/",
+                                           "/vsigs_streaming/",
+                                           "/vsiaz/",
+                                           "/vsiaz_streaming/",
+                                           "/vsiadls/",
+                                           "/vsioss/",
+                                           "/vsioss_streaming/",
+                                           "/vsiswift/",
+                                           "/vsiswift_streaming/",
+                                           "/vsiwebhdfs/",
+                                           "/vsihdfs/"};
+
+thread_local std::string tRefusedName;
+
+void NoteRefused(const char* prefix, const char* rest) {
+  if (tRefusedName.empty()) tRefusedName = std::string(prefix ? prefix : "") + (rest ? rest : "");
+}
+
+// The callbacks get the name after the prefix; the prefix comes as their user data.
+int RefuseStat(void* prefix, const char* name, VSIStatBufL*, int) {
+  NoteRefused(static_cast<const char*>(prefix), name);
+  errno = EACCES;
+  return -1;
+}
+void* RefuseOpen(void* prefix, const char* name, const char*) {
+  NoteRefused(static_cast<const char*>(prefix), name);
+  errno = EACCES;
+  return nullptr;
+}
+char** RefuseReadDir(void* prefix, const char* name, int) {
+  NoteRefused(static_cast<const char*>(prefix), name);
+  return nullptr;
+}
+
+// A call of the door that forgets what earlier calls refused; Refused says what this one did.
+class RefusalWatch {
+ public:
+  RefusalWatch() { tRefusedName.clear(); }
+  // True, with the ERROR line naming the file and what it named, when a name was refused.
+  static bool Refused(const nxString& path) {
+    if (tRefusedName.empty()) return false;
+    nxError(path + " names " + tRefusedName.c_str() +
+            ", a file on the network: network files are not read");
+    tRefusedName.clear();
+    return true;
+  }
+};
+
+const GdalApi* tFetchApi = nullptr;  // set once, before the callback is installed
+
+CPLHTTPResult* RefuseFetch(const char* url, CSLConstList, GDALProgressFunc, void*,
+                           CPLHTTPFetchWriteFunc, void*, void*) {
+  NoteRefused("", url);
+  // Freed by GDAL with its own allocator, so made with it.
+  auto* result = static_cast<CPLHTTPResult*>(tFetchApi->VSICalloc(1, sizeof(CPLHTTPResult)));
+  if (result) {
+    result->nStatus = 1;
+    result->pszErrBuf = tFetchApi->CPLStrdup("network access is refused");
+  }
+  return result;
+}
+
+void ShutTheNetwork(const GdalApi& api) {
+  // GDAL keeps the prefix and the callbacks it is given, so both live as long as the process.
+  static std::vector<std::string> prefixes(std::begin(kNetworkFileSystems),
+                                           std::end(kNetworkFileSystems));
+  if (char** known = api.VSIGetFileSystemsPrefixes()) {
+    for (char** p = known; *p; ++p) {
+      const std::string prefix = *p;
+      const bool listed = std::find(prefixes.begin(), prefixes.end(), prefix) != prefixes.end();
+      if (!listed && !api.VSIIsLocal((prefix + "x/y").c_str())) prefixes.push_back(prefix);
+    }
+    api.CSLDestroy(known);
+  }
+  for (const std::string& prefix : prefixes) {
+    VSIFilesystemPluginCallbacksStruct* cb = api.VSIAllocFilesystemPluginCallbacksStruct();
+    if (!cb) continue;
+    cb->pUserData = const_cast<char*>(prefix.c_str());
+    cb->stat = RefuseStat;
+    cb->open = RefuseOpen;
+    cb->read_dir = RefuseReadDir;
+    api.VSIInstallPluginHandler(prefix.c_str(), cb);
+  }
+  tFetchApi = &api;
+  api.CPLHTTPSetFetchCallback(RefuseFetch, nullptr);
+  api.OSRSetPROJEnableNetwork(FALSE);
+  // Options set here win over the environment's.
+  api.CPLSetConfigOption("GDAL_VRT_ENABLE_PYTHON", "NO");
+}
 
 // The library's functions, or null when it cannot be loaded (said once on the debug output).
 const GdalApi* Api() {
@@ -124,7 +246,9 @@ const GdalApi* Api() {
 #undef LV_GDAL_LOOKUP
     table.dumpReadable = reinterpret_cast<void (*)(OGRSpatialReferenceH)>(
         dlsym(library, "_ZN19OGRSpatialReference12dumpReadableEv"));
-    return complete ? &table : nullptr;
+    if (!complete) return nullptr;
+    ShutTheNetwork(table);
+    return &table;
   }();
   return api;
 }
@@ -276,8 +400,10 @@ bool apGdalIdentifyDriver(const nxString& path) {
   if (!api) return false;
   apRegisterGDAL();
   SiblingList siblings(path.Str());
-  return api->GDALIdentifyDriverEx(path.Str(), GDAL_OF_RASTER, AllowedDrivers(*api),
-                                   siblings.List()) != nullptr;
+  const RefusalWatch watch;
+  const bool found = api->GDALIdentifyDriverEx(path.Str(), GDAL_OF_RASTER, AllowedDrivers(*api),
+                                               siblings.List()) != nullptr;
+  return !watch.Refused(path) && found;
 }
 
 apGdalRaster::~apGdalRaster() { Close(); }
@@ -289,8 +415,11 @@ bool apGdalRaster::Open(const nxString& path) {
   if (!api) return false;
   apRegisterGDAL();
   SiblingList siblings(path.Str());
+  const RefusalWatch watch;
   dataset_ = api->GDALOpenEx(path.Str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
                              AllowedDrivers(*api), nullptr, siblings.List());
+  if (watch.Refused(path)) Close();
+  path_ = path;
   return dataset_ != nullptr;
 }
 
@@ -336,8 +465,10 @@ bool apGdalRaster::ReadRow(int row, float* out) const {
   GDALRasterBandH band = api.GDALGetRasterBand(Dataset(dataset_), 1);
   if (!band) return false;
   const int width = Width();
-  return api.GDALRasterIO(band, GF_Read, 0, row, width, 1, out, width, 1, GDT_Float32, 0, 0) ==
-         CE_None;
+  const RefusalWatch watch;
+  const bool read = api.GDALRasterIO(band, GF_Read, 0, row, width, 1, out, width, 1, GDT_Float32, 0,
+                                     0) == CE_None;
+  return !watch.Refused(path_) && read;
 }
 
 bool apGdalRaster::GeoTransform(double out[6]) const {
@@ -394,7 +525,9 @@ bool apGdalRaster::ReadBlock(int number, int bx, int by, void* buffer) const {
   if (!dataset_ || number < 1 || number > BandCount()) return false;
   const GdalApi& api = *Api();
   GDALRasterBandH band = api.GDALGetRasterBand(Dataset(dataset_), number);
-  return band && api.GDALReadBlock(band, bx, by, buffer) == CE_None;
+  const RefusalWatch watch;
+  const bool read = band && api.GDALReadBlock(band, bx, by, buffer) == CE_None;
+  return !watch.Refused(path_) && read;
 }
 
 int apGdalDataTypeBytes(int dataType) {
@@ -470,6 +603,18 @@ bool apGeographicTransform::ToLatLong(double x, double y, double& latitude,
   longitude = px;
   latitude = py;
   return true;
+}
+
+void apWarnUnconvertedCorners(const nxString& path, const bool converted[4]) {
+  const char* const names[4] = {"NW", "NE", "SE", "SW"};
+  nxString folder, fileName;
+  nxExtractFilePathAndName(path, folder, fileName);
+  nxString list;
+  for (int k = 0; k < 4; ++k)
+    if (!converted[k]) list += nxString(list.Length() > 0 ? ", " : "") + names[k];
+  if (list.Length() > 0)
+    nxWarning(fileName + ": the coordinate system cannot convert the " + list +
+              " corner to latitude and longitude; the fallback corner is used");
 }
 
 bool apGdalSemiMajorAxis(const nxString& projectionText, double& metres) {

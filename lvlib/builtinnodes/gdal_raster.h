@@ -15,7 +15,10 @@ void apRegisterGDAL();
 void apGDALErrorHandler(int errorClass, int errorNumber, const char* message);
 
 // GDAL also opens names of archives, URLs and virtual files ("/vsi..."); every call here that
-// takes a path first requires it to be an existing regular file on a local disk.
+// takes a path first requires it to be an existing regular file on a local disk. Names a file
+// gives GDAL itself never reach the network: GDAL's network file systems open nothing, its HTTP
+// requests fail without a connection, PROJ downloads no grids and VRT pixel functions run no
+// Python; a call that met such a name fails with an "ERROR: " line naming the file and the name.
 bool apGdalIsLocalRegularFile(const nxString& path);
 // Whether a GDAL driver recognises the file (registering GDAL first).
 bool apGdalIdentifyDriver(const nxString& path);
@@ -67,6 +70,8 @@ class apGdalRaster {
 
   bool Open(const nxString& path);
   void Close();
+  // The path of the last Open.
+  const nxString& Path() const { return path_; }
   bool IsOpen() const { return dataset_ != nullptr; }
   int Width() const;
   int Height() const;
@@ -91,6 +96,7 @@ class apGdalRaster {
 
  private:
   void* dataset_ = nullptr;  // GDALDatasetH, owned
+  nxString path_;            // for the messages of reads
 };
 
 // A point of a coordinate system converted to the geographic system of the same datum.
@@ -111,6 +117,12 @@ class apGeographicTransform {
   void* transform_ = nullptr;  // OGRCoordinateTransformationH, owned
   bool projected_ = false;
 };
+
+// Says in a warning line naming the file (by its name, without the folder) which of the corners NW,
+// NE, SE and SW (in that order) the raster's coordinate system could not convert to latitude and
+// longitude (a projection used far outside its zone), since each keeps a fallback that places the
+// raster elsewhere; nothing when all four were converted.
+void apWarnUnconvertedCorners(const nxString& path, const bool converted[4]);
 
 // The semi-major axis in metres of the system the text describes; false for an empty text or
 // when OGR cannot tell.

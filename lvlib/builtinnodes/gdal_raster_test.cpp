@@ -2,11 +2,16 @@
 // coordinate-system queries; and the GeoTIFF fixture writer the loader tests share.
 #include "lvlib/builtinnodes/gdal_raster.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gdal.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <ogr_spatialref.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +20,7 @@
 #include <string>
 
 #include "lvlib/builtinnodes/gdal_test_util.h"
+#include "nxlib/nodes/node_test_util.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -55,6 +61,103 @@ TEST(GdalRaster, OnlyLocalRegularFilesReachGdal) {
   const std::string text = TempDir() + "/notes.txt";
   std::ofstream(text) << "not a raster\n";
   EXPECT_FALSE(apGdalIdentifyDriver(text.c_str()));
+}
+
+// A listener on the loopback that a connection attempt would reach: the kernel queues the
+// connection whether or not it is accepted.
+class LoopbackListener {
+ public:
+  LoopbackListener() {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        listen(fd_, 16) != 0 || getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size) != 0)
+      return;
+    port_ = ntohs(a.sin_port);
+  }
+  ~LoopbackListener() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int Port() const { return port_; }
+  bool Connected() const {
+    const int c = accept(fd_, nullptr, nullptr);
+    if (c < 0) return false;
+    close(c);
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// The working folder for a scope: a header read by a relative name gives GDAL the data file
+// it names as it stands.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& dir) : old_(getcwd(nullptr, 0)) {
+    EXPECT_EQ(chdir(dir.c_str()), 0);
+  }
+  ~InFolder() {
+    if (old_) {
+      EXPECT_EQ(chdir(old_), 0);
+    }
+    free(old_);
+  }
+
+ private:
+  char* old_;
+};
+
+TEST(GdalRaster, NamesOfNetworkFilesInsideAFileAreRefusedWithoutAConnection) {
+  LoopbackListener server;
+  ASSERT_NE(server.Port(), 0);
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/x";
+  const std::string dir = TempDir() + "/network";
+  ASSERT_TRUE(mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST);
+  const InFolder here(dir);
+  struct Case {
+    std::string dataFile;
+    std::string refused;
+  };
+  const Case kCases[] = {
+      {"/vsicurl/" + url, "/vsicurl/" + url},
+      {"/vsicurl?url=" + url, "/vsicurl?url=" + url},
+      {"/vsicurl_streaming/" + url, "/vsicurl_streaming/" + url},
+      {"/vsizip//vsicurl/" + url + ".zip/x.tif", "/vsicurl/" + url + ".zip"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.dataFile);
+    // An ER Mapper header whose raw samples lie in the file it names.
+    std::ofstream("dem.ers") << "DatasetHeader Begin\n\tVersion = \"6.0\"\n"
+                                "\tDataSetType = ERStorage\n\tDataFile = \""
+                             << c.dataFile
+                             << "\"\n\tByteOrder = LSBFirst\n\tCoordinateSpace Begin\n"
+                                "\t\tDatum = \"RAW\"\n\t\tProjection = \"RAW\"\n"
+                                "\t\tCoordinateType = RAW\n\tCoordinateSpace End\n"
+                                "\tRasterInfo Begin\n\t\tCellType = IEEE4ByteReal\n"
+                                "\t\tNrOfLines = 4\n\t\tNrOfCellsPerLine = 4\n"
+                                "\t\tNrOfBands = 1\n\tRasterInfo End\nDatasetHeader End\n";
+    ASSERT_TRUE(apGdalIdentifyDriver("dem.ers"));
+    apGdalRaster raster;
+    const nxtest::Output o = nxtest::Capture([&] { EXPECT_FALSE(raster.Open("dem.ers")); });
+    EXPECT_EQ(o.err, "ERROR: dem.ers names " + c.refused +
+                         ", a file on the network: network files are not read\n");
+    EXPECT_FALSE(server.Connected());
+  }
+  // A VRT is no format the door offers, whatever its sources.
+  std::ofstream("dem.vrt") << "<VRTDataset rasterXSize=\"4\" rasterYSize=\"4\"><VRTRasterBand "
+                              "dataType=\"Float32\" band=\"1\"><SimpleSource><SourceFilename>"
+                           << "/vsicurl/" << url
+                           << "</SourceFilename><SourceBand>1</SourceBand></SimpleSource>"
+                              "</VRTRasterBand></VRTDataset>\n";
+  apGdalRaster vrt;
+  EXPECT_FALSE(apGdalIdentifyDriver("dem.vrt"));
+  EXPECT_FALSE(vrt.Open("dem.vrt"));
+  EXPECT_FALSE(server.Connected());
 }
 
 TEST(GdalRaster, BandFactsAndRowsComeThrough) {

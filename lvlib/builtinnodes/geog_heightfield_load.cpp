@@ -221,12 +221,15 @@ bool GeogHeightfieldLoad::ReadAndGeoreference(const nxString& path, bool noDataO
   if (placed) {
     const apGeographicTransform toGeographic(projection);
     const double pixel[4][2] = {{0, 0}, {double(w), 0}, {double(w), double(h)}, {0, double(h)}};
+    bool converted[4] = {false, false, false, false};
     for (int k = 0; k < 4; ++k) {
       const double x = gt[0] + gt[1] * pixel[k][0] + gt[2] * pixel[k][1];
       const double y = gt[3] + gt[4] * pixel[k][0] + gt[5] * pixel[k][1];
       double latitude, longitude;
-      if (toGeographic.ToLatLong(x, y, latitude, longitude)) corners[k] = {latitude, longitude};
+      converted[k] = toGeographic.ToLatLong(x, y, latitude, longitude);
+      if (converted[k]) corners[k] = {latitude, longitude};
     }
+    apWarnUnconvertedCorners(path, converted);
     if (autoGeoreference_) {
       SetParam("georeference", static_cast<unsigned char>(1), this, true);
       SetParam("NW_corner_lat_long", corners[0], this, true);

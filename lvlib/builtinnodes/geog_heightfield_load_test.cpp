@@ -122,15 +122,20 @@ TEST_F(GeogHeightfieldLoadTest, GeographicDemGetsCornersAndSpacingFromTheAxis) {
   EXPECT_EQ(Get<nx2Vector>("xy_points").y, 50);
 }
 
-TEST_F(GeogHeightfieldLoadTest, ProjectedNorthUpDemTakesItsPixelSize) {
+// 10 x 10 north-up 30 m pixels in UTM zone 32 from (east, 4000000).
+apTestRaster Utm32Dem(double east) {
   apTestRaster r;
   r.width = 10;
   r.height = 10;
   r.hasGeoTransform = true;
-  const double gt[6] = {500000, 30, 0, 4000000, 0, -30};
+  const double gt[6] = {east, 30, 0, 4000000, 0, -30};
   std::copy(gt, gt + 6, r.geoTransform);
   r.epsg = 32632;
-  ASSERT_TRUE(Load(Write("utm.tif", r)));
+  return r;
+}
+
+TEST_F(GeogHeightfieldLoadTest, ProjectedNorthUpDemTakesItsPixelSize) {
+  ASSERT_TRUE(Load(Write("utm.tif", Utm32Dem(500000))));
   EXPECT_EQ(node_->HfXScale(), 30);
   EXPECT_EQ(node_->HfYScale(), 30);
   EXPECT_EQ(node_->HfZScale(), 1);
@@ -138,6 +143,20 @@ TEST_F(GeogHeightfieldLoadTest, ProjectedNorthUpDemTakesItsPixelSize) {
   EXPECT_NEAR(nw.y, 9.0, 1e-6);  // zone 32's central meridian, as the longitude
   EXPECT_NEAR(nw.x, 36.14, 0.01);
   EXPECT_EQ(Get<nx2Vector>("xy_size").x, 270);
+}
+
+TEST_F(GeogHeightfieldLoadTest, CornersTheProjectionCannotConvertAreSaidAndKeepTheFallback) {
+  // Transverse Mercator 100000 km east of zone 32's meridian: PROJ refuses every corner.
+  nxtest::Output out;
+  ASSERT_TRUE(Load(Write("utm_far.tif", Utm32Dem(1e8)), &out));
+  EXPECT_NE(out.out.find("Warning: utm_far.tif: the coordinate system cannot convert the NW, NE, "
+                         "SE, SW corner to latitude and longitude; the fallback corner is used\n"),
+            std::string::npos)
+      << out.out;
+  EXPECT_EQ(Get<nx2Vector>("SE_corner_lat_long"), nx2Vector(1, 1));
+  // A raster inside its zone says nothing.
+  ASSERT_TRUE(Load(Write("utm_near.tif", Utm32Dem(500000)), &out));
+  EXPECT_EQ(out.out.find("cannot convert"), std::string::npos) << out.out;
 }
 
 TEST_F(GeogHeightfieldLoadTest, BandScaleOffsetAndNoDataBothWays) {

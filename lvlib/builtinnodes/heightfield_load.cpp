@@ -109,6 +109,9 @@ int HeightfieldLoad::HfOperateImp() {
 }
 
 void HeightfieldLoad::Progress(const nxString& label, float fraction) {
+  // Progress is shown only in a window; the start of a load is also a line of the log, so a
+  // command-line run says which file it is reading.
+  if (fraction == 0.0f) nxOutMsg(label);
   ReportProgress(progressId_, label, fraction, -1.0f);
 }
 

@@ -277,7 +277,7 @@ TEST_F(HeightfieldLoadTest, FailuresReportOnceAndRetryAfterAChange) {
 }
 
 // Progress names the file and runs 0, 0.5, 1; a failed read ends at once, an image that cannot
-// be read with the label alone.
+// be read with the label alone. The start is printed as well.
 TEST_F(HeightfieldLoadTest, ProgressNamesTheFileAndEndsAtOnceOnAFailedRead) {
   const std::string terrain = TempDir() + "/progress.lvt", image = TempDir() + "/progress.tif";
   const std::string badTerrain = TempDir() + "/bad.lvt", badImage = TempDir() + "/bad.tif";
@@ -303,8 +303,11 @@ TEST_F(HeightfieldLoadTest, ProgressNamesTheFileAndEndsAtOnceOnAFailedRead) {
     SCOPED_TRACE(c.path);
     SetFile(c.path);
     root_.progress.clear();
-    Evaluate();
+    nxtest::Output out;
+    Evaluate(&out);
     EXPECT_EQ(root_.progress, c.want);
+    // The start is a line of the log too, for runs without a progress window.
+    EXPECT_NE(out.out.find(label + c.path + "\n"), std::string::npos) << out.out;
   }
 }
 

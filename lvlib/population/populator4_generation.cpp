@@ -10,6 +10,7 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/planet_lookup.h"
 #include "lvlib/app/project.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_placement.h"
@@ -228,6 +229,8 @@ bool Populator4::PopulateIfNecessary() {
     densityShader_ = shader;
   }
 
+  // The shaders placement samples look the planet up once for the whole run.
+  const apPlanetLookupOnce planetOnce(this);
   Anchors anchors;
   MakeAnchors(anchors);
 

@@ -90,6 +90,21 @@ foreach(op from_shader generate)
     --has "HF Shader couldn't be connected to the Shader input of Op because this would cause a circular path in the node network."
     --err "ERROR: Op cannot sample HF Shader because this would cause a circular path in the node network.")
 endforeach()
+# A raster header whose samples lie in a file on a server, read by a relative name so that GDAL
+# is given the data file's name as written: refused with its ERROR line and no connection, run
+# in a network namespace with loopback only where the system allows one.
+set(out ${LV_RENDER_OUT}/hostile_network_data_file)
+add_test(NAME Lvrender.HostileInput.RasterNamingAFileOnANetworkIsRefused
+  COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" && cd \"$0\" && cp \"$1\" dem.ers &&
+      sed -e 's|heightfield_load|geog_heightfield_load|g' -e 's|/no/such/folder/hf.pgm|dem.ers|' \"$2\" >p.lvd &&
+      shift 2 && if unshare -n ip link set lo up 2>/dev/null; then set -- unshare -n sh -c 'ip link set lo up && exec \"$@\"' sh \"$@\"; fi &&
+      \"$@\" && test -s img.0001.bmp"
+    ${out} ${LV_HOSTILE_DATA}/network_data_file.ers ${LV_HEIGHTFIELD_PROJECT}
+    ${LV_RUN_LVRENDER} --status 1 ${LV_HEIGHTFIELD_RUN}
+    --err-has "ERROR: dem.ers names /vsicurl/http://127.0.0.1:9/dem.raw, a file on the network: network files are not read"
+    --err-has "ERROR: An error occurred while loading dem.ers"
+    -- $<TARGET_FILE:lvrender> p.lvd -r -threads 1 -o img.%04d.bmp)
+set_tests_properties(Lvrender.HostileInput.RasterNamingAFileOnANetworkIsRefused PROPERTIES TIMEOUT 60)
 # OBJ files: a device, 3 GB without a line end, and a material library that is a device.
 set(out ${LV_RENDER_OUT}/hostile_obj_zero)
 lv_hostile_object(ObjThatIsADeviceIsRefused /dev/zero "true"

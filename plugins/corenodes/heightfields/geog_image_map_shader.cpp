@@ -411,9 +411,11 @@ void GeogImageMapShader::GetSizeInformation(const apGdalRaster& dataset, LatLong
       rowsNorthFirst = gt[5] < 0.0;
       const double px[4] = {0, w, w, 0}, py[4] = {0, 0, h, h};
       const double fallback[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+      bool converted[4] = {false, false, false, false};
       for (int i = 0; i < 4; ++i) {
         double x = px[i], y = py[i];
-        if (GDALPointsToLatLong(x, y, gt, forward.get())) {
+        converted[i] = GDALPointsToLatLong(x, y, gt, forward.get());
+        if (converted[i]) {
           corners.v[2 * i] = y;
           corners.v[2 * i + 1] = x;
         } else {
@@ -421,6 +423,7 @@ void GeogImageMapShader::GetSizeInformation(const apGdalRaster& dataset, LatLong
           corners.v[2 * i + 1] = fallback[2 * i + 1];
         }
       }
+      apWarnUnconvertedCorners(dataset.Path(), converted);
       projected = system.IsProjected();
       if (projected && gt[2] == 0.0 && gt[4] == 0.0 && gt[1] != 0.0 && gt[5] != 0.0) {
         pixelSize = nx2Vector(std::fabs(gt[1]), std::fabs(gt[5]));

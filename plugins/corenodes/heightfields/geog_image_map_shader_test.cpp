@@ -90,6 +90,17 @@ apTestRaster ByteRaster(int w, int h, std::vector<float> values) {
 }
 
 // Grey {5, 0, 7}, 0 being NODATA.
+// A byte raster of w x h samples of 50 with north-up 30 m pixels from (east, north) in the UTM
+// system epsg.
+apTestRaster UtmRaster(int w, int h, double east, double north, int epsg) {
+  apTestRaster r = ByteRaster(w, h, std::vector<float>(static_cast<size_t>(w) * h, 50));
+  r.hasGeoTransform = true;
+  const double gt[6] = {east, 30, 0, north, 0, -30};
+  std::copy(gt, gt + 6, r.geoTransform);
+  r.epsg = epsg;
+  return r;
+}
+
 apTestRaster GreyWithNoData() {
   apTestRaster grey = ByteRaster(3, 1, {5, 0, 7});
   grey.hasNoData = true;
@@ -611,12 +622,8 @@ TEST_F(GeogImageMapShaderTest, FittedMaskIsEvaluatedInImageSpace) {
 }
 
 TEST_F(GeogImageMapShaderTest, ProjectedRasterReprojectsAndSizes) {
-  apTestRaster r = ByteRaster(10, 8, std::vector<float>(80, 50));
-  r.hasGeoTransform = true;
-  const double gt[6] = {500000, 30, 0, 5000000, 0, -30};
-  std::copy(gt, gt + 6, r.geoTransform);
-  r.epsg = 32631;
-  const std::string path = Write("utm.tif", r);
+  const double gt[6] = {500000, 30, 0, 5000000, 0, -30};  // as UtmRaster places it
+  const std::string path = Write("utm.tif", UtmRaster(10, 8, gt[0], gt[3], 32631));
   shader->OnFirstCreate();
   const nxtest::Output out = Load(path);
   ASSERT_NE(shader->Image(), nullptr);
@@ -724,6 +731,23 @@ TEST_F(GeogImageMapShaderTest, EsriStyleSystemIsPrintedTwiceAndPlacedOnItsSphere
   EXPECT_NEAR(corners.v[0], 5000000 / kSphere / kDeg, 1e-7);
   EXPECT_NEAR(corners.v[1], 3.0, 1e-9);
   EXPECT_EQ(pixelSize.x, 30.0);
+}
+
+TEST_F(GeogImageMapShaderTest, CornersTheProjectionCannotConvertAreSaidAndKeepTheFallback) {
+  // Transverse Mercator 100000 km east of zone 32's meridian: PROJ refuses every corner.
+  apGdalRaster raster;
+  ASSERT_TRUE(raster.Open(Write("utm_far.tif", UtmRaster(4, 4, 1e8, 4000000, 32632)).c_str()));
+  GeogImageMapShader::LatLongCorners corners;
+  nx2Vector pixelSize;
+  bool rowsNorth = false;
+  const nxtest::Output out =
+      nxtest::Capture([&] { shader->GetSizeInformation(raster, corners, pixelSize, rowsNorth); });
+  EXPECT_NE(out.out.find("Warning: utm_far.tif: the coordinate system cannot convert the NW, NE, "
+                         "SE, SW corner to latitude and longitude; the fallback corner is used\n"),
+            std::string::npos)
+      << out.out;
+  EXPECT_EQ(corners.v[4], 1.0);
+  EXPECT_EQ(corners.v[5], 1.0);
 }
 
 TEST_F(GeogImageMapShaderTest, SizeFromImageAndTheGeographicPixelSize) {

@@ -344,6 +344,11 @@ TEST_F(HeightfieldGenerateTest, ProgressAtTheStartAndTheEndNamesTheGeneration) {
 }
 
 TEST_F(HeightfieldGenerateTest, AGridThatCouldNotBeMadeIsTriedAgainAfterTheSizeChanges) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The 4 TB grid really asks the allocator, which AddressSanitizer and ThreadSanitizer answer by
+  // stopping the process rather than by failing the allocation.
+  GTEST_SKIP();
+#endif
   // 1e12 samples cannot be allocated: the attempt fails, and a good size afterwards generates,
   // by the button and by an evaluation.
   UseTestShader(1000000, 1000000, 3, 3);

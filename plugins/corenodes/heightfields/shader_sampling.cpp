@@ -1,6 +1,7 @@
 // The placement and the sampling loop shared by heightfield generate and from shader.
 #include "plugins/corenodes/heightfields/shader_sampling.h"
 
+#include "lvlib/app/planet_lookup.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/heightfields/heightfield_operator.h"
@@ -43,6 +44,8 @@ nxShader* HfFindShader(const nxBase& node, const nxString& linkText, HfLoopRefus
 
 bool HfSampleShader(nxHeightfield& node, nxShader& shader, const HfGridStart& start, double xs,
                     double ys, double zScale, unsigned int& progressId, const nxString& text) {
+  // Geo-referenced shaders look the planet up at every sample outside a render.
+  const apPlanetLookupOnce planetOnce(&node);
   nxShadingState state;
   nxShadingInterface& si = state.ShadingInterface();
   const double divisor = HfGuardedDivisor(zScale);

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "lvlib/app/project.h"
+#include "lvlib/app/planet_lookup.h"
 #include "nxlib/nodes/base.h"
 
 namespace {
@@ -13,16 +13,7 @@ constexpr double kRadToDeg = 57.29577951308238;
 
 PlanetPlacement FindPlanet(const nxBase* node) {
   PlanetPlacement planet;
-  nxBase* root = node ? const_cast<nxBase*>(node->Root()) : nullptr;
-  // The planet being edited first; headless there is none, so the first planet in the tree.
-  nxBase* found = nullptr;
-  if (auto* project = dynamic_cast<apProject*>(root)) {
-    nxBase* active = project->PActiveShadableObject(nullptr);
-    if (active && active->IsTrue("is_planet")) found = active;
-  }
-  for (nxBase* n = root; n && !found; n = n->NextInTree()) {
-    if (n->IsTrue("is_planet")) found = n;
-  }
+  nxBase* found = apFindPlanetNode(node);
   if (!found) return planet;
   planet.found = true;
   found->GetParam("centre", planet.centre, nullptr);

@@ -13,9 +13,8 @@ struct PlanetPlacement {
   nx2Vector latLongAtApex;  // degrees
 };
 
-// The project's active shadable object when it is tagged "is_planet", else the first node so
-// tagged in the tree of node (headless there is no active object). Values that cannot be read
-// keep their defaults.
+// The placement of the planet apFindPlanetNode finds for node (looked up once while an
+// apPlanetLookupOnce is open for its tree). Values that cannot be read keep their defaults.
 PlanetPlacement FindPlanet(const nxBase* node);
 
 // Latitude and longitude in degrees of the direction of p from the planet's centre; longitude
