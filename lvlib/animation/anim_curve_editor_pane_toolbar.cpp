@@ -100,7 +100,7 @@ bool apAnimCurveEditorPane::HandleToolbarMessage(Orvane::OVMessenger* sender,
     }
     return true;
   }
-  if (HandleFitButton(sender, id, fitButtons_, *canvas_)) return true;
+  if (HandleFitButton(sender, id, fitButtons_, canvas_)) return true;
   if (sender == modePopup_) {
     if (changed) HandleModeChosen();
     return true;
@@ -160,7 +160,7 @@ void apAnimCurveEditorPane::SetModePopupValue(int state, bool notify) {
 }
 
 void apAnimCurveEditorPane::HandleModeChosen() {
-  ApplyChosenInterpolation(*modePopup_, GetSelectedCurve(), *canvas_);
+  ApplyChosenInterpolation(*modePopup_, GetSelectedCurve(), canvas_);
 }
 
 void apAnimCurveEditorPane::HandleActionMenu() {

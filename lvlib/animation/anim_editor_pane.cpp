@@ -87,15 +87,15 @@ void apAnimEditorPane::AddScrollRow(Orvane::OVPane& area, apAnimFrameAxisCanvas&
 
 bool apAnimEditorPane::HandleFitButton(Orvane::OVMessenger* sender, uint32_t id,
                                        Orvane::OVPanelButton* const* fitButtons,
-                                       apAnimFrameAxisCanvas& canvas) {
+                                       apAnimFrameAxisCanvas* canvas) {
   int i = 0;
   while (i < 3 && sender != fitButtons[i]) ++i;
   if (i == 3) return false;
   if (id != Orvane::kOVActionMessage) return true;
   if (i == 0)
-    canvas.FitFrameRange(StartFrame(), EndFrame(), 2);
+    canvas->FitFrameRange(StartFrame(), EndFrame(), 2);
   else if (i == 1)
-    canvas.FitToSelectedKeys();
+    canvas->FitToSelectedKeys();
   else
     FitToCurrentItem();
   return true;
@@ -112,11 +112,11 @@ bool apAnimEditorPane::ReadAmount(double& amount) const {
 
 void apAnimEditorPane::ApplyChosenInterpolation(Orvane::OVPopupList& modes,
                                                 const apAnimCurveRef& item,
-                                                apAnimFrameAxisCanvas& canvas) {
+                                                apAnimFrameAxisCanvas* canvas) {
   const int mode = apAnimChosenInterpolation(modes);
   if (mode == 0 || !item.node) return;
   apAnimSetRowInterpolation(item, mode, CurrentFrame());
-  canvas.RequestRedraw();
+  canvas->RequestRedraw();
   LV2SendMessageToCore(this, kRestartPreviewsMessage, nullptr);
 }
 

@@ -67,7 +67,7 @@ class apAnimEditorPane : public Orvane::OVPane {
   // A press of one of the three fit buttons: the working frame range, the selected keys, then
   // FitToCurrentItem(). True when the sender is one of them.
   bool HandleFitButton(Orvane::OVMessenger* sender, uint32_t id,
-                       Orvane::OVPanelButton* const* fitButtons, apAnimFrameAxisCanvas& canvas);
+                       Orvane::OVPanelButton* const* fitButtons, apAnimFrameAxisCanvas* canvas);
   virtual void FitToCurrentItem() = 0;
   // Across a rebuild of the list: the node rows' collapsed states and the selected row, by the
   // item each row shows (the first row of an item counts). The selection is made again while
@@ -79,7 +79,7 @@ class apAnimEditorPane : public Orvane::OVPane {
   // The interpolation chosen in the mode pop-up goes onto the item's keys at the current frame;
   // the canvas redraws and the previews restart. Nothing for no choice or no item.
   void ApplyChosenInterpolation(Orvane::OVPopupList& modes, const apAnimCurveRef& item,
-                                apAnimFrameAxisCanvas& canvas);
+                                apAnimFrameAxisCanvas* canvas);
 
   // The selected row's reference; (null, -1, -2) when none, or a row without an item.
   apAnimCurveRef SelectedRowItem() const;

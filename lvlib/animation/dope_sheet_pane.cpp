@@ -266,7 +266,7 @@ bool apDopeSheetPane::HandleToolbarMessage(Orvane::OVMessenger* sender,
     if (action || changed) HandleModeButton(mode);
     return true;
   }
-  if (HandleFitButton(sender, id, fitButtons_.data(), *canvas_)) return true;
+  if (HandleFitButton(sender, id, fitButtons_.data(), canvas_)) return true;
   if (sender == modeList_) {
     if (changed) HandleModeChosen();
     return true;
@@ -381,7 +381,7 @@ void apDopeSheetPane::UpdateModeList() {
 }
 
 void apDopeSheetPane::HandleModeChosen() {
-  ApplyChosenInterpolation(*modeList_, GetSelectedItem(), *canvas_);
+  ApplyChosenInterpolation(*modeList_, GetSelectedItem(), canvas_);
 }
 
 // --- Actions and fits
