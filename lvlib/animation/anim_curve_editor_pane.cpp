@@ -74,12 +74,7 @@ apAnimCurveEditorPane::apAnimCurveEditorPane(std::shared_ptr<apAnimationControll
   CreateCanvasArea();
   CreateToolbar(window);
 
-  ListenTo(canvas_);
-  ListenTo(list_);
-  ListenTo(scrollBar_);
-  ListenTo(scrollLeft_);
-  ListenTo(scrollRight_);
-  ListenToController();
+  ListenToParts(canvas_);
   RebuildItemList();
 }
 
@@ -87,10 +82,7 @@ apAnimCurveEditorPane::~apAnimCurveEditorPane() = default;
 
 void apAnimCurveEditorPane::CreateCanvasArea() {
   const int32_t s = Orvane::OVMetrics::Instance()->GetMetric(-9969, 10);
-  Orvane::OVRect area;
-  splitPane_->GetBottomRightContentBounds(area);
-  canvasArea_ = new Orvane::OVPane(area, *GetOwningWindow(), 0);
-  splitPane_->SetBottomRightContent(canvasArea_);
+  canvasArea_ = MakeCanvasArea();
   const int32_t w = canvasArea_->GetWidth();
   const int32_t h = canvasArea_->GetHeight();
   std::vector<int32_t> attributes;
@@ -99,15 +91,7 @@ void apAnimCurveEditorPane::CreateCanvasArea() {
   canvas_->SetContainer(canvasArea_);
   canvas_->Bind(Orvane::kOVEdgeRight, canvasArea_, Orvane::kOVEdgeRight);
   canvas_->Bind(Orvane::kOVEdgeBottom, canvasArea_, Orvane::kOVEdgeBottom);
-  const double start = StartFrame(), end = EndFrame();
-  const double current = CurrentFrame();
-  const apAnimScrollRow row =
-      apAnimCreateScrollRow(*canvasArea_, *GetOwningWindow(), w, h, s, start, end, current, 0);
-  scrollLeft_ = row.left;
-  scrollBar_ = row.bar;
-  scrollRight_ = row.right;
-  canvas_->SetFrameCursor(current);
-  canvas_->FitFrameRange(start, end, 0);
+  AddScrollRow(*canvasArea_, *canvas_, w, h, s, 0);
 }
 
 void apAnimCurveEditorPane::ReceiveAMessage(Orvane::OVMessenger* sender,
@@ -238,41 +222,12 @@ nxAnimKey* apAnimCurveEditorPane::GetFirstKey(nxBase* node, int paramIndex, int 
   return anim ? anim->FirstKey(component) : nullptr;
 }
 
-void apAnimCurveEditorPane::SaveListState() {
-  savedState_.clear();
-  const uint32_t selected = list_->GetSelectedRow();
-  for (uint32_t i = 1; i <= list_->GetNumRows(); ++i) {
-    const uint32_t row = list_->GetRowAtIndex(i);
-    auto found = rows_.find(row);
-    if (found == rows_.end()) continue;
-    const bool node = list_->GetRowNodeState(row) != 0;
-    if (!node && row != selected) continue;
-    savedState_[found->second] = {node, list_->GetRowNodeCollapsedState(row) != 0, row == selected};
-  }
-}
-
-void apAnimCurveEditorPane::RestoreListState() {
-  for (const auto& [row, ref] : rows_) {
-    auto found = savedState_.find(ref);
-    if (found == savedState_.end()) continue;
-    if (found->second.node && list_->GetRowNodeState(row))
-      list_->SetRowNodeCollapsedState(row, found->second.collapsed ? 1 : 0, 0);
-    if (found->second.selected) {
-      // The canvas keeps the curves it has: the selection handler stays out of this.
-      handleSelection_ = false;
-      list_->SetSelectedRow(row);
-      handleSelection_ = true;
-    }
-  }
-  savedState_.clear();
-}
-
 void apAnimCurveEditorPane::RebuildItemList() {
-  SaveListState();
+  SaveRowStates();
   list_->DeleteAllRows();
   rows_.clear();
   if (controller_) AppendItemRows();
-  RestoreListState();
+  RestoreRowStates();
 }
 
 void apAnimCurveEditorPane::DecorateComponentRow(uint32_t row, int component) {
@@ -280,7 +235,8 @@ void apAnimCurveEditorPane::DecorateComponentRow(uint32_t row, int component) {
 }
 
 void apAnimCurveEditorPane::HandleRowsSelected() {
-  if (!handleSelection_) return;
+  // The canvas keeps the curves it has while a rebuild selects its row again.
+  if (!selectionHandled_) return;
   auto found = rows_.find(list_->GetSelectedRow());
   canvas_->ClearCurves();
   if (found != rows_.end()) {

@@ -86,18 +86,13 @@ class apAnimCurveEditorPane : public apAnimEditorPane {
   void DecorateComponentRow(uint32_t row, int component) override;
   // Fits the view to the curve's extents at once.
   void ShowRowItem() override;
+  void FitToCurrentItem() override { FitToCurve(); }
 
  private:
   // True when the message came from a toolbar control and was handled.
   bool HandleToolbarMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
   void CreateCanvasArea();
-  void SaveListState();
-  void RestoreListState();
   void HandleControllerReset();
-
-  struct SavedRow {
-    bool node = false, collapsed = false, selected = false;
-  };
 
   double scrollPosition_ = 0;
   std::array<double, 4> extents_{0, 0, 0, 0};
@@ -110,6 +105,4 @@ class apAnimCurveEditorPane : public apAnimEditorPane {
   Orvane::OVPanelButton* fitButtons_[3] = {};
   Orvane::OVPanelButton* toolButtons_[5] = {};
   apAnimTCBEditPane* tcbPane_ = nullptr;
-  std::map<apAnimCurveRef, SavedRow> savedState_;
-  bool handleSelection_ = true;
 };

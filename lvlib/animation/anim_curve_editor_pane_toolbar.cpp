@@ -100,16 +100,7 @@ bool apAnimCurveEditorPane::HandleToolbarMessage(Orvane::OVMessenger* sender,
     }
     return true;
   }
-  if (sender == fitButtons_[0] || sender == fitButtons_[1] || sender == fitButtons_[2]) {
-    if (!action) return true;
-    if (sender == fitButtons_[0])
-      canvas_->FitFrameRange(StartFrame(), EndFrame(), 2);
-    else if (sender == fitButtons_[1])
-      canvas_->FitToSelectedKeys();
-    else
-      FitToCurve();
-    return true;
-  }
+  if (HandleFitButton(sender, id, fitButtons_, canvas_)) return true;
   if (sender == modePopup_) {
     if (changed) HandleModeChosen();
     return true;
@@ -169,23 +160,13 @@ void apAnimCurveEditorPane::SetModePopupValue(int state, bool notify) {
 }
 
 void apAnimCurveEditorPane::HandleModeChosen() {
-  const int mode = apAnimChosenInterpolation(*modePopup_);
-  if (mode == 0) return;
-  const apAnimCurveRef curve = GetSelectedCurve();
-  if (!curve.node) return;
-  apAnimSetRowInterpolation(curve, mode, CurrentFrame());
-  canvas_->RequestRedraw();
-  LV2SendMessageToCore(this, kRestartPreviewsMessage, nullptr);
+  ApplyChosenInterpolation(*modePopup_, GetSelectedCurve(), canvas_);
 }
 
 void apAnimCurveEditorPane::HandleActionMenu() {
   const uint32_t id = actionButton_->GetMenuValueID();
-  std::string text;
-  amountField_->GetText(text);
-  if (text.empty()) return;
-  const double amount = amountField_->GetTextAsFloat();
-  // A leading number that is not finite moves nothing and scrolls nowhere.
-  if (!std::isfinite(amount)) return;
+  double amount = 0;
+  if (!ReadAmount(amount)) return;
   const ActionRow* row = nullptr;
   for (const ActionRow& r : kActions)
     if (r.id == id) row = &r;

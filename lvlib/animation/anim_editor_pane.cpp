@@ -1,11 +1,23 @@
 // The animation editors' pane base: controller, item list and rows, scroll row.
 #include "lvlib/animation/anim_editor_pane.h"
 
+#include <cmath>
+#include <string>
+
+#include "lvlib/animation/anim_editor_toolbar.h"
+#include "lvlib/animation/anim_frame_axis_canvas.h"
 #include "lvlib/animation/animation_controller.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "nxlib/nodes/base.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/pane.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/popup_list.h"
+#include "orvane/controls/scroll_bar.h"
+#include "orvane/controls/split_pane.h"
+#include "orvane/core/message_ids.h"
 #include "orvane/lists/hierarchic_list.h"
 
 namespace {
@@ -41,6 +53,103 @@ double apAnimEditorPane::CurrentFrame() const {
 void apAnimEditorPane::ListenToController() {
   if (controller_) ListenTo(controller_.get());
   ListenTo(LV2Core::Instance());
+}
+
+void apAnimEditorPane::ListenToParts(Orvane::OVMessenger* canvas) {
+  ListenTo(canvas);
+  ListenTo(list_);
+  ListenTo(scrollBar_);
+  ListenTo(scrollLeft_);
+  ListenTo(scrollRight_);
+  ListenToController();
+}
+
+Orvane::OVPane* apAnimEditorPane::MakeCanvasArea() {
+  Orvane::OVRect bounds;
+  splitPane_->GetBottomRightContentBounds(bounds);
+  auto* area = new Orvane::OVPane(bounds, *GetOwningWindow(), 0);
+  splitPane_->SetBottomRightContent(area);
+  return area;
+}
+
+void apAnimEditorPane::AddScrollRow(Orvane::OVPane& area, apAnimFrameAxisCanvas& canvas, int32_t w,
+                                    int32_t h, int32_t s, unsigned char smallButtons) {
+  const double start = StartFrame(), end = EndFrame();
+  const double current = CurrentFrame();
+  const apAnimScrollRow row =
+      apAnimCreateScrollRow(area, *GetOwningWindow(), w, h, s, start, end, current, smallButtons);
+  scrollLeft_ = row.left;
+  scrollBar_ = row.bar;
+  scrollRight_ = row.right;
+  canvas.SetFrameCursor(current);
+  canvas.FitFrameRange(start, end, 0);
+}
+
+bool apAnimEditorPane::HandleFitButton(Orvane::OVMessenger* sender, uint32_t id,
+                                       Orvane::OVPanelButton* const* fitButtons,
+                                       apAnimFrameAxisCanvas* canvas) {
+  int i = 0;
+  while (i < 3 && sender != fitButtons[i]) ++i;
+  if (i == 3) return false;
+  if (id != Orvane::kOVActionMessage) return true;
+  if (i == 0)
+    canvas->FitFrameRange(StartFrame(), EndFrame(), 2);
+  else if (i == 1)
+    canvas->FitToSelectedKeys();
+  else
+    FitToCurrentItem();
+  return true;
+}
+
+bool apAnimEditorPane::ReadAmount(double& amount) const {
+  std::string text;
+  amountField_->GetText(text);
+  if (text.empty()) return false;
+  amount = amountField_->GetTextAsFloat();
+  // Typed text the field's reader turns into NaN or infinity ("nan", "inf") moves nothing.
+  return std::isfinite(amount);
+}
+
+void apAnimEditorPane::ApplyChosenInterpolation(Orvane::OVPopupList& modes,
+                                                const apAnimCurveRef& item,
+                                                apAnimFrameAxisCanvas* canvas) {
+  const int mode = apAnimChosenInterpolation(modes);
+  if (mode == 0 || !item.node) return;
+  apAnimSetRowInterpolation(item, mode, CurrentFrame());
+  canvas->RequestRedraw();
+  LV2SendMessageToCore(this, kRestartPreviewsMessage, nullptr);
+}
+
+void apAnimEditorPane::SaveRowStates() {
+  savedRows_.clear();
+  const uint32_t selected = list_->GetSelectedRow();
+  for (uint32_t i = 1; i <= list_->GetNumRows(); ++i) {
+    const uint32_t row = list_->GetRowAtIndex(i);
+    auto found = rows_.find(row);
+    if (found == rows_.end()) continue;
+    const bool node = list_->GetRowNodeState(row) != 0;
+    if (row != selected && !node) continue;
+    savedRows_.emplace(found->second,
+                       SavedRow{node, list_->GetRowNodeCollapsedState(row) != 0, row == selected});
+  }
+}
+
+void apAnimEditorPane::RestoreRowStates() {
+  for (uint32_t i = 1; i <= list_->GetNumRows(); ++i) {
+    const uint32_t row = list_->GetRowAtIndex(i);
+    auto item = rows_.find(row);
+    if (item == rows_.end()) continue;
+    auto found = savedRows_.find(item->second);
+    if (found == savedRows_.end()) continue;
+    if (found->second.node && list_->GetRowNodeState(row))
+      list_->SetRowNodeCollapsedState(row, found->second.collapsed ? 1 : 0, 0);
+    if (found->second.selected) {
+      selectionHandled_ = false;
+      list_->SetSelectedRow(row);
+      selectionHandled_ = true;
+    }
+  }
+  savedRows_.clear();
 }
 
 void apAnimEditorPane::DeleteKeys(const std::vector<apAnimKeySelection>& selection,

@@ -12,6 +12,7 @@
 #include "lvlib/animation/anim_key_selection.h"
 #include "orvane/controls/pane.h"
 
+class apAnimFrameAxisCanvas;
 class apAnimationController;
 class nxBase;
 
@@ -20,7 +21,9 @@ class OVEditText;
 class OVHierarchicList;
 class OVMenuPanelButton;
 class OVMessage;
+class OVPane;
 class OVPanelButton;
+class OVPopupList;
 class OVScrollBar;
 class OVSplitPane;
 class OVStaticText;
@@ -52,6 +55,31 @@ class apAnimEditorPane : public Orvane::OVPane {
   double EndFrame() const;
   double CurrentFrame() const;
   void ListenToController();
+  // The canvas, the list, the scroll row and the controller are heard.
+  void ListenToParts(Orvane::OVMessenger* canvas);
+
+  // The pane in the split's lower right part that holds the canvas and its scroll row.
+  Orvane::OVPane* MakeCanvasArea();
+  // Under the canvas of an area w wide and h high the scroll row, s high (small buttons or not);
+  // the canvas shows the current frame and the working frame range.
+  void AddScrollRow(Orvane::OVPane& area, apAnimFrameAxisCanvas& canvas, int32_t w, int32_t h,
+                    int32_t s, unsigned char smallButtons);
+  // A press of one of the three fit buttons: the working frame range, the selected keys, then
+  // FitToCurrentItem(). True when the sender is one of them.
+  bool HandleFitButton(Orvane::OVMessenger* sender, uint32_t id,
+                       Orvane::OVPanelButton* const* fitButtons, apAnimFrameAxisCanvas* canvas);
+  virtual void FitToCurrentItem() = 0;
+  // Across a rebuild of the list: the node rows' collapsed states and the selected row, by the
+  // item each row shows (the first row of an item counts). The selection is made again while
+  // selectionHandled_ is off, so the pane's own handling of a new selection stays out of it.
+  void SaveRowStates();
+  void RestoreRowStates();
+  // The toolbar field's amount; false when it is empty or reads as no finite number.
+  bool ReadAmount(double& amount) const;
+  // The interpolation chosen in the mode pop-up goes onto the item's keys at the current frame;
+  // the canvas redraws and the previews restart. Nothing for no choice or no item.
+  void ApplyChosenInterpolation(Orvane::OVPopupList& modes, const apAnimCurveRef& item,
+                                apAnimFrameAxisCanvas* canvas);
 
   // The selected row's reference; (null, -1, -2) when none, or a row without an item.
   apAnimCurveRef SelectedRowItem() const;
@@ -83,4 +111,11 @@ class apAnimEditorPane : public Orvane::OVPane {
   Orvane::OVMenuPanelButton* actionButton_ = nullptr;
   // List row -> the item it shows.
   std::map<uint32_t, apAnimCurveRef> rows_;
+  bool selectionHandled_ = true;
+
+ private:
+  struct SavedRow {
+    bool node = false, collapsed = false, selected = false;
+  };
+  std::map<apAnimCurveRef, SavedRow> savedRows_;
 };

@@ -93,23 +93,15 @@ apDopeSheetPane::apDopeSheetPane(std::shared_ptr<apAnimationController> controll
   CreateCanvasArea();
   CreateToolbar(window);
 
-  ListenTo(canvas_);
-  ListenTo(list_);
-  ListenTo(scrollBar_);
-  ListenTo(scrollLeft_);
-  ListenTo(scrollRight_);
-  ListenToController();
+  ListenToParts(canvas_);
   RebuildList();
 }
 
-apDopeSheetPane::~apDopeSheetPane() { savedRowStates_.clear(); }
+apDopeSheetPane::~apDopeSheetPane() = default;
 
 void apDopeSheetPane::CreateCanvasArea() {
   const int32_t r = Orvane::OVMetrics::Instance()->GetMetric(-9969, 10);
-  Orvane::OVRect area;
-  splitPane_->GetBottomRightContentBounds(area);
-  rightPane_ = new Orvane::OVPane(area, *GetOwningWindow(), 0);
-  splitPane_->SetBottomRightContent(rightPane_);
+  rightPane_ = MakeCanvasArea();
   const int32_t w = rightPane_->GetWidth();
   const int32_t h = rightPane_->GetHeight();
   Orvane::OVWindow& window = *GetOwningWindow();
@@ -118,13 +110,7 @@ void apDopeSheetPane::CreateCanvasArea() {
   canvas_->Bind(Orvane::kOVEdgeRight, rightPane_, Orvane::kOVEdgeRight);
   canvas_->Bind(Orvane::kOVEdgeBottom, rightPane_, Orvane::kOVEdgeBottom);
   canvas_->SetContainer(rightPane_);
-  const apAnimScrollRow row = apAnimCreateScrollRow(*rightPane_, window, w, h, r, StartFrame(),
-                                                    EndFrame(), CurrentFrame(), 1);
-  scrollLeft_ = row.left;
-  scrollBar_ = row.bar;
-  scrollRight_ = row.right;
-  canvas_->SetFrameCursor(CurrentFrame());
-  canvas_->FitFrameRange(StartFrame(), EndFrame(), 0);
+  AddScrollRow(*rightPane_, *canvas_, w, h, r, 1);
 }
 
 void apDopeSheetPane::CreateToolbar(Orvane::OVWindow& window) {
@@ -181,7 +167,7 @@ void apDopeSheetPane::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMes
         SendAMessage(kDopeSheetFocusedMessage, nullptr);
         return;
       case Orvane::kOVListRowsSelectedMessage:
-        if (!selectionNotificationsOn_) return;
+        if (!selectionHandled_) return;
         UpdateModeList();
         canvas_->RequestRedraw();
         SendAMessage(kDopeSheetRowsSelectedMessage, nullptr);
@@ -280,17 +266,7 @@ bool apDopeSheetPane::HandleToolbarMessage(Orvane::OVMessenger* sender,
     if (action || changed) HandleModeButton(mode);
     return true;
   }
-  for (int i = 0; i < 3; ++i) {
-    if (sender != fitButtons_[i]) continue;
-    if (!action) return true;
-    if (i == 0)
-      canvas_->FitFrameRange(StartFrame(), EndFrame(), 2);
-    else if (i == 1)
-      canvas_->FitToSelectedKeys();
-    else
-      canvas_->FitToCurrentItemKeys();
-    return true;
-  }
+  if (HandleFitButton(sender, id, fitButtons_.data(), canvas_)) return true;
   if (sender == modeList_) {
     if (changed) HandleModeChosen();
     return true;
@@ -301,6 +277,8 @@ bool apDopeSheetPane::HandleToolbarMessage(Orvane::OVMessenger* sender,
   }
   return false;
 }
+
+void apDopeSheetPane::FitToCurrentItem() { canvas_->FitToCurrentItemKeys(); }
 
 void apDopeSheetPane::HandleModeButton(int mode) {
   // A button released by the user changes nothing.
@@ -329,42 +307,6 @@ nxAnimKey* apDopeSheetPane::FirstKeyOfComponent(nxBase* node, int paramIndex, in
   if (component >= 0) return anim->FirstKey(component);
   if (component == -2) return anim->FirstMetaKey();
   return nullptr;
-}
-
-void apDopeSheetPane::SaveRowStates() {
-  savedRowStates_.clear();
-  if (list_->GetNumRows() == 0) return;
-  const uint32_t selected = list_->GetSelectedRow();
-  for (uint32_t i = 1; i <= list_->GetNumRows(); ++i) {
-    const uint32_t row = list_->GetRowAtIndex(i);
-    auto found = rows_.find(row);
-    if (found == rows_.end()) continue;
-    const unsigned char node = list_->GetRowNodeState(row) != 0;
-    if (row != selected && !node) continue;
-    // When two rows show the same item, the first one saved wins.
-    savedRowStates_.emplace(
-        found->second,
-        SavedRow{node, static_cast<unsigned char>(list_->GetRowNodeCollapsedState(row) != 0),
-                 static_cast<unsigned char>(row == selected)});
-  }
-}
-
-void apDopeSheetPane::RestoreRowStates() {
-  for (uint32_t i = 1; i <= list_->GetNumRows(); ++i) {
-    const uint32_t row = list_->GetRowAtIndex(i);
-    auto item = rows_.find(row);
-    if (item == rows_.end()) continue;
-    auto found = savedRowStates_.find(item->second);
-    if (found == savedRowStates_.end()) continue;
-    if (found->second.node && list_->GetRowNodeState(row))
-      list_->SetRowNodeCollapsedState(row, found->second.collapsed, 0);
-    if (found->second.selected) {
-      selectionNotificationsOn_ = false;
-      list_->SetSelectedRow(row);
-      selectionNotificationsOn_ = true;
-    }
-  }
-  savedRowStates_.clear();
 }
 
 void apDopeSheetPane::RebuildList() {
@@ -439,25 +381,15 @@ void apDopeSheetPane::UpdateModeList() {
 }
 
 void apDopeSheetPane::HandleModeChosen() {
-  const int mode = apAnimChosenInterpolation(*modeList_);
-  if (mode == 0) return;
-  const apAnimCurveRef item = GetSelectedItem();
-  if (!item.node) return;
-  apAnimSetRowInterpolation(item, mode, CurrentFrame());
-  canvas_->RequestRedraw();
-  LV2SendMessageToCore(this, kRestartPreviewsMessage, nullptr);
+  ApplyChosenInterpolation(*modeList_, GetSelectedItem(), canvas_);
 }
 
 // --- Actions and fits
 
 void apDopeSheetPane::HandleActionMenu() {
   const uint32_t id = actionButton_->GetMenuValueID();
-  std::string text;
-  amountField_->GetText(text);
-  if (text.empty()) return;
-  const double x = amountField_->GetTextAsFloat();
-  // Typed text the field's reader turns into NaN or infinity ("nan", "inf") moves nothing.
-  if (!std::isfinite(x)) return;
+  double x = 0;
+  if (!ReadAmount(x)) return;
   const int kept = keyEditMode_;
   switch (id) {
     case 1000:

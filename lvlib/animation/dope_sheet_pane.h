@@ -73,17 +73,12 @@ class apDopeSheetPane : public apAnimEditorPane {
  protected:
   // Fits the view to the selected item's keys.
   void ShowRowItem() override { FitToItemKeys(); }
+  void FitToCurrentItem() override;
 
  private:
   void CreateCanvasArea();
   void CreateToolbar(Orvane::OVWindow& window);
-  void SaveRowStates();
-  void RestoreRowStates();
   bool HandleToolbarMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
-
-  struct SavedRow {
-    unsigned char node = 0, collapsed = 0, selected = 0;
-  };
 
   float scrollPosition_ = 0;
   int keyEditMode_ = 0;
@@ -93,6 +88,4 @@ class apDopeSheetPane : public apAnimEditorPane {
   Orvane::OVPopupList* modeList_ = nullptr;
   std::array<Orvane::OVPanelButton*, 3> fitButtons_{};
   std::array<Orvane::OVPanelButton*, 3> modeButtons_{};
-  std::map<apAnimCurveRef, SavedRow> savedRowStates_;
-  bool selectionNotificationsOn_ = true;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/image_navigation.h"
 #include "lvlib/app/image_scroller.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "nxlib/image/image.h"
@@ -30,27 +31,15 @@ namespace {
 
 using namespace Orvane;
 
-struct ZoomItem {
-  uint32_t id;
-  const char* text;  // null: a separator
-  float step;
-};
-// Best fit and the separator hold places in the step list but are never applied as steps.
-constexpr ZoomItem kZoomItems[] = {
-    {2001, "Best Fit", 1.0f}, {2002, nullptr, 1.0f}, {2003, "10%", 0.1f},  {2004, "15%", 0.15f},
-    {2005, "25%", 0.25f},     {2006, "50%", 0.5f},   {2007, "100%", 1.0f}, {2008, "150%", 1.5f},
-    {2009, "200%", 2.0f},     {2010, "400%", 4.0f},  {2011, "800%", 8.0f},
-};
-
-struct ChannelItem {
+// The channel modes' tags in the information text (the menu's items are the modes).
+struct ChannelTag {
   int mode;
-  const char* text;
-  const char* tag;  // in the information text
+  const char* tag;
 };
-constexpr ChannelItem kChannels[] = {
-    {apImagePreviewPane::kRGB, "RGB", "(RGB) "},   {apImagePreviewPane::kRed, "Red", "(R) "},
-    {apImagePreviewPane::kGreen, "Green", "(G) "}, {apImagePreviewPane::kBlue, "Blue", "(B) "},
-    {apImagePreviewPane::kAlpha, "Alpha", "(A) "},
+constexpr ChannelTag kChannels[] = {
+    {apImagePreviewPane::kRGB, "(RGB) "}, {apImagePreviewPane::kRed, "(R) "},
+    {apImagePreviewPane::kGreen, "(G) "}, {apImagePreviewPane::kBlue, "(B) "},
+    {apImagePreviewPane::kAlpha, "(A) "},
 };
 
 constexpr int kScrollBarMetric = -9970;
@@ -187,23 +176,8 @@ void apImagePreviewPane::LayOut(const OVRect& bounds) {
 void apImagePreviewPane::FillMenus() {
   contextMenu_ = std::make_unique<OVContextualMenu>();
   ListenTo(contextMenu_.get(), kOVMenuItemSelectedMessage, OVMessageRouterBase(this));
-  for (const ZoomItem& z : kZoomItems) {
-    zoomSteps_.push_back(z.step);
-    OVMenuItem item;
-    item.SetItemID(z.id);
-    if (z.text)
-      item.SetText(z.text);
-    else
-      item.SetSeparator(true);
-    zoomMenu_->AppendAMenuItem(item);
-    contextMenu_->AppendAMenuItem(item);
-  }
-  for (const ChannelItem& c : kChannels) {
-    OVMenuItem item;
-    item.SetItemID(static_cast<uint32_t>(c.mode));
-    item.SetText(c.text);
-    channelMenu_->AppendAMenuItem(item);
-  }
+  apAppendZoomMenuItems(zoomMenu_.get(), contextMenu_.get());
+  apAppendChannelMenuItems(*channelMenu_);
 }
 
 float apImagePreviewPane::GetZoom() const { return scroller_->GetZoom(); }
@@ -361,7 +335,7 @@ void apImagePreviewPane::UpdateInfoText() {
     const int height = image_ ? image_->Height() : static_cast<int>(bitmap_->GetHeight());
     const int bits = image_ ? image_->BytesPerChannel() * 8 : 8;
     const char* tag = kChannels[0].tag;
-    for (const ChannelItem& c : kChannels)
+    for (const ChannelTag& c : kChannels)
       if (c.mode == channelMode_) tag = c.tag;
     // The product stays single precision: a zoom of 1.05 shows 104%.
     const float percent = 100.0f * scroller_->GetZoom();
@@ -387,10 +361,7 @@ void apImagePreviewPane::SetAlphaFlag(bool on) {
 }
 
 void apImagePreviewPane::UpdateMenuChecks() {
-  if (!channelMenu_) return;
-  for (uint32_t i = 1; i <= channelMenu_->CountMenuItems(); ++i)
-    channelMenu_->UncheckMenuItem(channelMenu_->FindIDFromIndex(i), false);
-  channelMenu_->CheckMenuItem(static_cast<uint32_t>(channelMode_), false);
+  if (channelMenu_) apCheckChannelMenuItem(*channelMenu_, static_cast<uint32_t>(channelMode_));
 }
 
 void apImagePreviewPane::BestFit() {
@@ -408,12 +379,12 @@ void apImagePreviewPane::ShowFullSize() {
 }
 
 void apImagePreviewPane::ApplyZoomItem(uint32_t itemId) {
+  float zoom = 1.0f;
   if (itemId == kBestFitItem) {
     BestFit();
   } else {
-    const int k = static_cast<int>(itemId) - static_cast<int>(kFirstZoomItem);
-    if (k <= 2 || static_cast<int>(zoomSteps_.size()) < k) return;
-    scroller_->SetZoom(zoomSteps_[static_cast<size_t>(k - 1)]);
+    if (!apZoomMenuLevel(itemId, zoom)) return;
+    scroller_->SetZoom(zoom);
     scroller_->UpdateCanvasSize();
     scroller_->UpdateScrollRanges();
     scroller_->UpdateScrollPositions();
@@ -433,48 +404,12 @@ void apImagePreviewPane::ShowContextMenu(const OVPoint& globalPoint) {
 
 // ---- input actions ----
 
-namespace {
-int LookUp(const OVMouseEvent& event) {
-  return static_cast<int>(
-      LV2InputBindingManager::Instance()->ActionForMouseEvent(kLV2RenderViewDomain, event));
-}
-int LookUp(const OVKeyEvent& event) {
-  return static_cast<int>(
-      LV2InputBindingManager::Instance()->ActionForKeyEvent(kLV2RenderViewDomain, event));
-}
-uint32_t ModifiersOf(int action) {
-  return LV2InputBindingManager::Instance()->GetActionModifierKeys(
-      static_cast<LV2InputAction>(action));
-}
-}  // namespace
-
 bool apImagePreviewPane::HandleMouseEvent(OVMouseEvent& event) {
-  currentAction_ = LookUp(event);
+  currentAction_ = apRenderViewAction(event);
   bool handled = true;
   if (event.kind == OVMouseEvent::kWheelMoved) {
-    const float d = event.wheelDelta;
-    switch (currentAction_) {
-      case kScrollLeft:
-        scroller_->ScrollByX(static_cast<int>(-d));
-        break;
-      case kScrollRight:
-        scroller_->ScrollByX(static_cast<int>(d));
-        break;
-      case kScrollUp:
-        scroller_->ScrollByY(static_cast<int>(-d));
-        break;
-      case kScrollDown:
-        scroller_->ScrollByY(static_cast<int>(d));
-        break;
-      case kZoomIn:
-        scroller_->ZoomByWheel(static_cast<int>(d));
-        break;
-      case kZoomOut:
-        scroller_->ZoomByWheel(static_cast<int>(-d));
-        break;
-      default:
-        handled = false;
-    }
+    const int steps = static_cast<int>(event.wheelDelta);
+    handled = apScrollOrZoom(*scroller_, currentAction_, steps) != apNavigationStep::kNone;
   } else if (event.kind == OVMouseEvent::kButtonUp) {
     switch (currentAction_) {
       case kContextClick:
@@ -501,28 +436,13 @@ void apImagePreviewPane::ToggleSolo(int mode) {
 }
 
 bool apImagePreviewPane::HandleKeyAction(OVKeyEvent& event) {
-  currentAction_ = LookUp(event);
+  currentAction_ = apRenderViewAction(event);
   bool handled = true;
-  const int one = 1, minusOne = -1;
+  if (apScrollOrZoom(*scroller_, currentAction_, 1) != apNavigationStep::kNone) {
+    event.handled = 1;
+    return true;
+  }
   switch (currentAction_) {
-    case kScrollLeft:
-      scroller_->ScrollByX(-1);
-      break;
-    case kScrollRight:
-      scroller_->ScrollByX(1);
-      break;
-    case kScrollUp:
-      scroller_->ScrollByY(-1);
-      break;
-    case kScrollDown:
-      scroller_->ScrollByY(1);
-      break;
-    case kZoomIn:
-      scroller_->ZoomByWheel(one);
-      break;
-    case kZoomOut:
-      scroller_->ZoomByWheel(minusOne);
-      break;
     case kBestFit:
       BestFit();
       break;
@@ -567,7 +487,7 @@ bool apImagePreviewPane::HandleKeyAction(OVKeyEvent& event) {
 
 bool apImagePreviewPane::ZoomModifiersReleased(uint32_t modifiers) const {
   return (currentAction_ == kZoomIn || currentAction_ == kZoomOut) &&
-         modifiers != ModifiersOf(kZoomIn) && modifiers != ModifiersOf(kZoomOut);
+         apZoomModifiersReleased(modifiers);
 }
 
 bool apImagePreviewPane::IsWindowActive() const {
@@ -584,7 +504,7 @@ void apImagePreviewPane::StartDrag(OVMouseEvent& event) {
   HandleMouseEvent(event);
   armed_ = false;
   if (ZoomModifiersReleased(event.modifiers)) currentAction_ = 0;
-  currentAction_ = LookUp(event);
+  currentAction_ = apRenderViewAction(event);
   if (currentAction_ != kPan && currentAction_ != kWindowedZoom) return;
   tracker_.StopTracking();
   if (!IsWindowActive()) return;

@@ -147,7 +147,6 @@ class apImagePreviewPane : public Orvane::OVPane {
   int currentAction_ = 0;
   int channelMode_ = kRGB;
   bool alpha_ = false;
-  std::vector<float> zoomSteps_;
   bool armed_ = false;
   Orvane::OVMouseTracker tracker_;
   bool dragStarted_ = false;

@@ -7,6 +7,7 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/image_navigation.h"
 #include "lvlib/app/project.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/mainwindow/application_window.h"
@@ -409,14 +410,6 @@ void apRenderView::CopyImageRegion(int x0, int y0, int x1, int y1, bool refreshB
 
 // ---- pan-and-zoom view
 
-const apRenderViewManip::MenuItem apRenderViewManip::kZoomMenu[11] = {
-    {2001, "Best Fit", 1.0f}, {2002, "-", 1.0f},    {2003, "10%", 0.1f},  {2004, "15%", 0.15f},
-    {2005, "25%", 0.25f},     {2006, "50%", 0.5f},  {2007, "100%", 1.0f}, {2008, "150%", 1.5f},
-    {2009, "200%", 2.0f},     {2010, "400%", 4.0f}, {2011, "800%", 8.0f}};
-
-const apRenderViewManip::ChannelItem apRenderViewManip::kChannelMenu[5] = {
-    {3000, "RGB"}, {3001, "Red"}, {3002, "Green"}, {3003, "Blue"}, {3004, "Alpha"}};
-
 namespace {
 
 constexpr int kToolbarHeight = 20;
@@ -456,24 +449,9 @@ void apRenderViewManip::MakeParts() {
 
   zoomMenu_ = std::make_unique<OVMenu>();
   popUpMenu_ = std::make_unique<OVContextualMenu>();
-  for (const MenuItem& z : kZoomMenu) {
-    OVMenuItem item;
-    item.SetItemID(static_cast<uint32_t>(z.id));
-    if (z.id == 2002) {
-      item.SetSeparator(true);
-    } else {
-      item.SetText(z.text);
-    }
-    zoomMenu_->AppendAMenuItem(item);
-    popUpMenu_->AppendAMenuItem(item);
-  }
+  apAppendZoomMenuItems(zoomMenu_.get(), popUpMenu_.get());
   channelMenu_ = std::make_unique<OVMenu>();
-  for (const ChannelItem& c : kChannelMenu) {
-    OVMenuItem item;
-    item.SetItemID(static_cast<uint32_t>(c.id));
-    item.SetText(c.text);
-    channelMenu_->AppendAMenuItem(item);
-  }
+  apAppendChannelMenuItems(*channelMenu_);
 
   OVRectSetXYWidthHeight(r, 2, 0, 24, kToolbarHeight);
   zoomButton_ = new OVMenuPanelButton(r, std::string(), zoomMenu_.get(), 0, 0, *this, 0);
@@ -578,25 +556,16 @@ void apRenderViewManip::Setup() {
 }
 
 bool apRenderViewManip::HandleKeyAction(int action, int kind) {
+  switch (apScrollOrZoom(scroller_, action, 1)) {
+    case apNavigationStep::kScrolled:
+      return true;
+    case apNavigationStep::kZoomed:
+      UpdateTitle();
+      return true;
+    case apNavigationStep::kNone:
+      break;
+  }
   switch (action) {
-    case kScrollXLeftKey:
-      scroller_.ScrollByX(-1);
-      return true;
-    case kScrollXRightKey:
-      scroller_.ScrollByX(1);
-      return true;
-    case kScrollYUpKey:
-      scroller_.ScrollByY(-1);
-      return true;
-    case kScrollYDownKey:
-      scroller_.ScrollByY(1);
-      return true;
-    case kZoomInKey:
-      ZoomByWheelSteps(1);
-      break;
-    case kZoomOutKey:
-      ZoomByWheelSteps(-1);
-      break;
     case kBestFitKey:
       ZoomToFit();
       RefitCanvas();
@@ -616,31 +585,9 @@ bool apRenderViewManip::HandleKeyAction(int action, int kind) {
 }
 
 bool apRenderViewManip::HandleWheelAction(int action, int delta) {
-  switch (action) {
-    case kScrollXLeftKey:
-      scroller_.ScrollByX(-delta);
-      return true;
-    case kScrollXRightKey:
-      scroller_.ScrollByX(delta);
-      return true;
-    case kScrollYUpKey:
-      scroller_.ScrollByY(-delta);
-      return true;
-    case kScrollYDownKey:
-      scroller_.ScrollByY(delta);
-      return true;
-    default:
-      break;
-  }
-  if (action == kZoomInKey) {
-    ZoomByWheelSteps(delta);
-  } else if (action == kZoomOutKey) {
-    ZoomByWheelSteps(-delta);
-  } else {
-    return false;
-  }
-  UpdateTitle();
-  return true;
+  const apNavigationStep step = apScrollOrZoom(scroller_, action, delta);
+  if (step == apNavigationStep::kZoomed) UpdateTitle();
+  return step != apNavigationStep::kNone;
 }
 
 bool apRenderViewManip::HandleButtonReleaseAction(int action, const Orvane::OVPoint& at) {
@@ -665,19 +612,9 @@ void apRenderViewManip::PopUpZoomMenu(const Orvane::OVPoint& at) {
   if (popUpMenu_) popUpMenu_->Show(&canvas_, Orvane::OVPointGlobalToLocal(&canvas_, at));
 }
 
-namespace {
-
-int RenderViewAction(const Orvane::OVMouseEvent& event) {
-  return static_cast<int>(
-      LV2InputBindingManager::Instance()->ActionForMouseEvent(kLV2RenderViewDomain, event));
-}
-
-}  // namespace
-
 bool apRenderViewManip::HandleKeyEvent(Orvane::OVKeyEvent& event) {
   if (Orvane::OVWindow::HandleKeyEvent(event)) return true;
-  const int action = static_cast<int>(
-      LV2InputBindingManager::Instance()->ActionForKeyEvent(kLV2RenderViewDomain, event));
+  const int action = apRenderViewAction(event);
   bool handled = false;
   if (action == kContextClick) {
     if (mouseInside_) {
@@ -698,7 +635,7 @@ bool apRenderViewManip::HandleMouseEvent(Orvane::OVMouseEvent& event) {
 }
 
 bool apRenderViewManip::HandleMappedMouseEvent(Orvane::OVMouseEvent& event) {
-  const int action = RenderViewAction(event);
+  const int action = apRenderViewAction(event);
   bool handled = false;
   switch (event.kind) {
     case Orvane::OVMouseEvent::kWheelMoved:
@@ -770,17 +707,12 @@ void apRenderViewManip::UpdateCursor() {
 
 bool apRenderViewManip::ZoomKeysReleased() const {
   Orvane::OVEventManager* events = Orvane::OVEventManager::Instance();
-  const uint32_t held = events ? events->GetCurrentModifierKeys() : 0;
-  const LV2InputBindingManager* bindings = LV2InputBindingManager::Instance();
-  return held != bindings->GetActionModifierKeys(LV2InputAction(kZoomInKey)) &&
-         held != bindings->GetActionModifierKeys(LV2InputAction(kZoomOutKey));
+  return apZoomModifiersReleased(events ? events->GetCurrentModifierKeys() : 0);
 }
 
 void apRenderViewManip::CheckChannelMenu() {
   if (!channelMenu_) return;
-  for (const ChannelItem& c : kChannelMenu)
-    channelMenu_->UncheckMenuItem(static_cast<uint32_t>(c.id), false);
-  channelMenu_->CheckMenuItem(static_cast<uint32_t>(CheckedChannelMenuItem()), false);
+  apCheckChannelMenuItem(*channelMenu_, static_cast<uint32_t>(CheckedChannelMenuItem()));
 }
 
 void apRenderViewManip::SetPreviewClicked() {
@@ -905,10 +837,11 @@ void apRenderViewManip::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVM
 }
 
 void apRenderViewManip::ChooseZoomMenuItem(int id) {
-  if (id == 2001) {
+  float zoom = 1.0f;
+  if (id == static_cast<int>(kApZoomBestFitItem)) {
     ZoomToFit();
-  } else if (id >= 2003 && id - 2001 < static_cast<int>(std::size(kZoomMenu))) {
-    ZoomTo(kZoomMenu[id - 2001].zoom);
+  } else if (apZoomMenuLevel(static_cast<uint32_t>(id), zoom)) {
+    ZoomTo(zoom);
   } else {
     return;
   }

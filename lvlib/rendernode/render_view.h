@@ -194,17 +194,6 @@ class apRenderView : public apRenderViewQt {
 // The pan-and-zoom view the application window creates.
 class apRenderViewManip : public apRenderView {
  public:
-  struct MenuItem {
-    int id;
-    const char* text;
-    float zoom;  // 1 for "Best Fit" and the separator
-  };
-  static const MenuItem kZoomMenu[11];
-  struct ChannelItem {
-    int id;
-    const char* text;
-  };
-  static const ChannelItem kChannelMenu[5];
   static constexpr float kMinZoom = LV2ImageScroller::kMinZoom;
   static constexpr float kMaxZoom = LV2ImageScroller::kMaxZoom;
 
