@@ -31,7 +31,7 @@ class RpcError(Exception):
         self.error = error
 
 
-def call(method, *params, address=None, timeout=600.0, wait=10.0):
+def call(method, *params, address=None, timeout=600.0, wait=60.0):
     """Sends one request and returns its result; raises RpcError for an error reply.
 
     A request that changes the project while a frame renders is answered after that frame,
