@@ -69,25 +69,6 @@ TEST(IncrementalSaveName, CountsTheTrailingDigitsUpKeepingTheirWidth) {
   }
 }
 
-// Hears whether a node has been destroyed; a new node may take a destroyed one's address.
-// `then` runs as it hears it.
-class DestroyedWatch : public Orvane::OVMessenger {
- public:
-  explicit DestroyedWatch(nxBase* node, std::function<void()> then = nullptr)
-      : then_(std::move(then)) {
-    ListenTo(node);
-  }
-  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
-    if (message.GetMessageID() != kNxNodeDestroyedMessage) return;
-    destroyed = true;
-    if (then_) then_();
-  }
-  bool destroyed = false;
-
- private:
-  std::function<void()> then_;
-};
-
 class WindowCommands : public lvundotest::UndoWorld {
  protected:
   WindowCommands() { LV2RecentlyOpenedFilesManager::Instance()->SetSuppressProjects(true); }
@@ -433,7 +414,7 @@ TEST_F(CommandMenu, PurgeUndoShowsTheStackSize) {
 TEST_F(WindowCommands, OpeningAMissingFileLeavesANewEmptyUntitledProject) {
   AddNode();
   const std::string path = Saved("kept.lvd");
-  DestroyedWatch before(window->GetProject());
+  nxtest::DestroyedWatch before(window->GetProject());
   bool read = true;
   nxtest::Capture([&] { read = window->OpenProjectFile(nxString(Path("none.lvd").c_str())); });
   EXPECT_FALSE(read);
@@ -464,11 +445,11 @@ TEST_F(WindowCommands, WhatHeldTheReplacedProjectsNodesLetsGoOfThem) {
   LV2ErrorsWarningsRow found;
   bool rowKept = false;
   int groupsListed = -1;
-  DestroyedWatch groupGone(group, [&] {
+  nxtest::DestroyedWatch groupGone(group, [&] {
     rowKept = errors->FindRow(row, found);
     groupsListed = gGroupNodeCount;
   });
-  DestroyedWatch old(project);
+  nxtest::DestroyedWatch old(project);
   bool read = false;
   nxtest::Capture([&] { read = window->OpenProjectFile(nxString(path.c_str())); });
   ASSERT_TRUE(read);
@@ -486,7 +467,7 @@ TEST_F(WindowCommands, AnOpenedProjectGetsFreshPreviewsOfItsOwn) {
   ASSERT_NE(window->GetSeeView(), nullptr);  // Terrain shows the docked preview
   window->OpenNodePreview(AddNode(), false, 0, 0, false, 260, 300);
   ASSERT_NE(window->GetNodePreview(), nullptr);
-  DestroyedWatch old(project);
+  nxtest::DestroyedWatch old(project);
   bool read = false;
   nxtest::Capture([&] { read = window->OpenProjectFile(nxString(path.c_str())); });
   ASSERT_TRUE(read);
@@ -578,7 +559,7 @@ TEST_F(WindowCommands, RevertReloadsATitledProjectAndIgnoresAnUntitledOne) {
   EXPECT_TRUE(Boxes().empty());
 
   const std::string path = Saved("revert.lvd");
-  DestroyedWatch reverted(window->GetProject());
+  nxtest::DestroyedWatch reverted(window->GetProject());
   nxtest::Capture([&] { window->RevertToSaved(); });
   EXPECT_TRUE(reverted.destroyed);
   EXPECT_TRUE(Boxes().empty());  // no prompt without changes
@@ -607,7 +588,7 @@ TEST_F(WindowCommands, ARunningRenderIsAskedAboutFirstAndRefusingChangesNothing)
   RunningRenderNode node;
   window->SetActiveRenderNode(&node);
   apProject* before = window->GetProject();
-  DestroyedWatch replaced(before);
+  nxtest::DestroyedWatch replaced(before);
   platform.messageBoxAnswer = 0;  // "&Continue Rendering"
   window->NewProject();
   EXPECT_FALSE(window->OpenProjectFile(nxString(path.c_str())));

@@ -520,6 +520,30 @@ TEST_F(RpcMethods, ARenderStartedAfterAReopenRendersTheNewProject) {
   EXPECT_EQ(images->Image(0)->Height(), 16);
 }
 
+// A render the window no longer counts as active (nothing asks about it) still renders on its
+// workers when its project is replaced: it is stopped while its project is whole.
+TEST_F(RpcMethods, AReplacedProjectsRenderThatIsNotTheActiveOneStopsBeforeItGoes) {
+  lvapptest::RegisterBuiltInClassesOnce();
+  const std::string first = Write("first.lvd", RenderProjectText(64, 64));
+  apCommandLine.hideMode = 1;
+  apCommandLine.threadsGiven = 1;
+  apCommandLine.threads = 2;
+  ASSERT_TRUE(Quiet([&] { return Flag("open_project", {V(first)}); }));
+  auto* old = dynamic_cast<apRenderNode*>(window->GetActiveRenderNode());
+  ASSERT_NE(old, nullptr);
+  nxtest::Capture([&] { window->RenderActiveRenderNode(); });
+  ASSERT_TRUE(old->IsRendering());
+  window->SetActiveRenderNode(nullptr);
+  bool stoppedWhileWhole = false;
+  nxtest::MessageCounter gone(old);
+  // The project's destruction is heard before its nodes go.
+  nxtest::DestroyedWatch probe(window->GetProject(),
+                               [&] { stoppedWhileWhole = !old->IsRendering(); });
+  ASSERT_FALSE(Quiet([&] { return Flag("open_project", {V(env.Root() + "/none.lvd")}); }));
+  EXPECT_TRUE(stoppedWhileWhole);
+  EXPECT_EQ(gone.Count(kNxNodeDestroyedMessage), 1);
+}
+
 TEST_F(RpcMethods, MenusComeOnlyFromTheMainWindow) {
   const std::string forged = H(project);
   EXPECT_EQ(Str("ApplicationWindow.create_menu", {V(forged), V("Tools")}), "0");
