@@ -14,6 +14,7 @@
 #include "lvlib/networkview/network_view_test_world.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/undo/undo_test_world.h"
+#include "nxlib/nodes/node_messages.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "orvane/core/message_ids.h"
 #include "orvane/files/file.h"
@@ -248,8 +249,10 @@ TEST_F(RecentCommandsTest, OpeningARecentProjectAsksAboutUnsavedChangesFirst) {
   EXPECT_EQ(before->IsModified(), 1);
 
   platform.messageBoxAnswer = 2;  // "D&iscard"
+  // The old project goes; the new one may take its address.
+  nxtest::MessageCounter old(before);
   Run(kOpenRecentProjectCode, 1);
-  EXPECT_NE(window->GetProject(), before);
+  EXPECT_EQ(old.Count(kNxNodeDestroyedMessage), 1);
   EXPECT_EQ(std::string(window->GetProject()->Filename().Str()), saved);
   EXPECT_EQ(window->GetProject()->IsModified(), 0);
 }

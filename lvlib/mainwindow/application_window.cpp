@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
+#include "lvlib/animation/animation_controller.h"
 #include "lvlib/animation/animation_pane.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/command_line.h"
@@ -28,6 +30,7 @@
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/rendernode/render_view.h"
 #include "lvlib/view3d/preview_handler.h"
+#include "lvlib/view3d/preview_window_manager.h"
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/nodes/base.h"
@@ -103,11 +106,24 @@ apApplicationWindow::~apApplicationWindow() {
 }
 
 namespace {
-// Every project document made lives until the process ends, also past its window: nodes and
-// views may still point into it while the process goes down.
+// The project documents of the windows: a window's last one lives until the process ends, also
+// past its window, since nodes and views may still point into it while the process goes down.
 std::vector<apProject*>& KeptProjects() {
   static auto* projects = new std::vector<apProject*>();
   return *projects;
+}
+
+// The project and every node below it; depth first with a stack, for deep trees.
+std::unordered_set<const nxBase*> NodesOf(nxBase* root) {
+  std::unordered_set<const nxBase*> nodes;
+  std::vector<nxBase*> pending{root};
+  while (!pending.empty()) {
+    nxBase* node = pending.back();
+    pending.pop_back();
+    if (!node || !nodes.insert(node).second) continue;
+    for (int i = 0; i < node->NumChildren(); ++i) pending.push_back(node->Child(i));
+  }
+  return nodes;
 }
 }  // namespace
 
@@ -116,6 +132,42 @@ apProject* apApplicationWindow::NewProjectDocument() {
   KeptProjects().push_back(project);
   project->InitProject(this);
   return project;
+}
+
+void apApplicationWindow::DestroyProject(apProject* project) {
+  if (project == nullptr || project == project_) return;
+  const std::unordered_set<const nxBase*> nodes = NodesOf(project);
+  // Workers read the tree while they render: each render of it ends, its workers joined.
+  for (const nxBase* node : nodes)
+    if (auto* render = dynamic_cast<apRenderNode*>(const_cast<nxBase*>(node)))
+      if (render->IsRendering()) render->AbortRender();
+  if (activeRenderNode_ && nodes.count(activeRenderNode_)) activeRenderNode_ = nullptr;
+  if (activeShadableObject_ && nodes.count(activeShadableObject_)) activeShadableObject_ = nullptr;
+  if (nodePreviewNode_ && nodes.count(nodePreviewNode_)) nodePreviewNode_ = nullptr;
+  // Undo steps hold its nodes; the next document starts with an empty history all the same.
+  if (Orvane::OVUndoManager* undo = Orvane::OVUndoManager::Instance()) undo->ClearUndoRedo();
+  LV2ErrorsWarningsManager::Instance()->ForgetReporters(nodes);
+  if (gGroupNodeTable && std::any_of(gGroupNodeTable, gGroupNodeTable + gGroupNodeCount,
+                                     [&nodes](const nxBase* n) { return nodes.count(n) != 0; }))
+    apBuildGroupNodeMenu(nullptr);
+  apPreviewWindowManager::Instance()->CloseAllPreviewWindows();
+  projectWindows_.CloseAll();
+  if (const auto& controller = project->GetAnimationController()) {
+    controller->Reset();
+    StopListeningTo(controller.get());
+  }
+  // Parameter views of its nodes, docked or floating, close.
+  std::vector<nxBase*> viewed;
+  for (const auto& entry : nodeParamViews_)
+    if (nodes.count(entry.first)) viewed.push_back(entry.first);
+  for (nxBase* node : viewed) {
+    CloseParamView(node);
+    nodeParamViews_.erase(node);
+  }
+  project->ForgetWindow();
+  auto& kept = KeptProjects();
+  kept.erase(std::remove(kept.begin(), kept.end(), project), kept.end());
+  delete project;
 }
 
 void apApplicationWindow::Setup() {

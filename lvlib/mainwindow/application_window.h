@@ -460,8 +460,11 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   // Makes the main network view on the group and node to centre, as the preview area's lower
   // content.
   void MakeNetworkView(nxBase* group, nxBase* centre);
-  // A new project document for this window, kept for the process's life.
+  // A new project document for this window; the window's last one outlives the window.
   apProject* NewProjectDocument();
+  // Destroys a project this window has replaced, once everything that points into it has let
+  // go: its renders are stopped and their threads joined first.
+  void DestroyProject(apProject* project);
   // An "is_render" node whose parameters were opened becomes the active render node, unless
   // the active one is rendering.
   void MakeActiveRenderNode(nxBase* node);

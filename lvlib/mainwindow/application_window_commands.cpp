@@ -283,13 +283,12 @@ bool apApplicationWindow::OpenProjectFile(const nxString& path) {
   if (project_) {
     if (const auto& controller = project_->GetAnimationController()) controller->Reset();
   }
-  // Nodes and views may still point into the old document, so it is kept (see Setup); the
-  // window lets go of every node of it.
   activeRenderNode_ = nullptr;
   activeShadableObject_ = nullptr;
   LV2ParamViewManager::Instance()->CloseCurrent();
-  // The kept document still hears undo notices; it must not reach this window after it goes.
-  if (project_) project_->ForgetWindow();
+  apProject* old = project_;
+  project_ = nullptr;
+  DestroyProject(old);
   project_ = NewProjectDocument();
   const bool read = project_->OpenFile(path) != 0;
   if (read) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <boost/filesystem.hpp>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "lvlib/app/recently_opened_files_manager.h"
 #include "lvlib/app/shipped_descriptions.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/errors_warnings_manager.h"
+#include "lvlib/mainwindow/group_node_menu.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_test_util.h"
@@ -26,6 +29,7 @@
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/foundation/path_manager.h"
+#include "nxlib/nodes/node_messages.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "orvane/controls/split_pane.h"
 #include "orvane/core/application.h"
@@ -410,13 +414,12 @@ TEST_F(CommandMenu, PurgeUndoShowsTheStackSize) {
 TEST_F(WindowCommands, OpeningAMissingFileLeavesANewEmptyUntitledProject) {
   AddNode();
   const std::string path = Saved("kept.lvd");
-  apProject* before = window->GetProject();
+  nxtest::DestroyedWatch before(window->GetProject());
   bool read = true;
   nxtest::Capture([&] { read = window->OpenProjectFile(nxString(Path("none.lvd").c_str())); });
   EXPECT_FALSE(read);
-  EXPECT_NE(window->GetProject(), before);
-  // The kept document no longer points at the window, which may go before it.
-  EXPECT_EQ(before->Window(), nullptr);
+  // The old document is gone; the new one belongs to the window.
+  EXPECT_TRUE(before.destroyed);
   EXPECT_EQ(window->GetProject()->Window(), window.get());
   EXPECT_EQ(window->GetProject()->NumChildren(), 0);
   EXPECT_EQ(window->GetProject()->Filename().Length(), 0u);
@@ -428,16 +431,48 @@ TEST_F(WindowCommands, OpeningAMissingFileLeavesANewEmptyUntitledProject) {
   EXPECT_EQ(window->GetProject()->NumChildren(), 1);
 }
 
+// The replaced project is destroyed: the stores that held its nodes hold none of them after.
+TEST_F(WindowCommands, WhatHeldTheReplacedProjectsNodesLetsGoOfThem) {
+  const std::string path = Saved("next.lvd");
+  nxBase* group = AddNode();
+  group->DeclareTrue("is_group");
+  apBuildGroupNodeMenu(project);
+  ASSERT_EQ(gGroupNodeCount, 1);
+  ASSERT_EQ(gGroupNodeTable[0], group);
+  LV2ErrorsWarningsManager* errors = LV2ErrorsWarningsManager::Instance();
+  const int32_t row = errors->AddRow(2, "Warning: kept text", group, 0);
+  // The opened file's reading empties the store later; while the node goes, its row is whole.
+  LV2ErrorsWarningsRow found;
+  bool rowKept = false;
+  int groupsListed = -1;
+  nxtest::DestroyedWatch groupGone(group, [&] {
+    rowKept = errors->FindRow(row, found);
+    groupsListed = gGroupNodeCount;
+  });
+  nxtest::DestroyedWatch old(project);
+  bool read = false;
+  nxtest::Capture([&] { read = window->OpenProjectFile(nxString(path.c_str())); });
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(old.destroyed);
+  ASSERT_TRUE(groupGone.destroyed);
+  ASSERT_TRUE(rowKept);
+  EXPECT_EQ(found.message, "Warning: kept text");
+  EXPECT_EQ(found.reporter, nullptr);
+  EXPECT_EQ(groupsListed, 0);
+  EXPECT_EQ(gGroupNodeTable[0], nullptr);
+}
+
 TEST_F(WindowCommands, AnOpenedProjectGetsFreshPreviewsOfItsOwn) {
   const std::string path = Saved("next.lvd");
   ASSERT_NE(window->GetSeeView(), nullptr);  // Terrain shows the docked preview
   window->OpenNodePreview(AddNode(), false, 0, 0, false, 260, 300);
   ASSERT_NE(window->GetNodePreview(), nullptr);
+  nxtest::DestroyedWatch old(project);
   bool read = false;
   nxtest::Capture([&] { read = window->OpenProjectFile(nxString(path.c_str())); });
   ASSERT_TRUE(read);
   apProject* opened = window->GetProject();
-  ASSERT_NE(opened, project);
+  ASSERT_TRUE(old.destroyed);
   // The docked preview, its canvas and so its menus and camera tools work on the new project.
   apSeeView* preview = window->GetSeeView();
   ASSERT_NE(preview, nullptr);
@@ -524,9 +559,9 @@ TEST_F(WindowCommands, RevertReloadsATitledProjectAndIgnoresAnUntitledOne) {
   EXPECT_TRUE(Boxes().empty());
 
   const std::string path = Saved("revert.lvd");
-  before = window->GetProject();
+  nxtest::DestroyedWatch reverted(window->GetProject());
   nxtest::Capture([&] { window->RevertToSaved(); });
-  EXPECT_NE(window->GetProject(), before);
+  EXPECT_TRUE(reverted.destroyed);
   EXPECT_TRUE(Boxes().empty());  // no prompt without changes
   EXPECT_EQ(std::string(window->GetProject()->Filename().Str()), path);
 
@@ -553,11 +588,13 @@ TEST_F(WindowCommands, ARunningRenderIsAskedAboutFirstAndRefusingChangesNothing)
   RunningRenderNode node;
   window->SetActiveRenderNode(&node);
   apProject* before = window->GetProject();
+  nxtest::DestroyedWatch replaced(before);
   platform.messageBoxAnswer = 0;  // "&Continue Rendering"
   window->NewProject();
   EXPECT_FALSE(window->OpenProjectFile(nxString(path.c_str())));
   EXPECT_FALSE(window->CanYouClose());
   EXPECT_EQ(window->GetProject(), before);
+  EXPECT_FALSE(replaced.destroyed);
   EXPECT_TRUE(node.IsRendering());
   const std::vector<std::string> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 3u);
@@ -572,7 +609,7 @@ TEST_F(WindowCommands, ARunningRenderIsAskedAboutFirstAndRefusingChangesNothing)
   platform.messageBoxAnswer = 1;  // "&Stop"
   nxtest::Capture([&] { EXPECT_TRUE(window->OpenProjectFile(nxString(path.c_str()))); });
   EXPECT_FALSE(node.IsRendering());
-  EXPECT_NE(window->GetProject(), before);
+  EXPECT_TRUE(replaced.destroyed);
   window->SetActiveRenderNode(nullptr);
 }
 

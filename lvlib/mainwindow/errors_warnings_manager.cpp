@@ -140,6 +140,11 @@ void LV2ErrorsWarningsManager::DeliverQueuedReport(LV2ErrorsWarningsQueuedReport
   }
 }
 
+void LV2ErrorsWarningsManager::ForgetReporters(const std::unordered_set<const nxBase*>& nodes) {
+  for (LV2ErrorsWarningsRow& row : rows_)
+    if (nodes.count(row.reporter)) row.reporter = nullptr;
+}
+
 int32_t LV2ErrorsWarningsManager::AddRow(int32_t kind, const std::string& message, nxBase* reporter,
                                          int32_t contextId) {
   LV2ErrorsWarningsRow row;

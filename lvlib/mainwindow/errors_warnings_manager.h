@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "nxlib/foundation/string.h"
@@ -103,6 +104,9 @@ class LV2ErrorsWarningsManager : public Orvane::OVMessenger,
   // The first row with that id; false when none.
   bool FindRow(int32_t id, LV2ErrorsWarningsRow& out) const;
   size_t NumRows() const { return rows_.size(); }
+  // Rows reported by these nodes keep their texts and forget their reporter: the nodes are
+  // about to be destroyed.
+  void ForgetReporters(const std::unordered_set<const nxBase*>& nodes);
   uint32_t GetErrorCount() const { return errorCount_; }
   uint32_t GetWarningCount() const { return warningCount_; }
 

@@ -66,8 +66,15 @@ class apRpcSession : public std::enable_shared_from_this<apRpcSession> {
       WriteLine(stderr, "Exception in RPC Handler when attempting to send reply: ", e.what());
       return Close();
     }
+    // What the socket takes at once goes now, so that each reply leaves before the next request
+    // runs (held requests run one after another); only the rest waits for the socket.
+    boost::system::error_code ec;
+    socket.non_blocking(true, ec);
+    const size_t sent = ec ? 0 : socket.write_some(boost::asio::buffer(out), ec);
+    if (ec && ec != boost::asio::error::would_block) return Written(ec);
+    if (sent == out.size()) return Written(ec);
     Arm();
-    boost::asio::async_write(socket, boost::asio::buffer(out),
+    boost::asio::async_write(socket, boost::asio::buffer(out.data() + sent, out.size() - sent),
                              [self = shared_from_this()](const boost::system::error_code& ec,
                                                          size_t) { self->Written(ec); });
   }

@@ -15,6 +15,8 @@
 
 #include "lvlib/animation/animation_controller.h"
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/class_registration_test_util.h"
+#include "lvlib/app/command_line.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/planet_test_util.h"
 #include "lvlib/mainwindow/application_window.h"
@@ -25,7 +27,11 @@
 #include "lvlib/remote/rpc_request.h"
 #include "lvlib/remote/rpc_server.h"
 #include "lvlib/remote/rpc_test_client.h"
+#include "lvlib/rendernode/render_node.h"
+#include "lvlib/rendernode/rendered_image_set.h"
 #include "lvlib/undo/undo_test_world.h"
+#include "nxlib/image/image.h"
+#include "nxlib/image/image_list.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/gui_push_button.h"
 #include "nxlib/nodes/node_test_util.h"
@@ -466,6 +472,76 @@ TEST_F(RpcMethods, ProjectMethodsFollowTheWindowsProjectThroughSaveOpenAndNew) {
   ASSERT_NE(reopened, "0");
   EXPECT_EQ(Str("name", {V(reopened)}), "C");
   EXPECT_EQ(Str("root"), H(window->GetProject()));
+}
+
+// A project of a camera, a card and a render node of this size.
+std::string RenderProjectText(int width, int height) {
+  return "<lumivale\n\tname = \"Project\"\n\tcurrent_frame = \"1\"\n\t>\n"
+         "\t<camera\n\t\tname = \"Render Camera\"\n\t\tposition = \"0 2 -10\"\n\t\t>\n"
+         "\t</camera>\n\t<card\n\t\tname = \"Card 01\"\n\t\tposition = \"2\"\n\t\t>\n"
+         "\t</card>\n\t<render\n\t\tname = \"Render 1\"\n\t\timage_width = \"" +
+         std::to_string(width) + "\"\n\t\timage_height = \"" + std::to_string(height) +
+         "\"\n\t\tlock_aspect_ratio = \"0\"\n\t\tcamera = \"Render Camera\"\n\t\t>\n"
+         "\t</render>\n</lumivale>\n";
+}
+
+// Opening over the remote control while the old project renders on worker threads: the render
+// is stopped and its workers joined before the old project goes, and the render started next
+// is the new project's.
+TEST_F(RpcMethods, ARenderStartedAfterAReopenRendersTheNewProject) {
+  lvapptest::RegisterBuiltInClassesOnce();
+  const std::string first = Write("first.lvd", RenderProjectText(64, 64));
+  const std::string second = Write("second.lvd", RenderProjectText(24, 16));
+  apCommandLine.hideMode = 1;
+  apCommandLine.threadsGiven = 1;
+  apCommandLine.threads = 2;
+  ASSERT_TRUE(Quiet([&] { return Flag("open_project", {V(first)}); }));
+  auto* old = dynamic_cast<apRenderNode*>(window->GetActiveRenderNode());
+  ASSERT_NE(old, nullptr);
+  nxtest::Capture([&] { window->RenderActiveRenderNode(); });
+  ASSERT_TRUE(old->IsRendering());
+  ASSERT_EQ(old->NumWorkerThreads(), 2);
+  platform.messageBoxAnswer = 1;  // "&Stop"
+  ASSERT_TRUE(Quiet([&] { return Flag("open_project", {V(second)}); }));
+
+  apProject* opened = window->GetProject();
+  auto* node = dynamic_cast<apRenderNode*>(window->GetActiveRenderNode());
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->Root(), opened);
+  nxtest::Capture([&] {
+    window->RenderActiveRenderNode();
+    while (node->RenderMore() || node->IsRendering()) node->WaitBetweenPolls();
+  });
+  ASSERT_FALSE(opened->RenderedImageSet().bundles.empty());
+  const nxFImageList* images = opened->RenderedImageSet().bundles.back().images;
+  ASSERT_NE(images, nullptr);
+  ASSERT_GT(images->NumImages(), 0u);
+  EXPECT_EQ(images->Image(0)->Width(), 24);
+  EXPECT_EQ(images->Image(0)->Height(), 16);
+}
+
+// A render the window no longer counts as active (nothing asks about it) still renders on its
+// workers when its project is replaced: it is stopped while its project is whole.
+TEST_F(RpcMethods, AReplacedProjectsRenderThatIsNotTheActiveOneStopsBeforeItGoes) {
+  lvapptest::RegisterBuiltInClassesOnce();
+  const std::string first = Write("first.lvd", RenderProjectText(64, 64));
+  apCommandLine.hideMode = 1;
+  apCommandLine.threadsGiven = 1;
+  apCommandLine.threads = 2;
+  ASSERT_TRUE(Quiet([&] { return Flag("open_project", {V(first)}); }));
+  auto* old = dynamic_cast<apRenderNode*>(window->GetActiveRenderNode());
+  ASSERT_NE(old, nullptr);
+  nxtest::Capture([&] { window->RenderActiveRenderNode(); });
+  ASSERT_TRUE(old->IsRendering());
+  window->SetActiveRenderNode(nullptr);
+  bool stoppedWhileWhole = false;
+  nxtest::MessageCounter gone(old);
+  // The project's destruction is heard before its nodes go.
+  nxtest::DestroyedWatch probe(window->GetProject(),
+                               [&] { stoppedWhileWhole = !old->IsRendering(); });
+  ASSERT_FALSE(Quiet([&] { return Flag("open_project", {V(env.Root() + "/none.lvd")}); }));
+  EXPECT_TRUE(stoppedWhileWhole);
+  EXPECT_EQ(gone.Count(kNxNodeDestroyedMessage), 1);
 }
 
 TEST_F(RpcMethods, MenusComeOnlyFromTheMainWindow) {

@@ -302,6 +302,40 @@ TEST_F(RpcServerTest, FullHoldLeavesNewClientsQueuedUntilAFrameEnds) {
   server.HoldTreeChangesWhileRendering(nullptr);
 }
 
+// Held requests run one after another at the end of a frame: each client has its whole reply
+// before the next held request runs, as a connection served alone would.
+TEST_F(RpcServerTest, EachHeldReplyLeavesBeforeTheNextHeldRequestRuns) {
+  nxtest::RecNode rendering;
+  std::unique_ptr<apRpcTestClient> first;
+  // What the first client has when the second request runs: its reply and the end of the stream.
+  std::string firstHad = "<nothing>";
+  server.AddMethod("probe", [&]() {
+    try {
+      firstHad = first->ReadAll(0);
+    } catch (const std::runtime_error& e) {
+      firstHad = std::string("<") + e.what() + ">";
+    }
+  });
+  server.SetTreeUse("log", apRpcServer::TreeUse::kChanges);
+  server.SetTreeUse("probe", apRpcServer::TreeUse::kChanges);
+  server.HoldTreeChangesWhileRendering(&rendering);
+  first = std::make_unique<apRpcTestClient>(server.Port());
+  first->Send(apRpcTestFrame(LogRequest("first")));
+  apRpcTestClient second(server.Port());
+  second.Send(apRpcTestFrame("{\"jsonrpc\":\"2.0\",\"method\":\"probe\"}"));
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 100 && server.HeldRequestCount() < 2; ++i) {
+    server.Poll();
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_EQ(server.HeldRequestCount(), 2u);
+  server.RunBetweenFrames();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(firstHad, "{\"jsonrpc\":\"2.0\",\"result\":\"\"}");
+  EXPECT_EQ(second.ReadAll(), "{\"jsonrpc\":\"2.0\",\"result\":\"\"}");
+  server.HoldTreeChangesWhileRendering(nullptr);
+}
+
 // What a request gets wrong is the client's: its ERROR lines are printed but do not count
 // against the run, answered at once or held for the end of a frame.
 TEST_F(RpcServerTest, ARequestsErrorLinesDoNotCountAgainstTheRun) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nxlib/nodes/base.h"
@@ -164,6 +165,25 @@ class MessageCounter : public Orvane::OVMessenger {
   }
   std::vector<uint32_t> ids;
   std::vector<int32_t> indices;
+};
+
+// Hears whether a node has been destroyed; a new node may take a destroyed one's address.
+// `then` runs as it hears it.
+class DestroyedWatch : public Orvane::OVMessenger {
+ public:
+  explicit DestroyedWatch(nxBase* node, std::function<void()> then = nullptr)
+      : then_(std::move(then)) {
+    ListenTo(node);
+  }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() != kNxNodeDestroyedMessage) return;
+    destroyed = true;
+    if (then_) then_();
+  }
+  bool destroyed = false;
+
+ private:
+  std::function<void()> then_;
 };
 
 // Standard output and standard error of f.

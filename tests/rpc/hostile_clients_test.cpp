@@ -186,6 +186,15 @@ class Render {
     EXPECT_EQ(err.find("ERROR: "), std::string::npos) << err;
   }
 
+  // The render's resident size in kB, as the system counts it now; -1 once it has ended.
+  long ResidentKb() const {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (pid > 0 && std::getline(status, line))
+      if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+  }
+
   std::string StandardError() const { return ReadFile(folder + "/stderr"); }
   std::string StandardOutput() const { return ReadFile(folder + "/stdout"); }
   const std::string& Folder() const { return folder; }
@@ -482,6 +491,45 @@ TEST(RemoteControlDuringARender, EveryChangeSentDuringTheLastFrameIsAnsweredInOr
   EXPECT_NE(text.find("position = \"" + std::to_string(kChanges - 1) + " 2 -7\""),
             std::string::npos)
       << text;
+}
+
+// A farm node opens one project after another over the remote control: each opened project
+// replaces the one before, which is destroyed with everything of it, so the render's resident
+// size stays where the second open left it (under AddressSanitizer, which keeps freed memory
+// aside for a while, the run shows only that nothing of a destroyed project is used).
+TEST(RemoteControlDuringARender, FiftyOpensOfTheExampleKeepTheResidentSizeFlat) {
+  constexpr int kOpens = 50;
+  const std::string project = ProjectOfOneLongFrame();
+  ASSERT_FALSE(project.empty());
+  Render render("fifty-opens", AddressOfThisTest(9), 1, project);
+  const std::string open = Request("open_project", {LV_RPC_TEST_EXAMPLE});
+  std::vector<std::unique_ptr<apRpcTestClient>> clients;
+  // They all wait for the end of the frame, then run in the order sent.
+  clients.push_back(SendAndWaitTillRead(render, open));
+  ASSERT_TRUE(clients.back());
+  for (int i = 1; i < kOpens; ++i) {
+    clients.push_back(render.Connect());
+    ASSERT_TRUE(clients.back()) << i;
+    clients.back()->Send(apRpcTestFrame(open));
+  }
+  const std::string root = Request("root", {});
+  std::unique_ptr<apRpcTestClient> last = render.Connect();
+  ASSERT_TRUE(last);
+  last->Send(apRpcTestFrame(root));
+  // Each reply comes once its open is done; the size is read while the next one runs.
+  std::vector<long> resident;
+  for (auto& client : clients) {
+    EXPECT_EQ(ReplyTo(*client), "{\"jsonrpc\":\"2.0\",\"result\":true}");
+    resident.push_back(render.ResidentKb());
+  }
+  EXPECT_TRUE(IsRootReply(ReplyTo(*last)));
+  render.ExpectCleanEnd();
+#if !defined(__SANITIZE_ADDRESS__)
+  ASSERT_GT(resident[1], 0);
+  const long most = *std::max_element(resident.begin() + 1, resident.end());
+  EXPECT_LT(most - resident[1], 4 * 1024)
+      << "kB after each open: " << ::testing::PrintToString(resident);
+#endif
 }
 
 // Another process holds the port: the render says so in one warning line and goes on without the
