@@ -92,18 +92,27 @@ TEST(Populator4Generation, NonPositiveSpacingReportsAndKeepsTheInstances) {
 }
 
 TEST(Populator4Generation, AGridBeyondTheIdentifierRangeIsRefused) {
-  nxBase root;
-  Populator4* node = MakePopulation(&root, "Grass");
-  // 10000 / 0.001 gives 3163 tiles a side: about 10^14 cells.
-  Set(node, "area_length_a", 10000.0);
-  Set(node, "area_length_b", 10000.0);
-  Set(node, "object_spacing_xz", nx2Vector(0.001, 0.001));
-  std::string out, err;
-  EXPECT_FALSE(Populate(node, &out, &err));
-  EXPECT_EQ(err,
-            "ERROR: Grass has an object spacing that is too small for its area. Population will "
-            "not take place.\n");
-  EXPECT_EQ(node->NumInstances(), 0);
+  struct Case {
+    const char* what;
+    double length, spacing;
+  };
+  // 10000 / 0.001 gives 3163 tiles a side, about 10^14 cells; 2^32 / 1 gives 65536 tiles a
+  // side, whose 2^64 cells squared in 64 bits wrapped to 0 and passed.
+  const Case kCases[] = {{"10^14 cells", 10000.0, 0.001}, {"2^64 cells", 4294967296.0, 1.0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    nxBase root;
+    Populator4* node = MakePopulation(&root, "Grass");
+    Set(node, "area_length_a", c.length);
+    Set(node, "area_length_b", c.length);
+    Set(node, "object_spacing_xz", nx2Vector(c.spacing, c.spacing));
+    std::string out, err;
+    EXPECT_FALSE(Populate(node, &out, &err));
+    EXPECT_EQ(err,
+              "ERROR: Grass has an object spacing that is too small for its area. Population will "
+              "not take place.\n");
+    EXPECT_EQ(node->NumInstances(), 0);
+  }
 }
 
 TEST(Populator4Generation, VariationScenesComeFromTheMakerWithOneNoticeEach) {
