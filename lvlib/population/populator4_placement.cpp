@@ -24,7 +24,7 @@ nxVector GuardedUnit(const nxVector& v) {
 
 void SetShadingPoint(nxRenderState& state, const nxVector& p, const nxVector& n) {
   state.P = state.Pg = state.Ph = state.Ptg = state.Pt = p;
-  state.N = state.Ng = state.Nt = n;
+  state.N = state.Ng = state.Ni = state.Nt = n;
 }
 
 }  // namespace
