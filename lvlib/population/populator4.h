@@ -364,6 +364,9 @@ class Populator4 : public nxSceneMaker, public nxParticleInflator {
   // to it: the link that closed the loop, that of the innermost population being made, is
   // reported as refused, the way a link to itself is.
   bool RefusesMakerLoop() const;
+  // The grid of the current area and spacing, or none (reported, with the node) when its cells
+  // cannot all have identifiers: generation and a cache's load are refused alike.
+  std::optional<Populator4Grid> GridHoldingIdentifiers();
   const nxScene* VariationSceneOf(const Populator4Instance& record) const;
   void DeclareParams();
   bool IsNoPopulationParam(int index) const;

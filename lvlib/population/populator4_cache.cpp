@@ -209,6 +209,14 @@ bool Populator4::LoadInstancesFromCache(const nxString& path) {
   ReportProgress(progressId_, nxString(text::kLoading), 0.0f, -1.0f);
   auto endProgress = [this]() { ReportProgress(progressId_, nxString(), 1.0f, -1.0f); };
 
+  // The instances are boxed by the tiles of the current grid, which must number them.
+  const std::optional<Populator4Grid> held = GridHoldingIdentifiers();
+  if (!held) {
+    endProgress();
+    return false;
+  }
+  const Populator4Grid grid = *held;
+
   // Read first, so that a bad file leaves the node with its instances and scenes.
   BlockTable blocks;
   int32_t count = 0;
@@ -228,9 +236,7 @@ bool Populator4::LoadInstancesFromCache(const nxString& path) {
   // Boxes the file did not carry come from the variation scenes; the per-tile boxes and the
   // id map follow the current grid, as a generation leaves them, so that editing and picking
   // find cached instances too.
-  const Populator4Grid grid = Grid();
-  // A grid too fine to generate has no tiles to box either.
-  if (grid.CellCount() <= 2147483647u) tileBoxes_.assign(grid.CellsPerTile(), nxBoundingBox());
+  tileBoxes_.assign(grid.CellsPerTile(), nxBoundingBox());
   std::vector<bool> tileSeen(tileBoxes_.size(), false);
   for (int32_t slot = 0; slot < instanceCount_; ++slot) {
     Populator4Instance* record = InstanceAtSlot(slot);

@@ -608,6 +608,27 @@ TEST(Populator4Cache, ALoadIndexesTheEditsBeforeItAppliesTheModifications) {
   EXPECT_EQ(f.node->SlotOfId(before[5].id), 5);
 }
 
+// The loaded instances are boxed by the tiles of the node's own grid; a grid whose cells cannot
+// all have identifiers (65536 tiles a side, whose count wrapped to 0 and divided by 0) refuses the
+// load with the generation's error, and the node keeps its instances.
+TEST(Populator4Cache, AGridBeyondTheIdentifierRangeRefusesTheLoad) {
+  Field f;
+  ASSERT_TRUE(f.populated);
+  const std::vector<Populator4Instance> before = AllInstances(*f.node);
+  const std::string path = TempDir() + "/wrapped.pop";
+  ASSERT_TRUE(Populator4::WriteInstanceCache(nxString(path.c_str()), f.node->Blocks(),
+                                             f.node->NumInstances()));
+  f.node->SetParam("area_length_a", 4294967296.0, nxWhoSystem, true);
+  f.node->SetParam("area_length_b", 4294967296.0, nxWhoSystem, true);
+  f.node->SetParam("object_spacing_xz", nx2Vector(1, 1), nxWhoSystem, true);
+  std::string err;
+  EXPECT_FALSE(f.Load(path, nullptr, &err));
+  EXPECT_EQ(err,
+            "ERROR: Field has an object spacing that is too small for its area. Population will "
+            "not take place.\n");
+  ExpectSameRecords(AllInstances(*f.node), before);
+}
+
 TEST(Populator4Cache, AFailedCacheLoadFailsTheScene) {
   nxBase root;
   Populator4* node = MakePopulation(&root, "Field");

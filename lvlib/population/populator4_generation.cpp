@@ -44,8 +44,6 @@ constexpr char kCreatedBy[] = "created by Populator ";
 }  // namespace text
 
 constexpr double kDegreesToRadians = 0.017453292519943278;
-// The identifiers and the slot count are 32-bit signed.
-constexpr uint64_t kMaxCells = 2147483647u;
 // The main thread's longest pause between two polls of the placement run.
 constexpr auto kPollPause = std::chrono::milliseconds(75);
 
@@ -80,6 +78,13 @@ bool Populator4::RefusesMakerLoop() const {
     closing->ReportCircularLink(found ? found : this, index);
   }
   return true;
+}
+
+std::optional<Populator4Grid> Populator4::GridHoldingIdentifiers() {
+  const Populator4Grid grid = Grid();
+  if (grid.HoldsIdentifiers()) return grid;
+  ReportError(this, Name() + text::kGridTooLarge);
+  return std::nullopt;
 }
 
 void Populator4::HandlePopulationCreated() { placementRunning_ = false; }
@@ -209,11 +214,9 @@ bool Populator4::PopulateIfNecessary() {
     ReportError(this, Name() + text::kSpacingTooSmall);
     return false;
   }
-  const Populator4Grid grid = Grid();
-  if (grid.CellCount() > kMaxCells) {
-    ReportError(this, Name() + text::kGridTooLarge);
-    return false;
-  }
+  const std::optional<Populator4Grid> held = GridHoldingIdentifiers();
+  if (!held) return false;
+  const Populator4Grid grid = *held;
 
   progressId_ = 0;
   const bool carryOn = ReportProgress(progressId_, nxString(text::kCreating), 0.0f, -1.0f);

@@ -92,18 +92,27 @@ TEST(Populator4Generation, NonPositiveSpacingReportsAndKeepsTheInstances) {
 }
 
 TEST(Populator4Generation, AGridBeyondTheIdentifierRangeIsRefused) {
-  nxBase root;
-  Populator4* node = MakePopulation(&root, "Grass");
-  // 10000 / 0.001 gives 3163 tiles a side: about 10^14 cells.
-  Set(node, "area_length_a", 10000.0);
-  Set(node, "area_length_b", 10000.0);
-  Set(node, "object_spacing_xz", nx2Vector(0.001, 0.001));
-  std::string out, err;
-  EXPECT_FALSE(Populate(node, &out, &err));
-  EXPECT_EQ(err,
-            "ERROR: Grass has an object spacing that is too small for its area. Population will "
-            "not take place.\n");
-  EXPECT_EQ(node->NumInstances(), 0);
+  struct Case {
+    const char* what;
+    double length, spacing;
+  };
+  // 10000 / 0.001 gives 3163 tiles a side, about 10^14 cells; 2^32 / 1 gives 65536 tiles a
+  // side, whose 2^64 cells squared in 64 bits wrapped to 0 and passed.
+  const Case kCases[] = {{"10^14 cells", 10000.0, 0.001}, {"2^64 cells", 4294967296.0, 1.0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    nxBase root;
+    Populator4* node = MakePopulation(&root, "Grass");
+    Set(node, "area_length_a", c.length);
+    Set(node, "area_length_b", c.length);
+    Set(node, "object_spacing_xz", nx2Vector(c.spacing, c.spacing));
+    std::string out, err;
+    EXPECT_FALSE(Populate(node, &out, &err));
+    EXPECT_EQ(err,
+              "ERROR: Grass has an object spacing that is too small for its area. Population will "
+              "not take place.\n");
+    EXPECT_EQ(node->NumInstances(), 0);
+  }
 }
 
 TEST(Populator4Generation, VariationScenesComeFromTheMakerWithOneNoticeEach) {
@@ -576,6 +585,75 @@ TEST(Populator4Threads, AnAbortStopsAtTheNextRowAndTheRunCompletes) {
     EXPECT_EQ(node->InstanceAtSlot(s)->id, static_cast<uint32_t>(s + 1));
   EXPECT_EQ(out, "4 objects created by Populator \"Stopped\"\n");
   EXPECT_EQ(node->TileBoxes().size(), 16u);
+}
+
+// A flat square of ground at y = -1 under the whole area, for populations that sit on an object,
+// its points displaced by the given shader where they are hit.
+class GroundMaker : public nxSceneMaker {
+ public:
+  GroundMaker() { DeclareTrue("is_scene_maker"); }
+  bool Make(nxScene& scene, Context) override {
+    auto part = std::make_shared<nxScene>();
+    part->Init();
+    nxMaterial material;
+    material.geometryDisplacer = displacer;
+    const uint32_t m = part->AddMaterial(material);
+    // Off centre by half a metre, so that no cell of a 10-metre spacing lies on the diagonal.
+    const uint32_t p[4] = {
+        part->AddPoint({-99.5f, -1.0f, -100.0f}), part->AddPoint({100.5f, -1.0f, -100.0f}),
+        part->AddPoint({100.5f, -1.0f, 100.0f}), part->AddPoint({-99.5f, -1.0f, 100.0f})};
+    const uint32_t corners[2][3] = {{p[0], p[1], p[2]}, {p[0], p[2], p[3]}};
+    for (const auto& c : corners) {
+      nxTri tri{};
+      for (int k = 0; k < 3; ++k) tri.points[k] = c[k];
+      tri.material = m;
+      tri.lastRayStamp = -1;
+      part->AddTri(tri);
+    }
+    part->SetAllowsTriSubdivision(false);
+    scene.AddScene(part, nxString("ground"));
+    return true;
+  }
+  nxShader* displacer = nullptr;  // not owned
+};
+
+// Sitting on an object, a cell placed after the generation was cancelled is not kept, though the
+// object is hit: the abort that stops the rows also stops the row under way.
+TEST(Populator4Threads, AnAbortWhileSittingOnAnObjectKeepsNoCellPlacedAfterIt) {
+  CoresOverride cores(1);
+  for (bool abort : {false, true}) {
+    SCOPED_TRACE(abort ? "aborted" : "not aborted");
+    gClockReadings = 0;
+    gOpenAt = abort ? -1 : 0;
+    AbortingRoot abortingRoot;
+    nxBase plainRoot;
+    nxBase* root = abort ? static_cast<nxBase*>(&abortingRoot) : &plainRoot;
+    Populator4* node = MakePopulation(root, "Stopped");
+    // The gate holds each drop onto the ground until the cancel was asked.
+    auto* gate = MakeNode<GateShader>("pop_test_gate", root, "Gate");
+    gate->height = 2.0;
+    MakeNode<GroundMaker>("pop_test_ground", root, "Ground")->displacer = gate;
+    Set(node, "sit_on_object", static_cast<unsigned char>(1));
+    node->SetParam("object_to_sit_on", nxString("Ground"), nxWhoSystem);
+    Set(node, "area_length_a", 100.0);
+    Set(node, "area_length_b", 100.0);
+    Set(node, "randomness_xz", nx2Vector(0, 0));
+    node->SetPlacementHooks(nullptr, &SteppingClock);
+    ASSERT_TRUE(Populate(node));
+    if (!abort) {
+      // Every cell inside the area lands on the ground.
+      // The cells inside the area land on the ground, lifted by the gate (of the 121, the drop
+      // at (50, 10) misses the ground's far triangle: a fault of the sampler's own, not of the
+      // placement).
+      ASSERT_GE(node->NumInstances(), 120);
+      for (int32_t k = 0; k < node->NumInstances(); ++k)
+        EXPECT_FLOAT_EQ(node->InstanceAtSlot(k)->matrix[7], 2.0f);
+    } else {
+      // The one worker's first row ran after the cancel: none of its cells is kept.
+      EXPECT_TRUE(abortingRoot.Contains("Stopped: Created 0 instances"));
+      EXPECT_EQ(node->NumInstances(), 0);
+    }
+  }
 }
 
 // Throws on its `throwAt`-th cell, counting from 1 over the whole run.

@@ -23,8 +23,12 @@ Populator4Grid Populator4Grid::FromArea(double lengthA, double lengthB, double s
 }
 
 Populator4Grid::TileAndCell Populator4Grid::TileOfId(uint32_t id) const {
-  const uint32_t k = CellsPerTile();
   TileAndCell out;
+  if (!HoldsIdentifiers()) {
+    out.tile = kNoTile;
+    return out;
+  }
+  const uint32_t k = CellsPerTile();
   out.tile = (id - 1u) / k;
   out.cell = (id - 1u) % k;
   return out;

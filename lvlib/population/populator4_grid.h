@@ -14,13 +14,25 @@ struct Populator4Grid {
   static int32_t TilesAlong(double length, double spacing);
   static Populator4Grid FromArea(double lengthA, double lengthB, double spacingA, double spacingB);
 
+  // The identifiers and the slot count are 32-bit signed: at most this many cells.
+  static constexpr uint64_t kMaxCells = 2147483647u;
+  // The largest K whose square is at most kMaxCells.
+  static constexpr uint64_t kMaxCellsPerTile = 46340u;
+
   // K: tiles in the grid, and cells in each tile.
   uint32_t CellsPerTile() const {
     return static_cast<uint32_t>(tilesA) * static_cast<uint32_t>(tilesB);
   }
-  // The number of cells, in 64 bits so that a tiny spacing cannot wrap it.
+  // Whether every cell has an identifier of its own. Decided on K alone, which 64 bits hold for
+  // any two tile counts, before K squared (or K in 32 bits) can wrap.
+  bool HoldsIdentifiers() const {
+    return tilesA >= 1 && tilesB >= 1 &&
+           static_cast<uint64_t>(tilesA) * static_cast<uint64_t>(tilesB) <= kMaxCellsPerTile;
+  }
+  // The number of cells; a grid that holds no identifiers counts as more than any limit.
   uint64_t CellCount() const {
-    const uint64_t k = static_cast<uint64_t>(tilesA) * static_cast<uint64_t>(tilesB);
+    if (!HoldsIdentifiers()) return UINT64_MAX;
+    const uint64_t k = CellsPerTile();
     return k * k;
   }
 
@@ -38,6 +50,8 @@ struct Populator4Grid {
     uint32_t end = 0;    // one past its last
   };
 
+  // On a grid that holds no identifiers, the tile is kNoTile (beyond every tile) and the cell 0.
+  static constexpr uint32_t kNoTile = UINT32_MAX;
   TileAndCell TileOfId(uint32_t id) const;
   CellPosition TileAndCellOfId(uint32_t id) const;
   IdRange IdRangeOfTile(uint32_t tile) const;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -49,6 +50,32 @@ TEST(Populator4Grid, CellCountDoesNotWrapIn32Bits) {
   const Populator4Grid grid = Populator4Grid::FromArea(1e6, 1e6, 1e-3, 1e-3);
   EXPECT_EQ(grid.tilesA, 31623);
   EXPECT_GT(grid.CellCount(), 2147483647u);
+}
+
+// Whether every cell can have an identifier is decided on the tiles alone, before any product
+// that could wrap: 65536 tiles a side squared twice is 2^64, which 64 bits count as 0.
+TEST(Populator4Grid, AGridHoldsIdentifiersOnlyWhileItsCellsFitTheRange) {
+  struct Case {
+    int32_t tilesA, tilesB;
+    bool holds;
+  };
+  const Case kCases[] = {{46340, 1, true},  {46341, 1, false},     {215, 215, true},
+                         {216, 216, false}, {65536, 65536, false}, {2147483647, 2147483647, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.tilesA) + " x " + std::to_string(c.tilesB));
+    Populator4Grid grid;
+    grid.tilesA = c.tilesA;
+    grid.tilesB = c.tilesB;
+    EXPECT_EQ(grid.HoldsIdentifiers(), c.holds);
+    EXPECT_EQ(grid.CellCount() <= Populator4Grid::kMaxCells, c.holds);
+    // A grid without identifiers has no tile for any of them, and no division by a wrapped K.
+    if (!c.holds) {
+      EXPECT_EQ(grid.TileOfId(5).tile, Populator4Grid::kNoTile);
+    }
+  }
+  const Populator4Grid wrapped = Populator4Grid::FromArea(4294967296.0, 4294967296.0, 1, 1);
+  EXPECT_EQ(wrapped.tilesA, 65536);
+  EXPECT_FALSE(wrapped.HoldsIdentifiers());
 }
 
 TEST(Populator4Grid, IdentifiersRoundTripThroughCellsAndTiles) {

@@ -87,7 +87,7 @@ void Populator4InstancePreviewHandler::ApplyModification() {
   Populator4::BuildInstanceMatrix(p, data[T::kScale], r, data[T::kNormal], record->matrix);
   node_->CalcInstanceBoundingBox(*record);
   // Picking walks the tiles by their boxes, so the tile must still hold the moved instance.
-  const uint32_t tile = (record->id - 1) / node_->Grid().CellsPerTile();
+  const uint32_t tile = node_->TileOfId(record->id).tile;
   node_->ExpandTileBoundingBox(
       tile, nxBoundingBox(nxVector(record->boxMin[0], record->boxMin[1], record->boxMin[2]),
                           nxVector(record->boxMax[0], record->boxMax[1], record->boxMax[2])));

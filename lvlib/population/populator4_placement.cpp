@@ -24,7 +24,7 @@ nxVector GuardedUnit(const nxVector& v) {
 
 void SetShadingPoint(nxRenderState& state, const nxVector& p, const nxVector& n) {
   state.P = state.Pg = state.Ph = state.Ptg = state.Pt = p;
-  state.N = state.Ng = state.Nt = n;
+  state.N = state.Ng = state.Ni = state.Nt = n;
 }
 
 }  // namespace
@@ -62,10 +62,9 @@ Populator4CellSample Populator4SampleCell(const Populator4GlobalThreadData& data
     const nxMatrix4x4<double>& inv = data.areaInverse.m;
     const nxVector up = GuardedUnit(nxVector(inv.m[1][0], inv.m[1][1], inv.m[1][2]));
     state.N = state.Ng = state.Nt = up;
-    if (data.objectSampler)
-      out.canHold = data.objectSampler->Displace(state);
-    else
-      out.canHold = !(data.manager && data.manager->IsCancelled());
+    if (data.objectSampler) out.canHold = data.objectSampler->Displace(state);
+    // A cancelled generation places nothing more on the object, whether or not it was hit.
+    if (out.canHold && data.manager && data.manager->IsCancelled()) out.canHold = false;
   }
   draw();  // d4 to d6 keep the sequence of older populations
   draw();

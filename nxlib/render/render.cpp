@@ -214,7 +214,9 @@ bool nxRender::Init(nxRenderContext::Context context, nxRenderState* state, nxSc
   prePassDetail_ = nxRenderPrePassDetail(gi);
   giCacheDetail_ = nxRenderGICacheDetail(gi);
   prePassSamples_ = gi.supersample_prepass ? 9 : 1;
-  prePassPadding_ = static_cast<float>(gi.GI_prepass_padding);
+  // No padding for NaN: the padded window's corners are converted to ints.
+  prePassPadding_ =
+      std::isnan(gi.GI_prepass_padding) ? 0.0f : static_cast<float>(gi.GI_prepass_padding);
   enviroLightSampleQuality_ = static_cast<float>(std::max(0.0, gi.GI_sample_quality));
   // NaN counts as below 1, and a radius past what an int holds as the largest one.
   const double blur = gi.GI_blur_radius;

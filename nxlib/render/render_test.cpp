@@ -963,12 +963,15 @@ TEST_F(RenderFixture, InitTakesItsRecordsAsTheirFlags) {
     int samples;
     float qualityOut;
     int blurRadiusOut;
+    float paddingOut;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  // A NaN quality or radius (a project's text) gives the least; a radius past an int the largest.
+  // A NaN quality, radius or padding (a project's text) gives the least (no padding); a radius
+  // past an int the largest.
   for (const Gi& c :
-       {Gi{true, -2.0, 0.5, 0.3, 9, 0.0f, 1}, Gi{false, 0.7, 3.7, -0.2, 1, 0.7f, 3},
-        Gi{false, nan, nan, 0.0, 1, 0.0f, 1}, Gi{false, 1.0, 1e300, 0.0, 1, 1.0f, 2147483647}}) {
+       {Gi{true, -2.0, 0.5, 0.3, 9, 0.0f, 1, 0.3f}, Gi{false, 0.7, 3.7, -0.2, 1, 0.7f, 3, -0.2f},
+        Gi{false, nan, nan, nan, 1, 0.0f, 1, 0.0f},
+        Gi{false, 1.0, 1e300, 0.0, 1, 1.0f, 2147483647, 0.0f}}) {
     SCOPED_TRACE(c.blurRadius);
     nxRenderGISettings gi;
     gi.supersample_prepass = c.supersample;
@@ -981,7 +984,7 @@ TEST_F(RenderFixture, InitTakesItsRecordsAsTheirFlags) {
     EXPECT_EQ(render_.PrePassSamples(), c.samples);
     EXPECT_EQ(render_.EnviroLightSampleQualityFloat(), c.qualityOut);
     EXPECT_EQ(render_.GIBlurRadius(), c.blurRadiusOut);
-    EXPECT_EQ(render_.PrePassPadding(), static_cast<float>(c.padding));
+    EXPECT_EQ(render_.PrePassPadding(), c.paddingOut);
     EXPECT_EQ(render_.DetailJitter(), c.supersample ? 1.0 : 0.0);
   }
 }

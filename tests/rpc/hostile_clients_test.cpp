@@ -537,8 +537,14 @@ TEST(RemoteControlDuringARender, FiftyOpensOfTheExampleKeepTheResidentSizeFlat) 
 // A pixel aspect of 0, below 0 or NaN sent while the small example's first frame renders: the
 // next frame diced without end; it renders with the pixel aspect its image holds, at least 0.01.
 TEST(RemoteControlDuringARender, APixelAspectThatIsNoAspectStillLetsTheNextFrameEnd) {
-  const std::string example = ReadFile(LV_RPC_TEST_SMALL_EXAMPLE);
-  ASSERT_FALSE(example.empty());
+  std::string example = ReadFile(LV_RPC_TEST_SMALL_EXAMPLE);
+  // Its grass image lies beside it, not beside the copy each render reads.
+  const std::string image = "\"grass_blades.png\"";
+  const size_t at = example.find(image);
+  ASSERT_NE(at, std::string::npos);
+  const std::string source = LV_RPC_TEST_SMALL_EXAMPLE;
+  example.replace(at, image.size(),
+                  "\"" + source.substr(0, source.rfind('/') + 1) + "grass_blades.png\"");
   uint32_t test = 9;
   for (const char* value : {"0", "-1", "nan"}) {
     SCOPED_TRACE(value);

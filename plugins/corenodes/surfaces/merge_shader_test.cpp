@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/population/populator4.h"
+#include "lvlib/population/populator4_test_util.h"
+#include "nxlib/nodes/changer.h"
 #include "plugins/corenodes/registration/param_table_test_util.h"
 #include "plugins/corenodes/surfaces/probe_shader_test_util.h"
 
@@ -456,6 +459,48 @@ TEST(MergeShader, DisabledOrSwitchedOffItRunsOnlyTheInput) {
   f.merge->Shade(s.si);
   EXPECT_EQ(s.rs.Cutil, f.input->colour);
   EXPECT_EQ(f.a->Calls(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Lifts the point 5 along its normal, as terrain displaces.
+class LiftAlongNormal : public nxShader {
+ public:
+  LiftAlongNormal() { DeclareTrue("is_shader"); }
+  bool Displace(nxShadingInterface& si) override {
+    si.P() = si.P() + si.N() * 5.0;
+    return true;
+  }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return true; }
+};
+
+// A population on a merge shader that displaces in undisplaced space: the input displaces along
+// the shading point's Ni, which the placement sets to the area's up with the other normals, so
+// the instances stand on the lifted ground instead of on the area plane.
+TEST(MergeShader, APopulationAnchoredInUndisplacedSpaceStandsOnTheDisplacedGround) {
+  nxBase root;
+  poptest::MakeNode<LiftAlongNormal>("merge_test_lift", &root, "Lift");
+  poptest::MakeNode<LiftAlongNormal>("merge_test_lift", &root, "Other");
+  auto* merge = poptest::MakeNode<MergeShader>("merge_test_merge", &root, "Ground");
+  ASSERT_NE(merge, nullptr);
+  nxshadetest::Tree::LinkInput(merge, "Lift");
+  merge->SetParam("shader_A", nxString("Other"), nullptr);
+  merge->SetParam("mix_to_A", 0.0, nxWhoSystem, true);  // the input alone
+  merge->SetParam("texture_space", 2, nxWhoSystem, true);
+  Populator4* population = poptest::MakePopulation(&root);
+  population->SetParam("area_length_a", 40.0, nxWhoSystem, true);
+  population->SetParam("area_length_b", 40.0, nxWhoSystem, true);
+  population->SetParam("terrain_shader", nxString("Ground"), nxWhoSystem);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(population->PopulateNow());
+  testing::internal::GetCapturedStdout();
+  const std::vector<Populator4Instance> instances = poptest::AllInstances(*population);
+  ASSERT_FALSE(instances.empty());
+  for (const Populator4Instance& i : instances) EXPECT_EQ(i.matrix[7], 5.0f);
 }
 
 }  // namespace
