@@ -49,6 +49,20 @@ lv_hostile_heightfield(PnmHeaderClaiming40000SquaredIsRefusedBeforeAllocating ${
 set(out ${LV_RENDER_OUT}/hostile_exr)
 lv_hostile_heightfield(ExrCutInsideItsChannelListIsRefusedAtOnce ${out}/hf.exr
   "cp ${LV_HOSTILE_DATA}/cut_channels.exr hf.exr" --err-has "${LV_LOAD_FAILED}")
+# Headers of coders that can pack a flat frame into a few bytes, claiming 768 MiB to 2 GiB
+# decoded: under a 1 GiB address-space limit each is refused before its decoder reserves it.
+# (The sanitizers' shadow memory does not fit such a limit.)
+if(NOT LV_SANITIZE)
+  set(LV_HOSTILE_PREFIX bash -c "ulimit -v 1048576 && exec \"$0\" \"$@\"")
+  foreach(kind exr webp j2k jxr)
+    set(out ${LV_RENDER_OUT}/hostile_huge_${kind})
+    lv_hostile_heightfield(HugeHeaderIsRefusedBeforeDecodingUnderAMemoryLimit.${kind}
+      ${out}/hf.${kind} "cp ${LV_HOSTILE_DATA}/huge_header.${kind} hf.${kind}"
+      --err-has "ERROR: ReadImage: Unable to (re)allocate image (file ${out}/hf.${kind})"
+      --absent "FreeImage error")
+  endforeach()
+  set(LV_HOSTILE_PREFIX)
+endif()
 foreach(tiff strips_past_end unknown_compression cut_in_half)
   set(out ${LV_RENDER_OUT}/hostile_${tiff})
   lv_hostile_heightfield(DamagedTiffIsAnError.${tiff} ${out}/hf.tif
