@@ -36,6 +36,9 @@ void LoadHeightfield(const std::string& path, int width, int height) {
 void RunSetOperations(const uint8_t* data, size_t size) {
   GeogPackedNODATA sets[2];
   uint64_t last = 0;
+  // A merge appends the other set's runs, so merges back and forth double the runs each time:
+  // a few are enough to reach every path, where 256 would exhaust any memory.
+  int merges = 0;
   for (size_t i = 0; i + 1 < size && i < 512; i += 2) {
     GeogPackedNODATA& set = sets[data[i] & 1];
     const uint64_t value = data[i + 1];
@@ -54,7 +57,7 @@ void RunSetOperations(const uint8_t* data, size_t size) {
         set.ResetPixelIteration();
         break;
       case 4:
-        set.Merge(sets[(data[i] & 1) ^ 1]);
+        if (++merges <= 12) set.Merge(sets[(data[i] & 1) ^ 1]);
         break;
       default:
         if (value == 0) set.Reset();

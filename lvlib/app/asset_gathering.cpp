@@ -145,7 +145,7 @@ bool apProjectAssetCollector::RewriteProjectFile(const Orvane::OVFile& projectFi
   // originals would be worse than the untouched copy.
   for (const apProjectAsset& asset : assets_)
     if (!RetargetAssetInTree(asset, assetFolderName_, tree)) return false;
-  nxAtomicFile out;
+  nxAtomicFile out(nxAtomicFileOptions::Synced());
   if (!out.Open(path.c_str())) return false;
   WriteTreeAsXml(tree, out.Stream());
   return out.Commit();

@@ -16,6 +16,7 @@
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/content_path_manager.h"
+#include "nxlib/foundation/sync_recorder_test_util.h"
 #include "nxlib/foundation/xml.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/file.h"
@@ -386,7 +387,12 @@ TEST_F(ApAssetGatheringTest, GatheredProjectOpensAndNamesTheCopies) {
                 "Node: /Group/Inner\n\tParam: Mask\n");
 
   Orvane::OVFile copied = CopyProject();
-  ASSERT_TRUE(collector->RewriteProjectFile(copied));
+  {
+    // The copy's project is the user's work, on the disk before it takes its name.
+    nxtest::SyncRecorder sync;
+    ASSERT_TRUE(collector->RewriteProjectFile(copied));
+    EXPECT_EQ(sync.Synced(), sync.OneDurableSave());
+  }
   const std::string text = ReadAll(Path("dest/scene.lvd"));
   EXPECT_EQ(text.find("<?xml"), std::string::npos);
   EXPECT_NE(text.find("\n\ttexture = \"Project_Assets/rock.tif\""), std::string::npos);

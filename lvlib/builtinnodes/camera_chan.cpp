@@ -251,7 +251,7 @@ bool apWriteChanFile(nxBase* camera, const nxString& path) {
     return false;
   }
   // Written beside the target and renamed over it: a failed export leaves no half-written file.
-  nxAtomicFile file;
+  nxAtomicFile file(nxAtomicFileOptions::Synced());
   if (!file.Open(path.Str())) {
     nxError(nxString(text::kWriteError) + path);
     return false;

@@ -15,6 +15,7 @@
 #include "lvlib/app/command_line.h"
 #include "lvlib/builtinnodes/camera_node.h"
 #include "nxlib/foundation/rotation.h"
+#include "nxlib/foundation/sync_recorder_test_util.h"
 #include "nxlib/nodes/anim_key.h"
 #include "nxlib/nodes/animate.h"
 #include "nxlib/nodes/changer.h"
@@ -296,7 +297,11 @@ TEST_F(ChanFileTest, ImportFailures) {
 TEST_F(ChanFileTest, ExportWritesEveryFrameOfTheRange) {
   const std::string path = dir + "/out.chan";
   files.push_back(path);
-  ASSERT_TRUE(apWriteChanFile(camera, nxString(path.c_str())));
+  {
+    nxtest::SyncRecorder sync;
+    ASSERT_TRUE(apWriteChanFile(camera, nxString(path.c_str())));
+    EXPECT_EQ(sync.Synced(), sync.OneDurableSave());
+  }
   std::ifstream in(path);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   int lines = 0;

@@ -193,6 +193,12 @@ bool apObjectReader::GenerateOrRead(nxScene& scene, Context context) {
   return scene.AddScene(scene_, NameAndPath()) != 0;
 }
 
+namespace {
+nxString MddBadText(const nxString& path) {
+  return nxString(text::kMddBad) + " (file " + path + ")";
+}
+}  // namespace
+
 bool apObjectReader::HasActiveMdd() { return readMdd_ && mddFile_.FileStringR().Length() > 0; }
 
 bool apObjectReader::HasActiveMeshDisplacer() { return meshDisplacer_.LinkedNode(true) != nullptr; }
@@ -201,8 +207,8 @@ void apObjectReader::DisplaceMesh() {
   if (!scene_) return;
   apMddFile mdd;
   bool useMdd = false;
+  const nxString full = HasActiveMdd() ? mddFile_.FullPath() : nxString();
   if (HasActiveMdd()) {
-    const nxString full = mddFile_.FullPath();
     nxString located = full;
     if (!nxCallBackLoadUserResource || !nxCallBackLoadUserResource(located)) {
       nxError(nxString(text::kMddCannotLocate) + full);
@@ -214,8 +220,9 @@ void apObjectReader::DisplaceMesh() {
         nxOutMsg(nxString("MDD file contains ") + apDebugText(static_cast<long>(mdd.NumFrames())) +
                  " frames and " + apDebugText(static_cast<long>(mdd.NumPoints())) + " points");
       useMdd = mdd.IsUsableFor(scene_->NumPts());
+      // A cache that cannot move this mesh renders a wrong frame: an error, as a missing one is.
       if (!useMdd) {
-        nxWarning(text::kMddBad);
+        nxError(MddBadText(full));
         mdd.Close();
       }
     }
@@ -233,7 +240,7 @@ void apObjectReader::DisplaceMesh() {
           *scene_->GetPPoint(i) = {p.x, p.y, mddReverseZ_ ? -p.z : p.z};
         }
       } else {
-        nxWarning(text::kMddBad);
+        nxError(MddBadText(full));
       }
     }
     if (displacer) MovePointsWithMeshDisplacer(*scene_, false, *displacer);

@@ -311,7 +311,7 @@ TEST_F(ObjectReaderTest, MddFrameChangeReloads) {
   EXPECT_EQ(reader->LoadedScene()->GetPPoint(1)->x, 1.0f);
 }
 
-TEST_F(ObjectReaderTest, BadCachesLeaveTheMeshAsLoaded) {
+TEST_F(ObjectReaderTest, BadCachesAreErrorsAndLeaveTheMeshAsLoaded) {
   std::vector<uint8_t> truncated = MddBytes(2, 3);
   truncated.resize(truncated.size() - 5);
   std::vector<uint8_t> hugeFrameCount = MddBytes(1, 3);
@@ -332,14 +332,16 @@ TEST_F(ObjectReaderTest, BadCachesLeaveTheMeshAsLoaded) {
     // A new cache name each time: a changed name is what makes the object load again.
     UseMdd(WriteFile("bad" + std::to_string(n++) + ".mdd", c.bytes));
     reader->SetParam("flip_normals", static_cast<unsigned char>(n % 2), nullptr, false);
-    testing::internal::CaptureStdout();
+    const std::string path = TempDir() + "/bad" + std::to_string(n - 1) + ".mdd";
+    testing::internal::CaptureStderr();
     const nxScene* s = LoadAt(1);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_NE(s, nullptr);
-    EXPECT_NE(out.find("Warning: MDD file has no frames or has the wrong number of points for "
-                       "this object."),
+    EXPECT_NE(err.find("ERROR: MDD file has no frames or has the wrong number of points for "
+                       "this object. (file " +
+                       path + ")\n"),
               std::string::npos)
-        << out;
+        << err;
     EXPECT_EQ(s->GetPPoint(3)->y, 1.0f);
     EXPECT_EQ(s->GetPPoint(3)->z, 0.0f);
   }

@@ -205,7 +205,7 @@ int Terrain_SaveFile(TERRAIN2* t, float* heights, const char* path) {
   const int16_t bh = static_cast<int16_t>(base);
   const int16_t hs = static_cast<int16_t>(span);
 
-  nxAtomicFile out;
+  nxAtomicFile out(nxAtomicFileOptions::Synced());
   if (!out.Open(path)) {
     nxError(nxWriteFailureText(terrain_text::kSaveCannotOpen, path, errno));
     return 0;

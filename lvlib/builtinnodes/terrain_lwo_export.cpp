@@ -96,7 +96,7 @@ bool WriteTile(const TERRAIN2& t, const float* heights, int x0, int y0, int nx, 
   SetBE32At(b, polsLength, static_cast<uint32_t>(b.size() - polsStart));
   SetBE32At(b, 4, static_cast<uint32_t>(b.size() - 8));
 
-  nxAtomicFile file;
+  nxAtomicFile file(nxAtomicFileOptions::Synced());
   if (!file.Open(path.c_str())) {
     nxError(nxString(text::kTileCannotOpen) + path.c_str());
     return false;
@@ -120,7 +120,7 @@ int Terrain_ExportLWO(TERRAIN2* t, float* heights, const char* path, int scaled)
   const std::string sceneName = base + ".lws";
   const Scales s = scaled ? Scales{t->xScale, t->yScale, t->zScale} : Scales{1, 1, 1};
 
-  nxAtomicFile scene;
+  nxAtomicFile scene(nxAtomicFileOptions::Synced());
   bool haveScene = scene.Open(sceneName.c_str());
   if (haveScene) {
     scene.Write("LWSC\n1\n\n");

@@ -17,6 +17,7 @@
 
 #include "lvlib/builtinnodes/binary_file.h"
 #include "lvlib/builtinnodes/terrain.h"
+#include "nxlib/foundation/sync_recorder_test_util.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -118,9 +119,14 @@ TEST(TerrainExportLWO, SmallTileIsWrittenByteForByte) {
   Grid g(2, 3);  // 1 x 2 cells
   g.t.xScale = 2, g.t.yScale = 3, g.t.zScale = 0.5f;
   for (int i = 0; i < 6; ++i) g.t.heights[i] = static_cast<float>(i);
-  testing::internal::CaptureStdout();
-  ASSERT_EQ(Terrain_ExportLWO(&g.t, g.t.heights, (dir + "/t.lwo").c_str(), 1), 1);
-  testing::internal::GetCapturedStdout();
+  {
+    // The tile and then the scene, each on the disk before it takes its name.
+    nxtest::SyncRecorder sync;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Terrain_ExportLWO(&g.t, g.t.heights, (dir + "/t.lwo").c_str(), 1), 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(sync.Synced(), (std::vector<std::string>{"data", "folder", "data", "folder"}));
+  }
 
   std::vector<uint8_t> want;
   auto tag = [&](const char* s) { want.insert(want.end(), s, s + 4); };

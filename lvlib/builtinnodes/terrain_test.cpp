@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "lvlib/builtinnodes/binary_file.h"
+#include "nxlib/foundation/sync_recorder_test_util.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -163,7 +164,11 @@ TEST(TerrainFile, FlatAndTopHeightsReadBackExactly) {
   Record w;
   w.Set(3, 1, {0, 5, 10});
   const std::string path = TempDir() + "/top.lvt";
-  ASSERT_EQ(Terrain_SaveFile(&w.t, w.t.heights, path.c_str()), 1);
+  {
+    nxtest::SyncRecorder sync;
+    ASSERT_EQ(Terrain_SaveFile(&w.t, w.t.heights, path.c_str()), 1);
+    EXPECT_EQ(sync.Synced(), sync.OneDurableSave());
+  }
   Record r;
   ASSERT_TRUE(Load(r, path));
   EXPECT_NEAR(r.t.heights[2], 9.99985f, 1e-5);  // never wrapped round to 0

@@ -202,8 +202,10 @@ TEST(Populator4Generation, ALoopOfObjectMakersIsRefusedAsALinkToItselfIs) {
         [&] { EXPECT_FALSE(self->SetParam("object_maker", nxString("Self"), nxWhoSystem)); });
     EXPECT_EQ(o.out, RefusedMakerLink("Self", "Self"));
   }
-  // Each population makes its instances of the next; read from a project, where a link to a
-  // node not read yet escapes the links' cycle test, they went round until the stack overflowed.
+  // Each population makes its instances of the next; read from a project, a link to a node not
+  // read yet escapes the links' cycle test until the links are resolved after the read (they
+  // went round until the stack overflowed). The link that closes the loop is refused then, and
+  // its text goes with it: nothing can follow it by name afterwards.
   for (int n : {2, 3}) {
     SCOPED_TRACE(n);
     nxBase root;
@@ -216,20 +218,26 @@ TEST(Populator4Generation, ALoopOfObjectMakersIsRefusedAsALinkToItselfIs) {
     }
     doc += "</lumivale_clip>\n";
     bool read = false;
-    nxtest::Capture([&] { read = nxBaseXML::ReadBuffer(root, doc.c_str(), "lumivale_clip"); });
+    const nxtest::Output o =
+        nxtest::Capture([&] { read = nxBaseXML::ReadBuffer(root, doc.c_str(), "lumivale_clip"); });
     ASSERT_TRUE(read);
     ASSERT_EQ(root.NumChildren(), n);
-    auto* first = dynamic_cast<Populator4*>(root.Child(0));
-    ASSERT_NE(first, nullptr);
-    ASSERT_EQ(first->Settings().objectMaker.LinkString(), nxString("P1"));
-    std::string out, err;
-    EXPECT_TRUE(Populate(first, &out, &err));
-    // The last population's link back to the first closes the loop; it makes nothing more.
+    // Resolved in order, the link of P(n-2) to P(n-1) is the one that closes the loop.
+    auto* refused = dynamic_cast<Populator4*>(root.Child(n - 2));
+    ASSERT_NE(refused, nullptr);
     const std::string last = "P" + std::to_string(n - 1);
-    EXPECT_NE(out.find(RefusedMakerLink("P0", last.c_str())), std::string::npos) << out;
-    EXPECT_EQ(err, "");
-    EXPECT_GT(first->NumInstances(), 0);
-    EXPECT_EQ(first->NumVariationScenes(), 1);
+    EXPECT_NE(o.out.find(RefusedMakerLink(last.c_str(), refused->Name().Str())), std::string::npos)
+        << o.out;
+    EXPECT_EQ(o.out.find("Node cycles!"), o.out.rfind("Node cycles!")) << o.out;
+    EXPECT_EQ(refused->Settings().objectMaker.LinkString(), nxString(""));
+    EXPECT_EQ(refused->Settings().objectMaker.LinkedNode(true), nullptr);
+    // What is left is a chain from P(n-1) to P(n-2): populating its head ends, and meets no loop.
+    auto* head = dynamic_cast<Populator4*>(root.Child(n - 1));
+    ASSERT_NE(head, nullptr);
+    ASSERT_EQ(head->Settings().objectMaker.LinkedNode(true), root.Child(0));
+    std::string out, err;
+    Populate(head, &out, &err);
+    EXPECT_EQ(out.find("Node cycles!"), std::string::npos) << out;
   }
   // A maker that makes another node's objects is no link, so nothing but the makers sees the
   // loop A -> Via -> B -> A, however its links were made.

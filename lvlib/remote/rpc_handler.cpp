@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <utility>
 
 #include "lvlib/remote/rpc_request.h"
@@ -34,6 +35,29 @@ void WriteLine(FILE* stream, const char* prefix, const char* bytes, size_t size)
 
 void WriteLine(FILE* stream, const char* prefix, const std::string& text) {
   WriteLine(stream, prefix, text.data(), text.size());
+}
+
+// A client's bytes for the echo: control characters escaped, so the echo stays one line and no
+// client can print a line of its own (an "ERROR: " or a progress line) on standard output.
+std::string EscapedEcho(const char* bytes, size_t size) {
+  std::string out;
+  for (size_t i = 0; i < size; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c < 0x20 || c == 0x7f) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -130,7 +154,7 @@ class apRpcSession : public std::enable_shared_from_this<apRpcSession> {
     if (closed) return;
     if (ec && ec != boost::asio::error::eof) return Failed(ec);
     if (!ec) {
-      WriteLine(stdout, "Received from client: ", piece, n);
+      WriteLine(stdout, "Received from client: ", EscapedEcho(piece, n));
       text.append(piece, std::min(n, static_cast<size_t>(length) - text.size()));
       if (text.size() < length) return ReadText();
     }

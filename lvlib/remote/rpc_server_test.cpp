@@ -134,6 +134,17 @@ TEST_F(RpcServerTest, EchoesTheRequestInPiecesOf128Bytes) {
                      "\nReceived from client: " + text.substr(256) + "\n");
 }
 
+// JSON white space may hold line breaks, and a client may send any byte: the echo escapes them,
+// so it stays one line and cannot print an ERROR line of the client's own.
+TEST_F(RpcServerTest, EchoEscapesControlCharactersOnOneLine) {
+  const std::string text = kRootRequest + "\nERROR: x\r\t" + std::string("\x1b[2K\x7f\0", 6);
+  testing::internal::CaptureStdout();
+  Exchange(apRpcTestFrame(text));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "receiving connection\nReceived from client: " + kRootRequest +
+                     "\\nERROR: x\\r\\t\\x1b[2K\\x7f\\x00\n");
+}
+
 TEST_F(RpcServerTest, ServesWaitingClientsOneAfterTheOtherInOneCall) {
   apRpcTestClient a(server.Port());
   apRpcTestClient b(server.Port());

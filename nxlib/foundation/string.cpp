@@ -1,6 +1,7 @@
 // nxString storage, operations and the free text functions.
 #include "nxlib/foundation/string.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -226,14 +227,17 @@ void nxString::AppendBytes(const char* bytes, size_t count) {
     // memmove: `bytes` may be our own text, which stays where it is.
     std::memmove(textPointer + textLength, bytes, count);
   } else {
-    // A new exact buffer; both parts are copied before the old buffer goes.
-    char* fresh = new char[newLength + 1];
+    // A new buffer half as large again as the old one (or exact when that is more), so a loop of
+    // appends copies each byte a bounded number of times; the capacity stays below twice the
+    // length. Both parts are copied before the old buffer goes.
+    const size_t capacity = std::max(newLength, textCapacity + textCapacity / 2);
+    char* fresh = new char[capacity + 1];
     std::memcpy(fresh, textPointer, textLength);
     std::memcpy(fresh + textLength, bytes, count);
     if (!isInline) delete[] heapBuffer;
     heapBuffer = fresh;
     isInline = false;
-    textCapacity = newLength;
+    textCapacity = capacity;
     textPointer = fresh;
   }
   textLength = newLength;

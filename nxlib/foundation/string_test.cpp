@@ -71,9 +71,34 @@ TEST(String, StoragePolicyKeepsShortTextInlineAndReusesHeapWithinTwice) {
   s = std::string(100, 'g').c_str();
   s = std::string(49, 'h').c_str();
   EXPECT_EQ(s.Capacity(), 49u);
-  // Growing past the capacity takes an exact buffer, no growth factor.
+  // Growing past the capacity by appending takes half as much again (or the exact length when
+  // that is more), still within twice the length.
   s += "123";
-  EXPECT_EQ(s.Capacity(), 52u);
+  EXPECT_EQ(s.Capacity(), 73u);
+  s += std::string(30, 'i').c_str();
+  EXPECT_EQ(s.Capacity(), 109u);
+  s = std::string(31, 'j').c_str();
+  s.Append('k');
+  EXPECT_EQ(s.Capacity(), 46u);
+}
+
+// A long loop of small appends takes few buffers: each byte is copied a bounded number of
+// times, not once per append.
+TEST(String, AppendLoopsGrowGeometrically) {
+  nxString s;
+  std::string r;
+  const char* buffer = s.Str();
+  int buffers = 0;
+  for (int i = 0; i < 100000; ++i) {
+    s += "ab";
+    r += "ab";
+    if (s.Str() != buffer) ++buffers, buffer = s.Str();
+    if (!s.IsInline()) {
+      ASSERT_LE(s.Capacity(), 2 * s.Length());
+    }
+  }
+  ExpectSame(s, r);
+  EXPECT_LE(buffers, 30);
 }
 
 TEST(String, AssignAndConcatenateMatchStdString) {

@@ -4,6 +4,7 @@
 
 #include <FreeImage.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -347,13 +348,26 @@ bool BmpRowsFitInFile(FILE* file) {
   return static_cast<uint64_t>(Le32(&h[10])) + rowBytes * rows <= size;
 }
 
-// The decoded bitmap and the image it is copied into live side by side.
-bool FitsInMemory(uint64_t bytes) {
+// The memory a process may have: the machine's, or less under an address-space or data limit.
+uint64_t UsableMemory() {
+  uint64_t usable = UINT64_MAX;
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || pageSize <= 0) return true;
-  return bytes <= static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) / 2;
+  if (pages > 0 && pageSize > 0)
+    usable = static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+  for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    rlimit limit{};
+    if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+      usable = std::min<uint64_t>(usable, limit.rlim_cur);
+  }
+  return usable;
 }
+
+// The decoded bitmap and the image it is copied into live side by side. Checked before the
+// decoder runs: a header that claims more than the process can have is refused here with the
+// file's name, where the decoder would reserve it first (and some decoders end the process when
+// the reservation fails).
+bool FitsInMemory(uint64_t bytes) { return bytes <= UsableMemory() / 2; }
 
 }  // namespace
 

@@ -1664,7 +1664,9 @@ void nxBase::TriggerAllNodeLinks() {
   for (int i = 0; i < NumParams(); ++i) {
     if (ParamType(i) != kNxParamFile) continue;
     const nxFile* link = static_cast<const nxFile*>(ParamPtr(i));
-    if (link->IsNodeLink()) SetParam(i, link->LinkString(), this);
+    // A text read before its node existed and refused now as a loop is dropped: kept, it would
+    // name the refused node to whoever looks the link up by its text, and be saved again.
+    if (link->IsNodeLink() && !SetParam(i, link->LinkString(), this)) SetParam(i, nxString(), this);
   }
   const std::vector<nxBase*> children = children_;
   for (nxBase* child : children) {

@@ -18,10 +18,7 @@ nxString SimplifiedDisplayName(const nxString& display, const nxString& type) {
 
 }  // namespace
 
-nxClassPool::nxClassPool() {
-  slots_.reserve(kMaxClasses);
-  firstClassParam_ = NumParams();
-}
+nxClassPool::nxClassPool() { firstClassParam_ = NumParams(); }
 
 nxClassPool::~nxClassPool() = default;
 

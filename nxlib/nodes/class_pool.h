@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "nxlib/foundation/string.h"
@@ -133,9 +134,10 @@ class nxClassPool : public nxBase {
                     nxDestroyFunction destroy, const nxString& displayName);
   bool HasRoomForSlot() const;
 
-  // Reserved once and never grown past kMaxClasses, so slots (and the class-index storage the
-  // parameters point at) never move.
-  std::vector<Slot> slots_;
+  // A deque, so slots (and the class-index storage the parameters point at) never move as the
+  // pool grows, without reserving room for kMaxClasses while the library loads: that
+  // reservation ended a run under a low memory limit before main could say why.
+  std::deque<Slot> slots_;
   int32_t count_ = 0;
   // Parameters before this index are the node's own, not class names.
   int firstClassParam_ = 0;

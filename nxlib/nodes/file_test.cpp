@@ -260,6 +260,31 @@ TEST(NodeFile, TriggerAllNodeLinksResolvesLinksReadBeforeTheirTarget) {
   EXPECT_TRUE(log.empty());
 }
 
+// Read in this order, first's link to third is text until third exists, and then closes a loop:
+// it is refused and its text goes, so nothing can look the refused node up by it or save it.
+TEST(NodeFile, ALinkReadBeforeItsTargetAndRefusedAsALoopKeepsNoText) {
+  Log log;
+  RecNode root(&log, "Root");
+  RecNode* first = RecNode::MakeChild(&root, "first", &log);
+  EXPECT_TRUE(first->SetParamFromString("input", "third", nxWhoSystem));
+  RecNode* second = RecNode::MakeChild(&root, "second", &log);
+  EXPECT_TRUE(second->SetParamFromString("input", "first", nxWhoSystem));
+  RecNode* third = RecNode::MakeChild(&root, "third", &log);
+  EXPECT_TRUE(third->SetParamFromString("input", "second", nxWhoSystem));
+  const nxtest::Output o = Capture([&] { root.TriggerAllNodeLinks(); });
+  EXPECT_NE(o.out.find("third couldn't be connected to the Input input of first because this "
+                       "would cause a circular path in the node network.\n"),
+            std::string::npos)
+      << o.out;
+  nxFile value;
+  ASSERT_TRUE(first->GetParam(RecNode::kInput, value, nxWhoUser));
+  EXPECT_EQ(value.LinkString(), "");
+  EXPECT_EQ(first->LinkedNode("input"), nullptr);
+  EXPECT_EQ(third->NumOutputs(), 0);
+  EXPECT_EQ(second->LinkedNode("input"), first);
+  EXPECT_EQ(third->LinkedNode("input"), second);
+}
+
 TEST(NodeFile, DestroyingANodeEmptiesTheLinksToItAndFromIt) {
   RecNode root(nullptr, "Root");
   RecNode* source = RecNode::MakeChild(&root, "Source");

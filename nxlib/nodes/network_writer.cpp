@@ -190,11 +190,7 @@ void AddChildren(Sink& sink, const nxBase& node, const nxString& indent) {
 nxString SystemText(int error) { return nxString(std::strerror(error)); }
 
 // Project and clip files must reach the disk before they replace the old file.
-nxAtomicFileOptions SaveOptions() {
-  nxAtomicFileOptions options;
-  options.sync = true;
-  return options;
-}
+nxAtomicFileOptions SaveOptions() { return nxAtomicFileOptions::Synced(); }
 
 struct ClipFile {
   std::unique_ptr<nxAtomicFile> file;

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "nxlib/foundation/regular_file.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/plugin_token.h"
@@ -30,15 +31,16 @@ namespace {
 
 using StartupFunction = int (*)(nxPluginStartupInfo*);
 
-// Opens a library with lazy binding; null after reporting the loader's error.
-void* LoadLibrary(const nxString& path) {
+// Opens a library with lazy binding; null after reporting the loader's error, as an error or,
+// for a module of a plug-in folder that the frame does not depend on, as a warning.
+void* LoadLibrary(const nxString& path, void (*report)(const nxString&) = nxError) {
   // A path without a separator names a file of the current folder, never a library that the
   // loader would look for in its search path.
   const nxString target = std::strchr(path.Str(), '/') ? path : "./" + path;
   void* handle = dlopen(target.Str(), RTLD_LAZY);
   if (!handle) {
     const char* why = dlerror();
-    nxError(nxClassPoolText::kLoadLibrary + nxString(why ? why : ""));
+    report(nxClassPoolText::kLoadLibrary + nxString(why ? why : ""));
   }
   return handle;
 }
@@ -197,7 +199,14 @@ unsigned nxClassPool::LoadPluginAutoCompile(const nxString& path, const nxString
 }
 
 unsigned nxClassPool::LoadPlugin(const nxString& path, const nxString& folder) {
-  void* handle = LoadLibrary(path);
+  // The loader would wait for ever on a named pipe: only regular files are opened. A stray file
+  // of a plug-in folder only leaves its classes out, so it is a warning, not a failed job.
+  nxString refusal;
+  void* handle = nullptr;
+  if (!nxRegularFileCheck(path.Str(), &refusal))
+    nxWarning(nxClassPoolText::kLoadLibrary + refusal);
+  else
+    handle = LoadLibrary(path, [](const nxString& text) { nxWarning(text); });
   if (!handle) {
     nxOutWarning(nxClassPoolText::kLoadPluginCannotLoad + path);
     failedPlugins_.push_back(path);

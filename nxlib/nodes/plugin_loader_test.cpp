@@ -3,12 +3,14 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/error_count.h"
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/node_test_util.h"
 
@@ -51,15 +53,18 @@ TEST_F(PluginLoader, LoadsInByteOrderAndListsTheFailedModuleInOneWarning) {
   unsigned count = 0;
   const nxtest::Output o = Capture([&] { count = nxClasses.LoadPlugins(folder.c_str(), "*.lvp"); });
   EXPECT_EQ(count, 2u);
-  EXPECT_EQ(o.out, "Loading plugins in: " + folder + "\n" + "own_vendor_plugin started in " +
-                       folder + "\n" + "Warning: nxLoadPlugin: Cannot load library: " + folder +
-                       "b10.lvp\n" + "other_vendor_plugin started in " + folder + "\n" +
-                       "Loaded 2 modules in this directory\n" +
-                       "Warning: The following plugins could not be loaded in this version:\n\n" +
-                       folder +
-                       "b10.lvp\n\nContact the plugin developers for compatible updates.\n\n");
-  EXPECT_EQ(o.err.rfind("ERROR: nxLoadLibrary: " + folder + "b10.lvp", 0), 0u) << o.err;
-  EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+  // The loader's own text (naming the file and why) is a warning line before the plug-in's.
+  const size_t why = o.out.find("Warning: nxLoadLibrary: " + folder + "b10.lvp");
+  ASSERT_NE(why, std::string::npos) << o.out;
+  const size_t whyEnd = o.out.find('\n', why) + 1;
+  EXPECT_EQ(o.out.substr(0, why) + o.out.substr(whyEnd),
+            "Loading plugins in: " + folder + "\n" + "own_vendor_plugin started in " + folder +
+                "\n" + "Warning: nxLoadPlugin: Cannot load library: " + folder + "b10.lvp\n" +
+                "other_vendor_plugin started in " + folder + "\n" +
+                "Loaded 2 modules in this directory\n" +
+                "Warning: The following plugins could not be loaded in this version:\n\n" + folder +
+                "b10.lvp\n\nContact the plugin developers for compatible updates.\n\n");
+  EXPECT_EQ(o.err, "");
   EXPECT_TRUE(nxClasses.FailedPlugins().empty());
 
   int id = -1;
@@ -71,6 +76,40 @@ TEST_F(PluginLoader, LoadsInByteOrderAndListsTheFailedModuleInOneWarning) {
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->Name(), nxString("Acme Tools::foo 01"));
   EXPECT_TRUE(nxDestroyObject(node));
+}
+
+// Stray entries of a plug-in folder leave only their own classes out: a warning each and no
+// ERROR line (the run's status stays 0), and a named pipe is refused before it is opened, since
+// the loader would wait for a writer for ever.
+TEST_F(PluginLoader, StrayEntriesAreWarningsAndAPipeIsNeverOpened) {
+  const std::string folder = Folder("plugins/");
+  Put(kOwn, folder + "own.lvp");
+  fs::create_directories(folder + "a_folder.lvp");
+  std::ofstream(folder + "empty.lvp");
+  std::ofstream(folder + "text.lvp") << "not a library\n";
+  ASSERT_EQ(mkfifo((folder + "fifo.lvp").c_str(), 0600), 0);
+  const int64_t errors = nxErrorLineCount();
+  unsigned count = 0;
+  const nxtest::Output o = Capture([&] { count = nxClasses.LoadPlugins(folder.c_str(), "*.lvp"); });
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(nxErrorLineCount(), errors);
+  EXPECT_NE(o.out.find("Warning: nxLoadLibrary: " + folder +
+                       "fifo.lvp is a named pipe, not a "
+                       "regular file\n"),
+            std::string::npos)
+      << o.out;
+  EXPECT_NE(o.out.find("Warning: nxLoadLibrary: " + folder +
+                       "a_folder.lvp is a folder, not a "
+                       "regular file\n"),
+            std::string::npos)
+      << o.out;
+  for (const char* name : {"a_folder.lvp", "empty.lvp", "fifo.lvp", "text.lvp"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(o.out.find("Warning: nxLoadPlugin: Cannot load library: " + folder + name + "\n"),
+              std::string::npos);
+    EXPECT_NE(o.out.find("\n" + folder + name + "\n"), std::string::npos) << "listed";
+  }
 }
 
 TEST_F(PluginLoader, FoldersWithoutMatchesSayHowManyLoaded) {

@@ -246,6 +246,8 @@ uint32_t nxScene::AddTri(const nxTri& t) {
 
 int nxScene::AllocParticleList() {
   particleBlocks_ = std::make_unique<std::unique_ptr<nxParticle[]>[]>(kParticleBlockSlots);
+  // The table is new and empty: a count kept from the old one would read blocks that are gone.
+  numParticles_ = 0;
   return 1;
 }
 

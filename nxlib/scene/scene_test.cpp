@@ -493,6 +493,19 @@ TEST(SceneParticles, LimitReportsErrorAndChangesNothing) {
   nxSceneTestAccess::SetParticleCount(scene, 1);                  // only blocks 0 and 32768 exist
 }
 
+// A new table on a scene that holds particles starts the count again with it.
+TEST(SceneParticles, ANewTableEmptiesTheScene) {
+  nxScene scene;
+  scene.AddParticle({{1, 2, 3}, 4, 5});
+  scene.AddParticle({{6, 7, 8}, 9, 10});
+  EXPECT_EQ(scene.AllocParticleList(), 1);
+  EXPECT_EQ(scene.NumParticles(), 0u);
+  EXPECT_EQ(scene.AddParticle({{11, 12, 13}, 14, 15}), 1u);
+  EXPECT_EQ(scene.NumParticles(), 1u);
+  EXPECT_EQ(scene.GetPParticle(1)->position[0], 11.0f);
+  EXPECT_EQ(scene.GetPParticle(1)->instance, 14);
+}
+
 TEST(SceneLists, ClearNormalsKeepsOrZeroesTriangleIndices) {
   for (bool keep : {false, true}) {
     SCOPED_TRACE(keep);

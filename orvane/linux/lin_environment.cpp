@@ -1,12 +1,14 @@
 // Environment variables, random identifiers and font lookup on Linux.
 #include "orvane/linux/lin_environment.h"
 
-#include <fcntl.h>
+#include <sys/random.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <stdexcept>
 
 namespace Orvane {
 
@@ -36,23 +38,44 @@ std::string OVLFormatGUID(const unsigned char (&in)[16]) {
   return text;
 }
 
-std::string OVLCreateGUIDString() {
-  const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("open /dev/urandom");
+namespace {
+
+// A last resort when the kernel's generator cannot be reached: the clock, the process, a
+// counter and an address, mixed (splitmix64's finaliser), so identifiers still differ.
+void FillFromClockAndCounter(unsigned char (&bytes)[16]) {
+  static std::atomic<uint64_t> counter{0};
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  uint64_t state =
+      static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
+  state ^= static_cast<uint64_t>(getpid()) << 40;
+  state ^= reinterpret_cast<uintptr_t>(&counter);
+  state += counter.fetch_add(1) * 0x9E3779B97F4A7C15ull;
+  for (int half = 0; half < 2; ++half) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    for (int i = 0; i < 8; ++i) bytes[half * 8 + i] = static_cast<unsigned char>(z >> (8 * i));
+  }
+}
+
+}  // namespace
+
+std::string OVLCreateGUIDString(OVLRandomSource source) {
   unsigned char bytes[16];
   size_t got = 0;
   while (got < sizeof(bytes)) {
-    const ssize_t n = ::read(fd, bytes + got, sizeof(bytes) - got);
+    const ssize_t n = source(bytes + got, sizeof(bytes) - got, 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      throw std::runtime_error("read");
-    }
+    if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
-  ::close(fd);
+  if (got < sizeof(bytes)) FillFromClockAndCounter(bytes);
   return OVLFormatGUID(bytes);
 }
+
+std::string OVLCreateGUIDString() { return OVLCreateGUIDString(::getrandom); }
 
 bool OVLGetFontPathFromName(const std::string&, std::string&) { return false; }
 

@@ -246,7 +246,7 @@ class FileBuffer : public std::streambuf {
 // Writes the one grid through an nxAtomicFile, so a failed write never leaves a partial file
 // where a good one was. Throws with the cause on failure.
 void WriteGridFile(const Grid::Ptr& grid, const std::string& path) {
-  nxAtomicFile file;
+  nxAtomicFile file(nxAtomicFileOptions::Synced());
   if (!file.Open(path.c_str()))
     throw std::runtime_error("Unable to open file " + path + ": " + SystemText(errno));
   FileBuffer buffer(file.Stream());
@@ -312,8 +312,17 @@ bool WriteFromVoxelServer(nxBase* writer, const nxVoxelBuffer& buffer, nxVoxelSe
   std::unique_ptr<std::atomic<int>[]> slots(new std::atomic<int>[shareCount]);
   std::vector<std::string> failures(static_cast<size_t>(shareCount));
   std::vector<Grid::Ptr> grids;
-  // Until the sampling is over the library's pool has no thread of its own.
+  // Until the sampling is over the library's pool has no thread of its own. After it, failed or
+  // not, the pool gets no more threads than the sampling had. Threads that ended quickly made
+  // room for others, so the count started is no measure of the room left: the pool's threads
+  // must start now.
   LimitLibraryPool(1);
+  const auto releasePool = [&workers, shareCount] {
+    for (std::thread& t : workers) t.join();
+    // A failure before any thread started measured no room: the room is asked for now.
+    const int threads = workers.empty() ? shareCount : static_cast<int>(workers.size());
+    LimitLibraryPool(1 + nxStartableThreads(threads - 1));
+  };
   try {
     PolyReportProgress(generating + "..", writer, counter, generating, 0.0f, -1.0f);
     if (!buffer.projector) throw std::runtime_error("the voxel buffer has no projector");
@@ -386,15 +395,12 @@ bool WriteFromVoxelServer(nxBase* writer, const nxVoxelBuffer& buffer, nxVoxelSe
   } catch (...) {
     // Shares already taken finish before anything they use goes away; no more are taken.
     nextShare.store(shareCount);
-    for (std::thread& t : workers) t.join();
+    releasePool();
     ReportCaught();
     return false;
   }
-  for (std::thread& t : workers) t.join();
-  // The pool merges, prunes, writes and frees the grids with no more threads than the sampling
-  // had. Threads that ended quickly made room for others, so the count started is no measure of
-  // the room left: the pool's threads must start now.
-  LimitLibraryPool(1 + nxStartableThreads(static_cast<int>(workers.size()) - 1));
+  // The pool merges, prunes, writes and frees the grids.
+  releasePool();
   // A failed sampling would give a file with holes: write none.
   for (int i = 0; i < shareCount; ++i) {
     if (slots[i].load() < 0) {

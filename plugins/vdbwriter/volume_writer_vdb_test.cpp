@@ -6,6 +6,7 @@
 #include <openvdb/openvdb.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <tbb/global_control.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 
 #include "nxlib/foundation/cores.h"
 #include "nxlib/foundation/mersenne_twister.h"
+#include "nxlib/foundation/sync_recorder_test_util.h"
 #include "nxlib/foundation/thread_start_test_util.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/plugin_token.h"
@@ -215,7 +217,12 @@ TEST_F(VdbWriter, LinearProjectorVoxelSitsAtItsMirroredWorldPoint) {
     SCOPED_TRACE(threads);
     TestServer server(setup);
     const std::string path = Path("linear" + std::to_string(threads) + ".vdb");
-    ASSERT_TRUE(Export(buffer, server, path, threads));
+    {
+      // On the disk before it takes its name, and the folder after.
+      nxtest::SyncRecorder sync;
+      ASSERT_TRUE(Export(buffer, server, path, threads));
+      EXPECT_EQ(sync.Synced(), sync.OneDurableSave());
+    }
     EXPECT_EQ(server.Created(), static_cast<size_t>(threads));
     EXPECT_EQ(server.destroyed, 0);  // the server keeps its threads
     const ReadBack rb = ReadVdb(path);
@@ -395,9 +402,18 @@ TEST_F(VdbWriter, FailuresWriteNoFileAndReportTheCause) {
     EXPECT_FALSE(Export(buffer, server, c.path, 2, &o));
     EXPECT_EQ(o.err, c.error);
     EXPECT_EQ(FileCount(), 1u);
+    // The library's pool is not left at the one thread it had while the sampling ran.
+    EXPECT_EQ(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism), 2u);
     std::ifstream in(Path("old.vdb"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
   }
+  // A failure before any sampling thread started leaves the pool as wide as the threads allow.
+  nxVoxelBuffer unplaced;
+  TestServer server(ServerSetup{});
+  Output o;
+  EXPECT_FALSE(Export(unplaced, server, Path("x.vdb"), 2, &o));
+  EXPECT_EQ(o.err, "ERROR: VolumeWriterVDB: the voxel buffer has no projector\n");
+  EXPECT_EQ(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism), 2u);
 }
 
 TEST_F(VdbWriter, TheErrorLineNamesTheFileAndTheReasonWhereverTheFolderRefusesIt) {

@@ -9,14 +9,16 @@ set(LV_HOSTILE_IN_FOLDER
   "rm -rf \"$0\" && mkdir -p \"$0\" && cd \"$0\" && sh -c \"$1\" && shift && \"$@\" && test -s img.0001.bmp")
 # `project` is a sed line that makes the project from its template, naming the input at @INPUT@;
 # `setup` makes the input. The run ends with LV_HOSTILE_STATUS: 1, for the error, unless the
-# caller's scope says otherwise.
+# caller's scope says otherwise; LV_HOSTILE_PREFIX, when the scope sets it, runs lvrender.
 set(LV_HOSTILE_STATUS 1)
+set(LV_HOSTILE_PREFIX)
 function(lv_hostile_run name project input setup)
   string(REPLACE "@INPUT@" "${input}" project "${project}")
   add_test(NAME Lvrender.HostileInput.${name}
     COMMAND sh -c "${LV_HOSTILE_IN_FOLDER}" ${out} "${project} >p.lvd && ${setup}"
       ${LV_RUN_LVRENDER} --status ${LV_HOSTILE_STATUS} ${LV_HEIGHTFIELD_RUN} ${ARGN}
-      -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 1 -o ${out}/img.%04d.bmp)
+      -- ${LV_HOSTILE_PREFIX} $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 1
+      -o ${out}/img.%04d.bmp)
   set_tests_properties(Lvrender.HostileInput.${name} PROPERTIES TIMEOUT 60)
 endfunction()
 # The heightfield project, and the 16 x 16 card project with an OBJ reader.
@@ -47,6 +49,20 @@ lv_hostile_heightfield(PnmHeaderClaiming40000SquaredIsRefusedBeforeAllocating ${
 set(out ${LV_RENDER_OUT}/hostile_exr)
 lv_hostile_heightfield(ExrCutInsideItsChannelListIsRefusedAtOnce ${out}/hf.exr
   "cp ${LV_HOSTILE_DATA}/cut_channels.exr hf.exr" --err-has "${LV_LOAD_FAILED}")
+# Headers of coders that can pack a flat frame into a few bytes, claiming 768 MiB to 2 GiB
+# decoded: under a 1 GiB address-space limit each is refused before its decoder reserves it.
+# (The sanitizers' shadow memory does not fit such a limit.)
+if(NOT LV_SANITIZE)
+  set(LV_HOSTILE_PREFIX bash -c "ulimit -v 1048576 && exec \"$0\" \"$@\"")
+  foreach(kind exr webp j2k jxr)
+    set(out ${LV_RENDER_OUT}/hostile_huge_${kind})
+    lv_hostile_heightfield(HugeHeaderIsRefusedBeforeDecodingUnderAMemoryLimit.${kind}
+      ${out}/hf.${kind} "cp ${LV_HOSTILE_DATA}/huge_header.${kind} hf.${kind}"
+      --err-has "ERROR: ReadImage: Unable to (re)allocate image (file ${out}/hf.${kind})"
+      --absent "FreeImage error")
+  endforeach()
+  set(LV_HOSTILE_PREFIX)
+endif()
 foreach(tiff strips_past_end unknown_compression cut_in_half)
   set(out ${LV_RENDER_OUT}/hostile_${tiff})
   lv_hostile_heightfield(DamagedTiffIsAnError.${tiff} ${out}/hf.tif
@@ -125,3 +141,16 @@ add_test(NAME Lvrender.HostileInput.NamedPipeProjectIsRefusedWithStatusOne
     -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -o ${out}/img.%04d.bmp)
 set_tests_properties(Lvrender.HostileInput.NamedPipeProjectIsRefusedWithStatusOne
   PROPERTIES TIMEOUT 60)
+# The machine at fault: under a 96 MiB address-space limit the run cannot start its libraries,
+# and says so with ERROR lines and status 1, never an abort before main or after it.
+if(NOT LV_SANITIZE)
+  set(out ${LV_RENDER_OUT}/hostile_low_memory)
+  add_test(NAME Lvrender.HostileInput.LowMemoryLimitEndsWithAnErrorLineNotAnAbort
+    COMMAND ${LV_RUN_LVRENDER} --status 1 ${LV_HEIGHTFIELD_RUN} --any-err
+      --err-absent "terminate called" --err-absent "std::bad_alloc'"
+      -- bash -c "mkdir -p ${out} && (ulimit -v 98304 && exec \"$0\" \"$@\") 2>${out}/err;
+          status=$?; cat ${out}/err >&2; grep -q '^ERROR: ' ${out}/err && exit $status; exit 99"
+        $<TARGET_FILE:lvrender> ${LV_HEIGHTFIELD_PROJECT} -r -threads 1 -o ${out}/img.%04d.bmp)
+  set_tests_properties(Lvrender.HostileInput.LowMemoryLimitEndsWithAnErrorLineNotAnAbort
+    PROPERTIES TIMEOUT 60)
+endif()

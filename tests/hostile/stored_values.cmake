@@ -19,11 +19,13 @@ endforeach()
 
 # Populations each of which makes its instances of the next: read before the node they name
 # exists, the links escape the cycle test, and the makers went round until the stack overflowed.
-# The link that closes the loop is refused as a link to itself is.
+# The link that closes the loop (resolved in order, that of the one before last) is refused as a
+# link to itself is when the links are resolved after the read, and its text goes with it.
 set(LV_POPULATION "<populator_v4 name = \"P@N@\" object_maker = \"P@NEXT@\" area_length_a = \"4\" area_length_b = \"4\"></populator_v4>")
 foreach(count 2 3)
   set(populations "")
   math(EXPR last "${count} - 1")
+  math(EXPR closing "${count} - 2")
   foreach(n RANGE ${last})
     math(EXPR next "(${n} + 1) % ${count}")
     string(REPLACE "@N@" "${n}" p "${LV_POPULATION}")
@@ -34,6 +36,6 @@ foreach(count 2 3)
   lv_hostile_run(LoopOf${count}PopulationsIsRefusedAsALinkToItselfIs
     "sed 's|^\t<render$|${populations}&|' ${LV_RENDER_PROJECT}" "" "true"
     --has "Node cycles!"
-    --has "P0 couldn't be connected to the Object maker input of P${last} because this would cause a circular path in the node network.")
+    --has "P${last} couldn't be connected to the Object maker input of P${closing} because this would cause a circular path in the node network.")
 endforeach()
 set(LV_HOSTILE_STATUS 1)

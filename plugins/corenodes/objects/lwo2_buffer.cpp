@@ -94,7 +94,7 @@ std::vector<uint8_t> LWO2Buffer::Finish() {
 
 bool LWO2Buffer::Save(const std::vector<uint8_t>& bytes, const nxString& path,
                       const char* cannotOpen, const char* cannotWrite) {
-  nxAtomicFile file;
+  nxAtomicFile file(nxAtomicFileOptions::Synced());
   if (!file.Open(path.Str())) {
     nxError(nxWriteFailureText(cannotOpen, path, errno));
     return false;

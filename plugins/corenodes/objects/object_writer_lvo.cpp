@@ -223,7 +223,7 @@ bool WriteTri(FILE* stream, const nxScene& scene, uint32_t index, bool points, b
 }  // namespace lvo
 
 bool ObjectWriterLVO::WriteFile(nxScene& scene, nxSceneMaker* maker, const nxString& path) {
-  nxAtomicFile file;
+  nxAtomicFile file(nxAtomicFileOptions::Synced());
   if (!file.Open(path.Str())) {
     nxError(nxWriteFailureText(lvo::kWriterCannotOpen, path, errno));
     return false;

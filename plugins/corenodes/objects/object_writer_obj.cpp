@@ -75,7 +75,7 @@ bool ObjectWriterOBJ::WriteFile(nxScene& scene, nxSceneMaker*, const nxString& p
     nxError(meshexport::kObjNoGroups);
     return false;
   }
-  nxAtomicFile file;
+  nxAtomicFile file(nxAtomicFileOptions::Synced());
   if (!file.Open(path.Str())) {
     nxError(nxWriteFailureText(meshexport::kObjCannotOpen, path, errno));
     return false;

@@ -6,14 +6,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "lvlib/builtinnodes/obj_reader.h"
+#include "nxlib/foundation/sync_recorder_test_util.h"
 #include "nxlib/foundation/transform.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
 #include "plugins/corenodes/objects/mesh_export_test_util.h"
+#include "plugins/corenodes/objects/object_writer_lvo.h"
+#include "plugins/corenodes/objects/object_writer_lwo.h"
 
 namespace {
 
@@ -63,6 +68,31 @@ TEST(ObjectWriterOBJ, TheSmallestSceneIsTheLineTableWithZNegated) {
   EXPECT_EQ(LibraryCalls::calls, 1);
   EXPECT_EQ(LibraryCalls::lastOption, 1);
   EXPECT_EQ(LibraryCalls::lastFile, path);
+}
+
+// An export is the user's work: on the disk before it takes its name, and the folder after.
+TEST(ObjectWriters, EveryExportIsSyncedBeforeAndAfterItsRename) {
+  lvotest::TempDir dir;
+  nxScene scene;
+  SmallestScene(scene);
+  LibraryCalls library;
+  struct Case {
+    const char* name;
+    std::unique_ptr<nxObjectWriter> writer;
+  };
+  Case kCases[] = {{"a.obj", std::make_unique<ObjectWriterOBJ>()},
+                   {"a.lvo", std::make_unique<ObjectWriterLVO>()},
+                   {"a.lwo", std::make_unique<ObjectWriterLWO>()}};
+  nxtest::SyncRecorder sync;
+  for (Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    sync.Synced().clear();
+    bool ok = false;
+    nxtest::Capture(
+        [&] { ok = c.writer->WriteFile(scene, nullptr, nxString(dir.Path(c.name).c_str())); });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(sync.Synced(), sync.OneDurableSave());
+  }
 }
 
 TEST(ObjectWriterOBJ, PointsAndNormalsTakeTheGroupsTransformThenZNegatedTextureVerticesDoNot) {
