@@ -1101,8 +1101,8 @@ TEST(ReflectiveShader, IndicesAndRoughnessesPastWhatTheFormulasTakeShadeFiniteCo
     double ior;
     double roughness;
   };
-  const Case kCases[] = {{1e30, 0.1}, {0.5, 0.1}, {-1.0, 0.1},  {0.0, 0.1},
-                         {nan, 0.1}, {1.5, 1e30}, {-1.0, 1e30}, {1e30, 1e30}};
+  const Case kCases[] = {{1e30, 0.1}, {0.5, 0.1},  {-1.0, 0.1},  {0.0, 0.1},
+                         {nan, 0.1},  {1.5, 1e30}, {-1.0, 1e30}, {1e30, 1e30}};
   for (const Case& c : kCases) {
     for (int model = 0; model <= 3; ++model) {
       for (double view : {60.0, 150.0}) {
