@@ -702,6 +702,7 @@ bool apRenderNode::FinishFrame(int completed) {
   try {
     if (render_ && started) {
       render_->PreFinish(aborted_ != 0);
+      if (completed) render_->WarnOfNonFinitePixels();
       UpdateRenderView(false, false, project ? project->PRenderView() : nullptr);
       render_->MicroTrisRendered(&microTris, nullptr, nullptr, nullptr);
       // A render the engine gave up on is no finished frame.

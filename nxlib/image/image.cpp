@@ -197,6 +197,17 @@ void nxFImage::FillRectangleOffset(int x0, int y0, int x1, int y1, const nxFCol&
     std::fill(&Pixel(x0, row), &Pixel(x0, row) + (x1 - x0), colour);
 }
 
+uint64_t nxFImage::NonFinitePixels() const {
+  if (!HasLayout(3, 4)) return 0;
+  const size_t count = static_cast<size_t>(Width()) * static_cast<size_t>(Height());
+  const nxFCol* p = count ? &Pixel(0, 0) : nullptr;
+  uint64_t found = 0;
+  for (size_t i = 0; i < count; ++i) {
+    found += !(std::isfinite(p[i].r) && std::isfinite(p[i].g) && std::isfinite(p[i].b));
+  }
+  return found;
+}
+
 nxFCol nxFImage::MeanCol() const {
   float r = 0.0f, g = 0.0f, b = 0.0f;
   if (HasLayout(3, 4)) {

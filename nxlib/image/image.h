@@ -176,6 +176,8 @@ class nxFImage : public nxImage {
   void FillRectangleOffset(int x0, int y0, int x1, int y1, const nxFCol& colour);
   // Single-precision sums times the single-precision reciprocal of the pixel count.
   nxFCol MeanCol() const;
+  // The pixels with a channel that is infinite or no number.
+  uint64_t NonFinitePixels() const;
   // Per-pixel arithmetic over this image's own rectangle on the calling thread (the other image
   // addressed in absolute coordinates must cover it); /= keeps a channel whose divisor is
   // exactly 0. Built from the image operators.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "nxlib/image/colour_filter.h"
 
@@ -485,6 +486,25 @@ TEST(ImageDither, ASmallerSourceIsRefused) {
   bytes.SetBytePixelsFromFloatPixels(source, nullptr, 1);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("ERROR: "), std::string::npos);
   EXPECT_EQ(bytes.Pixel(0, 0), nxBCol(1, 2, 3));
+}
+
+}  // namespace
+
+namespace {
+
+// A pixel counts once however many of its channels are infinite or no number.
+TEST(ImageNonFinitePixels, CountsPixelsWithAChannelThatIsNotFinite) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  nxFImage image;
+  ASSERT_TRUE(image.Init(4, 7, 3, 2));
+  image.Fill(nxFCol(0.5f, 1e30f, -2.0f));
+  EXPECT_EQ(image.NonFinitePixels(), 0u);
+  image.Pixel(0, 0) = nxFCol(nan, nan, nan);
+  image.Pixel(2, 0) = nxFCol(0.0f, -inf, 0.0f);
+  image.Pixel(1, 1) = nxFCol(0.0f, 0.0f, inf);
+  EXPECT_EQ(image.NonFinitePixels(), 3u);
+  EXPECT_EQ(nxFImage().NonFinitePixels(), 0u);
 }
 
 }  // namespace

@@ -960,6 +960,15 @@ void nxBase::SetParamShouldBeSaved(const char* name, bool save) {
   if (FindParam(index, name)) SetParamShouldBeSaved(index, save);
 }
 
+void nxBase::SetParamReadLimits(const char* name, double lo, double hi) {
+  int index = 0;
+  if (!FindParam(index, name)) return;
+  ParamRecord& record = params_[static_cast<size_t>(index)];
+  record.readLimited = true;
+  record.readLo = lo;
+  record.readHi = hi;
+}
+
 void nxBase::SetParamGuiEnabled(int index, bool enabled) {
   if (!ValidIndex(index)) return;
   params_[static_cast<size_t>(index)].guiEnabled = enabled;
@@ -1506,6 +1515,26 @@ bool nxBase::ReportUnreadableText(int index, const nxString& text, const char* e
   return false;
 }
 
+double nxBase::HeldToReadLimits(int index, double value) const {
+  const ParamRecord& record = params_[static_cast<size_t>(index)];
+  if (!record.readLimited || (value >= record.readLo && value <= record.readHi)) return value;
+  const bool bounded = std::isfinite(record.readLo);
+  const double held = value > record.readHi || !bounded ? record.readHi : record.readLo;
+  char text[200];
+  if (bounded) {
+    std::snprintf(text, sizeof text,
+                  " %.10g lies outside its range of %.10g to %.10g, so %.10g is used.", value,
+                  record.readLo, record.readHi, held);
+  } else {
+    std::snprintf(text, sizeof text, " %.10g lies above its limit of %.10g, so %.10g is used.",
+                  value, record.readHi, held);
+  }
+  nxErrorWarningData data;
+  data.node = const_cast<nxBase*>(this);
+  nxWarning(Name() + ": " + ParamName(index) + text, &data);
+  return held;
+}
+
 bool nxBase::SetParamFromString(int index, const nxString& text, nxBase* changer) {
   if (!ValidIndex(index)) return false;
   const int type = ParamType(index);
@@ -1518,22 +1547,35 @@ bool nxBase::SetParamFromString(int index, const nxString& text, nxBase* changer
     const double* v = value.v;
     switch (type) {
       case kNxParamInt:
-        return SetParam(index, static_cast<int>(v[0]), changer, true);
+        return SetParam(index, static_cast<int>(HeldToReadLimits(index, v[0])), changer, true);
       case kNxParamDouble:
-        return SetParam(index, v[0], changer, true);
+        return SetParam(index, HeldToReadLimits(index, v[0]), changer, true);
       case kNxParamVector:
         return SetParam(index, nxVector(v[0], v[1], v[2]), changer, true);
-      case kNxParamFCol:
+      case kNxParamFCol: {
+        // No colour is infinite or no number: every formula that takes one would pass it on to
+        // the pixels. The parameter keeps its value, its default in a project being read.
+        if (!(std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]))) {
+          nxString kept;
+          GetStringFromParam(index, kept, nxWhoSystem);
+          nxErrorWarningData data;
+          data.node = this;
+          nxWarning(Name() + ": " + ParamName(index) + " \"" + text +
+                        "\" is not a colour, so it stays " + kept + ".",
+                    &data);
+          return false;
+        }
         return SetParam(
             index,
             nxManRgb(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])),
             changer, true);
+      }
       case kNxParamBool:
         return SetParam(index, static_cast<unsigned char>(v[0]), changer, true);
       case kNxParam2Vector:
         return SetParam(index, nx2Vector(v[0], v[1]), changer, true);
       default:
-        return SetParam(index, static_cast<float>(v[0]), changer, true);
+        return SetParam(index, static_cast<float>(HeldToReadLimits(index, v[0])), changer, true);
     }
   }
   switch (type) {

@@ -269,6 +269,11 @@ class nxBase : public nxDestructionNotifier, public Orvane::OVMessenger {
   bool GetParamShouldBeSaved(const char* name) const;
   void SetParamShouldBeSaved(int index, bool save);
   void SetParamShouldBeSaved(const char* name, bool save);
+  // A number read as text (a project, a remote-control client) outside [lo, hi], or no number, is
+  // held to the nearer end (lo for no number, hi when lo is -infinity: no lower bound) with a
+  // warning naming the node and the value: the range within which the node's work ends. For
+  // integer and real parameters; none by default.
+  void SetParamReadLimits(const char* name, double lo, double hi);
   // Sends kNxParamGuiEnabledMessage or kNxParamGuiDisabledMessage, changed or not.
   void SetParamGuiEnabled(int index, bool enabled);
   void SetParamGuiEnabled(const char* name, bool enabled);
@@ -467,6 +472,8 @@ class nxBase : public nxDestructionNotifier, public Orvane::OVMessenger {
     bool shouldBeSaved = true;
     bool guiEnabled = true;
     bool guiActivated = true;
+    bool readLimited = false;
+    double readLo = 0.0, readHi = 0.0;
   };
   struct Output {
     nxBase* node;
@@ -477,6 +484,9 @@ class nxBase : public nxDestructionNotifier, public Orvane::OVMessenger {
   bool IsNameParam(int index) const { return params_[static_cast<size_t>(index)].member == &name_; }
   bool WarnWrongType(const char* operation, int index, int usedType) const;
   bool WarnUnknownParam(const char* operation, const char* name) const;
+  // A number read as text held to the parameter's read limits (reported); the number itself when
+  // it has none or lies within them.
+  double HeldToReadLimits(int index, double value) const;
   // The report of a value text that does not read; false.
   bool ReportUnreadableText(int index, const nxString& text, const char* expected) const;
   // The frame-aware read with the value held as Stored while the animation is evaluated.

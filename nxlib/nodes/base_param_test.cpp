@@ -389,6 +389,70 @@ TEST(NodeParams, AValueThatDoesNotReadNamesItsNode) {
   EXPECT_EQ(o.out, "");
 }
 
+// A number read as text past its read limits is held to the nearer end with a warning naming
+// the node and the value; one within them, or a parameter without limits, reads as it is.
+TEST(NodeParams, ReadLimitsHoldNumbersReadAsTextWithAWarning) {
+  struct Case {
+    const char* param;
+    const char* text;
+    const char* written;
+    const char* out;
+  };
+  const Case kCases[] = {
+      {"int_value", "42", "42", ""},
+      {"int_value", "2147483647", "100",
+       "Warning: N: int_value 2147483647 lies above its limit of 100, so 100 is used.\n"},
+      {"int_value", "-2147483648", "-2147483648", ""},
+      {"real_value", "-1", "-1", ""},
+      {"real_value", "1e30", "10",
+       "Warning: N: real_value 1e+30 lies outside its range of -1 to 10, so 10 is used.\n"},
+      {"real_value", "-inf", "-1",
+       "Warning: N: real_value -inf lies outside its range of -1 to 10, so -1 is used.\n"},
+      {"real_value", "nan", "-1",
+       "Warning: N: real_value nan lies outside its range of -1 to 10, so -1 is used.\n"},
+      {"single", "inf", "2", "Warning: N: single inf lies above its limit of 2, so 2 is used.\n"},
+      {"single", "nan", "2", "Warning: N: single nan lies above its limit of 2, so 2 is used.\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.param) + " <- " + c.text);
+    RecNode root;
+    RecNode* node = RecNode::MakeChild(&root, "N");
+    node->SetParamReadLimits("int_value", -HUGE_VAL, 100);
+    node->SetParamReadLimits("real_value", -1, 10);
+    node->SetParamReadLimits("single", -HUGE_VAL, 2);
+    const nxtest::Output o =
+        Capture([&] { EXPECT_TRUE(node->SetParamFromString(c.param, c.text, nxWhoSystem)); });
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.err, "");
+    int index = 0;
+    ASSERT_TRUE(node->FindParam(index, c.param));
+    nxString written;
+    node->GetStringFromParam(index, written, nxWhoSystem);
+    EXPECT_EQ(written, c.written);
+  }
+  // Without limits the largest integer reads as it is.
+  RecNode plain;
+  EXPECT_TRUE(plain.SetParamFromString("int_value", "2147483647", nxWhoSystem));
+  EXPECT_EQ(plain.intValue, 2147483647);
+}
+
+// A colour read as text that is not finite is refused with a warning, and the parameter keeps
+// what it held (its default in a project being read): no formula passes it on to the pixels.
+TEST(NodeParams, AColourReadAsTextThatIsNotFiniteIsRefusedWithAWarning) {
+  for (const char* text : {"nan nan nan", "inf inf inf", "0.5 -inf 0", "1 1 nan"}) {
+    SCOPED_TRACE(text);
+    RecNode root;
+    RecNode* node = RecNode::MakeChild(&root, "Constant");
+    const nxtest::Output o =
+        Capture([&] { EXPECT_FALSE(node->SetParamFromString("colour", text, nxWhoSystem)); });
+    EXPECT_EQ(o.out, std::string("Warning: Constant: colour \"") + text +
+                         "\" is not a colour, so it stays 1 1 1.\n");
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(node->colour.r, 1.0f);
+    EXPECT_EQ(node->colour.g, 1.0f);
+  }
+}
+
 TEST(NodeParams, TextFormsOfWidgetsAndUnknownCodes) {
   struct Node : RecNode {
     Node() {

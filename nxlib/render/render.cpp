@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 
 #include "nxlib/foundation/cores.h"
 #include "nxlib/image/image.h"
@@ -639,6 +640,17 @@ bool nxRender::EndPass() {
   nxPhaseClock::Mark(kNxMarkFinalPassDone);
   finished_ = true;
   return false;
+}
+
+uint64_t nxRender::WarnOfNonFinitePixels() const {
+  uint64_t count = 0;
+  for (const std::unique_ptr<nxRenderTarget>& target : targets_) {
+    unsigned long index = 0;
+    if (target->images && target->images->FindType(lvRgb, index))
+      count += target->images->Image(index)->NonFinitePixels();
+  }
+  if (count > 0) nxWarning(nxString(std::to_string(count)) + kNxRenderNonFinitePixels);
+  return count;
 }
 
 bool nxRender::EndFailed() {

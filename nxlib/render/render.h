@@ -65,6 +65,8 @@ inline constexpr char kNxRenderGICacheWriteFailed[] = "Unable to write GI cache 
 inline constexpr char kNxRenderGICacheReadFailed[] = "Unable to read GI cache file(s)";
 inline constexpr char kNxRenderCameraNotPlaced[] =
     "The camera cannot be placed, so the frame is not rendered: ";
+inline constexpr char kNxRenderNonFinitePixels[] =
+    " pixels of the frame are infinite or not a number.";
 inline constexpr char kNxRenderPathTracerExists[] =
     "nxRender::InitPathTracer() cannot accept settings because path tracer was already created";
 
@@ -167,6 +169,9 @@ class nxRender {
   void Cleanup();
   // The render ended without every task done (it is finished or aborted).
   bool Failed() const { return failed_ || queue_.Failed(); }
+  // Says in a warning how many pixels of the finished frame's colour are infinite or no number;
+  // silent when there are none. Returns the count.
+  uint64_t WarnOfNonFinitePixels() const;
   bool Finished() const { return finished_; }
 
   // The check after each step without workers: whether the pass still has work. Consumes one

@@ -138,7 +138,8 @@ TEST(ConstantColour, ChannelsAndColourFollowEachOtherOnceThroughSinglePrecision)
 }
 
 // Not a number never compares equal, so the echo between a channel and the colour must stop on
-// its own: each side changes once, from the editor or from a project's text alike.
+// its own: each side changes once, from either side. A colour text that is not finite is refused
+// on reading and changes nothing.
 TEST(ConstantColour, AChannelThatIsNotANumberEchoesOnce) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   WatchedColour node;
@@ -149,12 +150,19 @@ TEST(ConstantColour, AChannelThatIsNotANumberEchoesOnce) {
   EXPECT_EQ((std::map<std::string, int>{{"r", 1}, {"colour", 1}}), node.changes);
 
   node.changes.clear();
-  ASSERT_TRUE(node.SetParamFromString("colour", nxString("0.5 nan 0.25"), nxWhoSystem));
+  node.SetParam("colour", nxManRgb(0.5f, static_cast<float>(nan), 0.25f, 0), nullptr, false);
   EXPECT_EQ(node.r, 0.5);
   EXPECT_TRUE(std::isnan(node.g));
   EXPECT_EQ(node.b, 0.25);
   EXPECT_EQ(node.changes["colour"], 1);
   EXPECT_EQ(node.changes["g"], 1);
+
+  node.changes.clear();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(node.SetParamFromString("colour", nxString("0.25 nan 1"), nxWhoSystem));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("is not a colour"), std::string::npos);
+  EXPECT_EQ(node.r, 0.5);
+  EXPECT_TRUE(node.changes.empty());
 }
 
 TEST(ConstantFunctions, OwnParametersSitBetweenTheLabelGroupEntries) {

@@ -18,6 +18,12 @@ void SetHint(nxDoubleHint& hint, double lo, double hi, double focus) {
   if (focus != 0.0) hint.SetParam("focus_power", focus, nxWhoSystem, true);
 }
 
+void LimitReadDurationAndFlow(nxBase& node) {
+  // Below 0 both do what 0 does: nothing.
+  node.SetParamReadLimits("duration", 0.0, 100.0);
+  node.SetParamReadLimits("flow_distance", 0.0, 1000.0);
+}
+
 int DropletTotal(int w, int h, double duration) {
   const double n = static_cast<double>(static_cast<long long>(w) * h) * duration;
   if (!(n > 0.0)) return 0;

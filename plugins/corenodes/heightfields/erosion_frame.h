@@ -21,6 +21,12 @@ constexpr const char* kErodeNow = "Erode Now";
 // Sets the hint's range (when lo < hi) and its focus power (when focus is not 0).
 void SetHint(nxDoubleHint& hint, double lo, double hi, double focus);
 
+// Holds "duration" read from a project to ten times the top of its control and "flow_distance"
+// to the top of its own, within which a run ends: a droplet a sample every duration unit, each
+// walking up to about twelve times the flow distance. A 16 x 16 field at both limits erodes in
+// three seconds; at ten times the flow limit, thirty.
+void LimitReadDurationAndFlow(nxBase& node);
+
 // trunc(w * h * duration), limited to 0 ... INT_MAX (NaN gives 0).
 int DropletTotal(int w, int h, double duration);
 

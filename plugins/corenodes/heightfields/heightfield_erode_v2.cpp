@@ -31,6 +31,7 @@ HeightfieldErodeV2::HeightfieldErodeV2() {
   Param(resultMode, "result_mode", 0, &resultHint_);
   Param(flowDistance, "flow_distance", 100.0, &flowHint_);
   Param(duration, "duration", 1.0, &durationHint_);
+  erosion::LimitReadDurationAndFlow(*this);
   Param(erosionPower, "erosion_power", 0.25, &focusHint_);
   Param(deposition, "deposition", 0.5);
   Param(depositionRate, "deposition_rate", 0.0, &rateHint_);

@@ -189,6 +189,7 @@ HeightfieldErodeV3::HeightfieldErodeV3() {
   Param(weightSeparator, "weight_separator", nxString("Weight"), &separatorHint_);
   Param(flowDistance, "flow_distance", 100.0, &flowHint_);
   Param(duration, "duration", 1.0, &durationHint_);
+  erosion::LimitReadDurationAndFlow(*this);
   Param(erosionPower, "erosion_power", 0.25, &focusHint_);
   Gui(kNxGuiHorizontalSpacer);
   Param(characterSeparator, "character_separator", nxString("Character"), &separatorHint_);

@@ -19,6 +19,7 @@ HeightfieldErosionExperiment::HeightfieldErosionExperiment() {
   Gui(kNxGuiEndHidden);
   Param(flowDistance, "flow_distance", 100.0, &flowHint_);
   Param(duration, "duration", 1.0, &durationHint_);
+  erosion::LimitReadDurationAndFlow(*this);
   Param(erosionPower, "erosion_power", 0.25, &focusHint_);
   Param(deposition, "deposition", 0.5);
   Param(diffusion, "diffusion", 0.1);

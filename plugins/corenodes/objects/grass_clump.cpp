@@ -11,6 +11,8 @@
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+// A count of 0 or below makes no blades: only the top is held.
+constexpr double kMaxBlades = 5e5;
 
 // The next global draw in [0, 1].
 double Draw01() { return static_cast<double>(nxGlobalRand.genrand()) / 4294967295.0; }
@@ -27,6 +29,9 @@ GrassClump::GrassClump() : apObjectGenerator(true) {
   GuiTab("Grass Clump", "grass_clump_tab");
   Gui(kNxGuiBeginLabelGroup);
   Param(numberOfBlades_, "number_of_blades", 10000);
+  // Half a million blades (fifty times the default) take a 16 x 16 frame three seconds; a count
+  // far past that keeps a frame from ever starting.
+  SetParamReadLimits("number_of_blades", -HUGE_VAL, kMaxBlades);
   Param(clumpDiameter_, "clump_diameter", 10.0, &diameterHint_);
   Param(bladeLength_, "blade_length", 0.1);
   Gui(kNxGuiEndLabelGroup);

@@ -83,6 +83,9 @@ Planet::Planet() : apSubSceneMaker(nxString("centre"), nxString("rotation"), nxS
   Gui(G(6));
   Gui(G(27));
   Param(displacementTolerance_, "displacement_tolerance", 1.0, &toleranceHint_);
+  // Triangles are split for bounds this many times their size: 10 (five times the control's top)
+  // takes a 16 x 16 frame half a second, 100 seventeen, 1e4 none that ends. Below 0 it acts as 0.
+  SetParamReadLimits("displacement_tolerance", 0.0, 10.0);
   Gui(G(28));
   Gui(G(16));
   GuiTab("Import", "import_tab");

@@ -43,6 +43,10 @@ bool SphereRoots(const nxVector& e, const nxVector& d, const nxVector& q, double
   return true;
 }
 
+// A glow power as the glow formulas take it: past 6 (or below 0) the powers of the smallest
+// angles, 1e-6, leave single precision and the glow becomes infinite or no number. No number is 0.
+float GlowPower(double p) { return static_cast<float>(p >= 0.0 ? std::min(p, 6.0) : 0.0); }
+
 // The improved glow for x = max(1e-6, theta - r) and light radius r.
 float ImprovedGlowOf(float x, float r, float a, float p) {
   const float rp = std::pow(r, -p);
@@ -80,7 +84,7 @@ void PlanetAtmosphere::UpdateDerivedValues() {
   if (anisotropicEnviroLight) {
     // The glow of a glowing light straight behind the viewer.
     auto behind = [this](double amount, double power) {
-      const float a = static_cast<float>(amount), p = static_cast<float>(power);
+      const float a = static_cast<float>(amount), p = GlowPower(power);
       if (improvedGlowModel) return ImprovedGlowOf(3.1415918f, 1e-6f, a, p);
       if (a == 0.0f) return 0.5f;
       return 0.5f + 256.0f * a * (1.0f - std::exp(-std::pow(a / 3.1415927f, p) / (256.0f * a)));
@@ -206,9 +210,8 @@ PlanetAtmosphere::AtmosState* PlanetAtmosphere::TraceAtmos(nxRenderState& state,
       const float rho =
           static_cast<float>(std::max(0.7 * state.rayConeAngle, light->AngularRadiusInRadians(E)));
       const bool glowing = light->DoGlowInAtmosphere();
-      const float ha = static_cast<float>(hazeGlowAmount), hp = static_cast<float>(hazeGlowPower);
-      const float ba = static_cast<float>(blueskyGlowAmount),
-                  bp = static_cast<float>(blueskyGlowPower);
+      const float ha = static_cast<float>(hazeGlowAmount), hp = GlowPower(hazeGlowPower);
+      const float ba = static_cast<float>(blueskyGlowAmount), bp = GlowPower(blueskyGlowPower);
       double& hazeGlow = record->hazeGlow[static_cast<size_t>(i)];
       hazeGlow = improvedGlowModel ? ImprovedGlow(theta, rho, ha, hp, glowing)
                                    : OlderGlow(theta, ha, hp, glowing);

@@ -19,6 +19,12 @@ nxGuiHint G(int value) { return static_cast<nxGuiHint>(value); }
 // Each octave is 1.92 times finer than the last.
 constexpr double kLacunarity = 1.92;
 constexpr double kInvLacunarity = 0.5208333333333334;
+// Octave 100 is 1.92^100, about 1e28, times finer than the first: far below the precision of any
+// position. Past it the count only costs time, two billion octaves a frame that never ends.
+constexpr double kMaxOctaves = 100.0;
+// A warp of 1e5 continent scales already takes seconds for a 16 x 16 frame, a million none that
+// ends: every micro-triangle lands on noise unrelated to its neighbours'.
+constexpr double kMaxWarp = 1e4;
 
 constexpr const char* kOldNames[][2] = {
     {"lowland_color", "lowland_colour"},
@@ -110,6 +116,9 @@ PlanetSurfaceShader::PlanetSurfaceShader() {
   GuiTab("Tweaks", "tweaks_tab");
   Param(displacementOctaves, "displacement_octaves", 32);
   Param(warpAmount, "warp_amount", 1.0);
+  // Zero octaves or fewer leave the surface flat: no lower bound is needed.
+  SetParamReadLimits("displacement_octaves", -HUGE_VAL, kMaxOctaves);
+  SetParamReadLimits("warp_amount", -kMaxWarp, kMaxWarp);
   Param(slopeClip, "slope_clip", 0.25);
   Param(coastlineErosion, "coastline_erosion", 1000.0);
   Gui(G(16));

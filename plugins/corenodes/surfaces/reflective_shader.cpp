@@ -19,6 +19,17 @@
 
 namespace {
 
+// Indices are held to [1, 1e3], the control's least and a thousand: 1e30 makes the reflectance
+// and its reciprocals overflow, and an index below 1 (0, -1, 0.5) reaches roots of negative
+// numbers in the traced refraction and the highlights; at 1e3 a surface already reflects all but
+// a thousandth. No number counts as 1: no surface.
+constexpr double kLeastIndex = 1.0, kMostIndex = 1e3;
+double HeldIndex(double n) {
+  if (!(n == n)) return 1.0;
+  return std::min(kMostIndex, std::max(kLeastIndex, n));
+}
+constexpr double kMaxRoughness = 1e3;
+
 constexpr double kPi = 3.14159265358979323846;
 // Rays start this far off the surface, and light samples are taken this far off it.
 constexpr double kOffset = 1e-6;
@@ -373,7 +384,9 @@ bool ReflectiveShader::Shade(nxShadingInterface& si) {
   double g = specularRoughness;
   if (nxShader* fn = Linked(specularRoughnessFunction))
     g *= static_cast<double>(Grey(fn->FColValue(si)));
-  const double r = std::max(0.0, g * static_cast<double>(rec.roughnessMultiplier));
+  // Past kMaxRoughness every highlight is already flat, and its square no longer fits a float.
+  const double r =
+      std::min(kMaxRoughness, std::max(0.0, g * static_cast<double>(rec.roughnessMultiplier)));
   const double rh = r + static_cast<double>(rec.highlightRoughnessAddend);
   double rr = r + static_cast<double>(rec.reflectionRoughnessAddend);
 
@@ -410,7 +423,7 @@ bool ReflectiveShader::Shade(nxShadingInterface& si) {
   af = std::max(0.0, af);
 
   // 11-12. Fresnel and refraction.
-  const double n = indexOfRefraction;
+  const double n = HeldIndex(indexOfRefraction);
   const double r0 = (n - 1.0) * Reciprocal(n + 1.0, 1e-6, 1e6);
   const double c = Nb.Dot(V);
   double F = 1.0;

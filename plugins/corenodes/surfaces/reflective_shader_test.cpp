@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1081,6 +1082,51 @@ TEST(ReflectiveShader, ErrorFunctionSigmoidFollowsTheErrorFunction) {
   EXPECT_GT(DEV_SpecularApprox(std::cos(0.2), 0.05, 0.1),
             DEV_SpecularApprox(std::cos(0.6), 0.05, 0.1));
   EXPECT_TRUE(std::isfinite(DEV_SpecularApprox(1.0, 0.0, 0.0)));
+}
+
+}  // namespace
+
+namespace {
+
+bool IsFinite(const nxFCol& c) {
+  return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b);
+}
+
+// An index of refraction or a roughness that a project may hold but no formula can take (an index
+// of 1e30, 0 or below; a roughness of 1e30) still shades finite lobes and highlights, in every
+// highlight model, seen from outside and from inside.
+TEST(ReflectiveShader, IndicesAndRoughnessesPastWhatTheFormulasTakeShadeFiniteColours) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double ior;
+    double roughness;
+  };
+  const Case kCases[] = {{1e30, 0.1}, {0.5, 0.1},  {-1.0, 0.1},  {0.0, 0.1},
+                         {nan, 0.1},  {1.5, 1e30}, {-1.0, 1e30}, {1e30, 1e30}};
+  for (const Case& c : kCases) {
+    for (int model = 0; model <= 3; ++model) {
+      for (double view : {60.0, 150.0}) {
+        SCOPED_TRACE(testing::Message() << "index " << c.ior << ", roughness " << c.roughness
+                                        << ", model " << model << ", view " << view);
+        Shading s({HighlightLight(nxVector(0, 0, 1), 1.0f)});
+        s.rs().context->pathTracing = true;
+        s.shader.SetParam("index_of_refraction", c.ior, nxWhoUser, false);
+        s.shader.SetParam("specular_roughness", c.roughness, nxWhoUser, false);
+        s.shader.SetParam("highlight_model", model, nxWhoUser, false);
+        s.shader.transparency = nxManRgb(0.5f, 0.5f, 0.5f, 1);
+        s.LookFrom(ViewAt(view));
+        s.Shade();
+        ASSERT_EQ(s.Lobes().size(), 3u);
+        for (const nxBsdfComponent& lobe : s.Lobes()) {
+          EXPECT_TRUE(IsFinite(lobe.weightColour));
+          EXPECT_TRUE(std::isfinite(lobe.lobeParameter));
+          EXPECT_TRUE(std::isfinite(lobe.refractiveIndex));
+          EXPECT_TRUE(std::isfinite(lobe.roughness));
+        }
+        EXPECT_TRUE(IsFinite(s.rs().directSpec));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "plugins/corenodes/surfaces/shader_array.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "nxlib/nodes/changer.h"
@@ -18,6 +19,8 @@ constexpr int kPreviewRenderContext = 2;
 
 nxGuiHint G(int value) { return static_cast<nxGuiHint>(value); }
 
+constexpr double kMaxItemsPerSide = 100.0;
+
 }  // namespace
 
 ShaderArray::ShaderArray() {
@@ -33,6 +36,10 @@ ShaderArray::ShaderArray() {
   Param(columnSpacing, "column_spacing", 1000.0);
   Param(numberOfRows, "number_of_rows", 2);
   Param(rowSpacing, "row_spacing", 1000.0);
+  // Every sample shades the whole grid: 100 x 100 items is ten thousand shader calls a sample,
+  // past that a frame may never end. A count of 0 or below acts as 1.
+  SetParamReadLimits("number_of_columns", -HUGE_VAL, kMaxItemsPerSide);
+  SetParamReadLimits("number_of_rows", -HUGE_VAL, kMaxItemsPerSide);
   Gui(G(28));
   Param(limitEffectArea, "limit_effect_area", 1);
   Gui(G(0));
