@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "orvane/core/core_factory.h"
 #include "orvane/core/singleton.h"
@@ -12,16 +13,17 @@ namespace recording {
 
 class ScopedMetrics {
  public:
-  ScopedMetrics() {
-    auto* own = new Table();
-    table_ = &own->metrics;
-    OVSingleton<OVMetrics>::SetInstanceFunc(own);  // the singleton owns it from here
+  // The creator in place before is put back at the end, so tables of their own nest.
+  ScopedMetrics() : before_(OVSingleton<OVMetrics>::GetInstanceFunc()), own_(new Table()) {
+    OVSingleton<OVMetrics>::SetStaticInstanceFunc(own_.get());
   }
-  ~ScopedMetrics() { OVSingleton<OVMetrics>::SetStaticInstanceFunc(&metricsInstanceFunc); }
+  ~ScopedMetrics() {
+    OVSingleton<OVMetrics>::SetStaticInstanceFunc(before_ ? before_ : &metricsInstanceFunc);
+  }
   ScopedMetrics(const ScopedMetrics&) = delete;
   ScopedMetrics& operator=(const ScopedMetrics&) = delete;
 
-  void Set(int32_t key, int32_t value) { table_->AddMetric(metric::OVMetricKey(key), value); }
+  void Set(int32_t key, int32_t value) { own_->metrics.AddMetric(metric::OVMetricKey(key), value); }
 
  private:
   class Table : public OVSingletonInstanceFuncBase<OVMetrics> {
@@ -29,7 +31,8 @@ class ScopedMetrics {
     OVMetrics* Instance() override { return &metrics; }
     OVMetrics metrics;
   };
-  OVMetrics* table_ = nullptr;
+  OVSingletonInstanceFuncBase<OVMetrics>* before_;
+  std::unique_ptr<Table> own_;
 };
 
 }  // namespace recording
