@@ -13,12 +13,19 @@ namespace recording {
 
 class ScopedMetrics {
  public:
-  // The creator in place before is put back at the end, so tables of their own nest.
-  ScopedMetrics() : before_(OVSingleton<OVMetrics>::GetInstanceFunc()), own_(new Table()) {
+  // Tables of their own nest: the one in place before is put back at the end, or, outside every
+  // other, the framework's creator (the slot frees a creator it owns when one is installed, so
+  // none but our own tables is ever kept to be put back).
+  ScopedMetrics() : outer_(innermost_), own_(new Table()) {
+    innermost_ = this;
     OVSingleton<OVMetrics>::SetStaticInstanceFunc(own_.get());
   }
   ~ScopedMetrics() {
-    OVSingleton<OVMetrics>::SetStaticInstanceFunc(before_ ? before_ : &metricsInstanceFunc);
+    innermost_ = outer_;
+    if (outer_)
+      OVSingleton<OVMetrics>::SetStaticInstanceFunc(outer_->own_.get());
+    else
+      OVSingleton<OVMetrics>::SetStaticInstanceFunc(&metricsInstanceFunc);
   }
   ScopedMetrics(const ScopedMetrics&) = delete;
   ScopedMetrics& operator=(const ScopedMetrics&) = delete;
@@ -31,7 +38,8 @@ class ScopedMetrics {
     OVMetrics* Instance() override { return &metrics; }
     OVMetrics metrics;
   };
-  OVSingletonInstanceFuncBase<OVMetrics>* before_;
+  static inline ScopedMetrics* innermost_ = nullptr;
+  ScopedMetrics* outer_;
   std::unique_ptr<Table> own_;
 };
 
