@@ -41,4 +41,27 @@ void RegisterTestClass(const char* name, const char* group = "object") {
   RegisterClassOnce(group, name, CreateNode<Node>, DestroyNode);
 }
 
+// While it lives, name's nodes are made by Node's default constructor, whichever class another
+// test registered under that name first; afterwards the class makes its own nodes again. A name
+// not registered before is registered (a class cannot be taken back) and then makes Node's.
+template <class Node>
+class ScopedTestClass {
+ public:
+  explicit ScopedTestClass(const char* name, const char* group = "object") : name_(name) {
+    RegisterClassOnce(group, name, CreateNode<Node>, DestroyNode);
+    swapped_ = nxClasses.SwapClassFunctions(name_, create_, destroy_);
+  }
+  ~ScopedTestClass() {
+    if (swapped_) nxClasses.SwapClassFunctions(name_, create_, destroy_);
+  }
+  ScopedTestClass(const ScopedTestClass&) = delete;
+  ScopedTestClass& operator=(const ScopedTestClass&) = delete;
+
+ private:
+  nxString name_;
+  nxCreateFunction create_ = CreateNode<Node>;
+  nxDestroyFunction destroy_ = DestroyNode;
+  bool swapped_ = false;
+};
+
 }  // namespace lvapptest

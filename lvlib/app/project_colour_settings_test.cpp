@@ -283,7 +283,7 @@ TEST_F(ProjectColourSettings, TheSwitchReachesRenderNodes) {
 
 TEST_F(ProjectColourSettings, TheSwitchReachesImageMapsAndDefaultShaders) {
   lvapptest::RegisterTestClass<ImageMapStandIn>("image_map_shader");
-  lvapptest::RegisterTestClass<DefaultShaderStandIn>("default_shader");
+  const lvapptest::ScopedTestClass<DefaultShaderStandIn> standIn("default_shader");
   UseConfig(kWithSceneLinear);
   Orvane::OVRect bounds;
   apApplicationWindow window(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
@@ -295,8 +295,7 @@ TEST_F(ProjectColourSettings, TheSwitchReachesImageMapsAndDefaultShaders) {
   nxBase* inside = group ? group->CreateChild("default_shader") : nullptr;
   testing::internal::GetCapturedStdout();
   ASSERT_TRUE(imageMap && inside);
-  // Another test's stand-in may have been registered first in this process.
-  if (!dynamic_cast<DefaultShaderStandIn*>(inside)) GTEST_SKIP() << "default_shader taken";
+  ASSERT_NE(dynamic_cast<DefaultShaderStandIn*>(inside), nullptr);
   auto useOcio = [](nxBase* node) {
     unsigned char value = 9;
     node->GetParam("use_ocio", value, nxWhoSystem);

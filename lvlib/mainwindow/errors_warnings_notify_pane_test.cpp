@@ -17,6 +17,7 @@
 #include "orvane/resources/text_measurement_engine.h"
 #include "orvane/testing/measuring_platform.h"
 #include "orvane/testing/recording_platform.h"
+#include "orvane/testing/scoped_metrics.h"
 #include "orvane/windows/window.h"
 
 namespace {
@@ -169,8 +170,8 @@ TEST(LV2ErrorsWarningsNotifyPane, MeasuredBestWidthAndGrowingKeepsTheRightEdge) 
   {
     Orvane::recording::MeasuringPlatform platform(7);
     Orvane::OVTextMeasurementEngine::Instance()->CreateImplementation();
-    Orvane::OVMetrics::Instance()->AddMetric(
-        Orvane::metric::OVMetricKey(LV2ErrorsWarningsNotifyPane::kTextMarginMetric), 2);
+    Orvane::recording::ScopedMetrics metrics;
+    metrics.Set(LV2ErrorsWarningsNotifyPane::kTextMarginMetric, 2);
     LV2ErrorsWarningsManager::Instance()->Clear();
     Orvane::OVWindow window{nullptr, Orvane::OVWindow::kFloatingWindowType};
     Orvane::OVRect bounds;
@@ -184,8 +185,6 @@ TEST(LV2ErrorsWarningsNotifyPane, MeasuredBestWidthAndGrowingKeepsTheRightEdge) 
     EXPECT_EQ(r.right - r.left, 23 + 9 + 54);
     EXPECT_EQ(r.right, 272);
     EXPECT_EQ(Imp(pane->GetErrorText())->bounds.right - Imp(pane->GetErrorText())->bounds.left, 23);
-    Orvane::OVMetrics::Instance()->AddMetric(
-        Orvane::metric::OVMetricKey(LV2ErrorsWarningsNotifyPane::kTextMarginMetric), 0);
   }
   // Later tests measure with the Linux engine again.
   Orvane::OVTextMeasurementEngine::Instance()->CreateImplementation();

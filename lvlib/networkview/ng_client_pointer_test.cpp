@@ -11,6 +11,7 @@
 #include "orvane/resources/bitmap.h"
 #include "orvane/resources/resource_manager.h"
 #include "orvane/testing/recording_platform.h"
+#include "orvane/testing/scoped_bitmap_cache.h"
 
 namespace {
 
@@ -404,6 +405,7 @@ TEST_F(NgPointer, ZoomAndPanDrags) {
 }
 
 TEST_F(NgPointer, TheZoomCursorIsShownWhileAZoomWindowIsDragged) {
+  const Orvane::recording::ScopedBitmapCache cache;
   // The cursor's image as the resource manager keeps it once loaded (made before the
   // recording platform, so the kept copy never points into it).
   Orvane::OVResourceManager::Instance()->AddBitmapToCache("zoom_windowed_cursor",

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -569,6 +570,35 @@ TEST(Populator4Cache, ACachedPopulationRendersWithoutPlacement) {
   ASSERT_TRUE(node->Make(again, nxSceneMaker::kContextRender));
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "16 objects (1.6e-08 billion triangles) inserted by Populator \"Field\"\n");
+}
+
+// A cache named without a folder is the project's: it is read from the project's folder, not
+// from the folder the program was started in.
+TEST(Populator4Cache, ACacheNamedWithoutAFolderIsReadFromTheProjectsFolder) {
+  const std::string folder = TempDir() + "/project";
+  std::filesystem::create_directories(folder);
+  {
+    Field f;
+    ASSERT_TRUE(f.populated);
+    ASSERT_TRUE(Populator4::WriteInstanceCache(nxString((folder + "/field.pop").c_str()),
+                                               f.node->Blocks(), f.node->NumInstances()));
+  }
+  nxBase root;
+  root.SetAbsoluteContentFilePathForChildren(nxString((folder + "/").c_str()));
+  auto* maker = MakeNode<poptest::VariationMaker>("pop_test_variation_maker", &root, "Rocks");
+  maker->variations = 2;
+  Populator4* node = MakePopulation(&root, "Field");
+  node->SetParam("object_maker", nxString("Rocks"), nxWhoSystem);
+  node->SetParam("instance_cache_filename_to_read", nxString("field.pop"), nxWhoSystem);
+  node->SetParam("use_instance_cache", static_cast<unsigned char>(1), nxWhoSystem, true);
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  testing::internal::CaptureStdout();
+  const bool made = node->Make(scene, nxSceneMaker::kContextRender);
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(made) << said;
+  EXPECT_NE(said.find("16 objects loaded from instance cache for \"Field\""), std::string::npos)
+      << said;
 }
 
 // Hears each announcement of "modified_instances_info" and whether the node's edits were still

@@ -16,6 +16,7 @@
 #include "orvane/resources/bitmap.h"
 #include "orvane/resources/resource_manager.h"
 #include "orvane/testing/recording_platform.h"
+#include "orvane/testing/scoped_bitmap_cache.h"
 #include "orvane/windows/menu.h"
 #include "orvane/windows/menu_item.h"
 
@@ -222,6 +223,7 @@ using SwitchCamButtonPictures = lvapptest::MainWindowWorldOn<BlittingWindowPlatf
 // (none for an icon that does not load), and the button shows the picture of the canvas's
 // choice, or the plain base for a choice without one.
 TEST_F(SwitchCamButtonPictures, ThePicturesAreBuiltOnceTheBaseLoadsAndFollowTheChoice) {
+  const Orvane::recording::ScopedBitmapCache cache;
   lvapptest::RegisterBuiltInClassesOnce();
   platform.bitmapsLoad = false;  // only the bitmaps kept below load
   const Orvane::OVColour grey{90, 90, 90, 255}, red{255, 0, 0, 255}, blue{0, 0, 255, 255};

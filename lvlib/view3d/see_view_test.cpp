@@ -33,6 +33,7 @@
 #include "orvane/core/timer.h"
 #include "orvane/resources/bitmap.h"
 #include "orvane/resources/resource_manager.h"
+#include "orvane/testing/scoped_bitmap_cache.h"
 #include "orvane/undo/undo_manager.h"
 #include "orvane/windows/menu.h"
 #include "orvane/windows/menu_item.h"
@@ -222,6 +223,7 @@ TEST_F(SeeViewTest, MenusHoldTheirItemsInOrder) {
 }
 
 TEST_F(SeeViewTest, TheMaximiseButtonHidesTheNetworkViewAndShowsTheRestoreImage) {
+  const Orvane::recording::ScopedBitmapCache cache;
   // The two images as the resource manager keeps them once loaded, told apart by width.
   for (const auto& [name, width] :
        {std::pair<const char*, uint32_t>{"maximise_button", 3}, {"minimise_button", 5}}) {

@@ -92,6 +92,17 @@ bool nxClassPool::FindClassIdFromClassName(int& index, const nxString& className
   return true;
 }
 
+bool nxClassPool::SwapClassFunctions(const nxString& className, nxCreateFunction& create,
+                                     nxDestroyFunction& destroy) {
+  int index = -1;
+  if (!FindClassIdFromClassName(index, className) || index < 0 || index >= count_) return false;
+  Slot& slot = slots_[static_cast<size_t>(index)];
+  if (slot.className != className || slot.createWithName) return false;
+  std::swap(slot.create, create);
+  std::swap(slot.destroy, destroy);
+  return true;
+}
+
 nxBase* nxClassPool::CreateObjectLean(const nxString& className, nxBase* parent,
                                       unsigned char addAsChild) {
   int index = -1;

@@ -93,6 +93,11 @@ class nxClassPool : public nxBase {
   }
   // Exact and case-sensitive; false and -1 when the name is not registered.
   bool FindClassIdFromClassName(int& index, const nxString& className) const;
+  // Exchanges the create and destroy functions of a registered class (not a redirect) with
+  // create and destroy; false, and nothing changed, when className names no such class. Lets a
+  // test make a class's nodes with a stand-in for a while and put the class back afterwards.
+  bool SwapClassFunctions(const nxString& className, nxCreateFunction& create,
+                          nxDestroyFunction& destroy);
 
   // Registered, initialised, named and OnCreate run; no first-creation defaults.
   nxBase* CreateObjectLean(const nxString& className, nxBase* parent, unsigned char addAsChild);

@@ -173,6 +173,35 @@ TEST_F(ClassPool, RedirectTakesASlotAndCreatesTheNewClass) {
   EXPECT_TRUE(pool->DestroyObject(node));
 }
 
+class OtherNode : public nxBase {};
+nxBase* CreateOther() { return new OtherNode; }
+
+// A test's stand-in makes a class's nodes while it is swapped in; swapped back, the class makes
+// its own again. Names that are not a class of their own are refused and change nothing.
+TEST_F(ClassPool, SwappedFunctionsMakeTheNodesUntilTheyAreSwappedBack) {
+  pool->AddClass("a/", "thing", CreateCounting, DestroyCounting, "");
+  pool->AddClass("a/", "named", CreateCountingNamed, DestroyCounting, "");
+  ASSERT_TRUE(pool->AddClassNameRedirect("old_thing", "thing"));
+  nxCreateFunction create = CreateOther;
+  nxDestroyFunction destroy = DestroyCounting;
+  for (const char* refused : {"old_thing", "named", "missing", ""}) {
+    SCOPED_TRACE(refused);
+    EXPECT_FALSE(pool->SwapClassFunctions(refused, create, destroy));
+    EXPECT_EQ(create, &CreateOther);
+  }
+  ASSERT_TRUE(pool->SwapClassFunctions("thing", create, destroy));
+  EXPECT_EQ(create, &CreateCounting);
+  nxBase* standIn = pool->CreateObjectLean("thing", nullptr, 0);
+  EXPECT_NE(dynamic_cast<OtherNode*>(standIn), nullptr);
+  EXPECT_TRUE(pool->DestroyObject(standIn));
+  ASSERT_TRUE(pool->SwapClassFunctions("thing", create, destroy));
+  EXPECT_EQ(create, &CreateOther);
+  nxBase* own = pool->CreateObjectLean("thing", nullptr, 0);
+  EXPECT_NE(dynamic_cast<CountingNode*>(own), nullptr);
+  EXPECT_TRUE(pool->DestroyObject(own));
+  EXPECT_EQ(pool->NumClasses(), 3);
+}
+
 // Nodes in a tree are destroyed through the shared pool, so these classes live there.
 TEST_F(ClassPool, CreationRegistersInitialisesAndNumbersTheNames) {
   const int shape = static_cast<int>(nxClasses.AddClass("object/", "pool_test_simple_shape",

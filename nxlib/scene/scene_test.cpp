@@ -316,6 +316,13 @@ TEST(SceneBuilding, AdditionsInsideGroupGoToChildButLightsStay) {
   EXPECT_EQ(scene.AddNormal({0, 1, 0}), 1u);
   EXPECT_EQ(scene.AddParticle({{1, 2, 3}, 4, -1}), 1u);
   EXPECT_EQ(scene.AddLight(nxLight()), 1u);
+  // The population's inflator belongs to the group it fills, the shader override too.
+  auto* inflator = reinterpret_cast<nxParticleInflator*>(&scene);  // compared only
+  scene.AssignParticleInflator(inflator);
+  auto* shader = reinterpret_cast<nxShader*>(&scene);  // compared only
+  scene.AssignOverrideSurfaceShader(shader);
+  EXPECT_EQ(scene.GetParticleInflator(), nullptr);
+  EXPECT_EQ(scene.GetOverrideSurfaceShader(), nullptr);
   EXPECT_EQ(scene.NumPts(), 1u);
   EXPECT_EQ(scene.NumTris() + scene.NumTexVerts() + scene.NumNormals() + scene.NumParticles(), 0u);
   EXPECT_EQ(scene.NumLights(), 1u);
@@ -327,6 +334,8 @@ TEST(SceneBuilding, AdditionsInsideGroupGoToChildButLightsStay) {
   EXPECT_EQ(child.NumPts(), 1u);
   EXPECT_EQ(child.NumParticles(), 1u);
   EXPECT_EQ(child.NumLights(), 0u);
+  EXPECT_EQ(child.GetParticleInflator(), inflator);
+  EXPECT_EQ(child.GetOverrideSurfaceShader(), shader);
   ASSERT_NE(child.Skeleton(), nullptr);  // the child was initialised
   EXPECT_EQ(scene.AddPoint({2, 2, 2}), 2u);
   scene.EndGroup();  // nothing open: nothing changes

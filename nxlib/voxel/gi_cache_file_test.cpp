@@ -4,10 +4,12 @@
 #include "nxlib/voxel/gi_cache_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -342,6 +344,57 @@ TEST_F(GICacheFile, AFailedWriteIsReportedAndLeavesTheOldFile) {
                          "/no/such/folder.gic\nERROR: Unable to write to file: " + dir_ +
                          "/folder.gic\n");
   EXPECT_EQ(Bytes("a.gic"), "old");
+}
+
+// A disk that fills in the middle of the file (a file-size limit stands for it): the error names
+// the block the write failed in, and the file that was there stays whole.
+TEST_F(GICacheFile, AWriteThatFailsMidFileNamesItsBlockAndLeavesTheOldFile) {
+  World w;
+  AddLights(w);
+  w.AddLayer("Cloud").Fill(400, 0.5f);  // 27 directions of 400 voxels
+  w.Start();
+  // Blocks larger than the stream's buffer, so that a write inside each one fails there.
+  for (int i = 0; i < 200; ++i) {
+    const nxVector P(i, 2 * i, 3);
+    const nxVector N(0, 0, 1);
+    const nxFCol v(0.5f, 0.25f, 1.0f);
+    w.Caches().AforCache(w.State())->AddSample(P, P + nxVector(0, 0, 1), N, v, 1.0, 1.0);
+    w.Caches().AremCache(w.State())->AddSample(P, P + nxVector(0, 1, 0), N, v, 1.0, 1.0);
+    w.Caches().LightTree(0)->AddSample(P, P + nxVector(1, 0, 0), N, v, 1.0, 1.0);
+  }
+  ASSERT_TRUE(Write(w, "whole.gic", true, true, true));
+  const std::string whole = Bytes("whole.gic");
+  const size_t afor = whole.find("AFOR"), arem = whole.find("AREM"), lite = whole.find("LITE"),
+               voxels = whole.find("ILVC");
+  ASSERT_TRUE(afor < arem && arem < lite && lite < voxels && voxels != std::string::npos);
+  Put("a.gic", "old");
+  const struct Case {
+    const char* block;
+    size_t limit;  // bytes the file may hold
+    std::string error;
+  } kCases[] = {
+      {"AFOR", afor + 5000, "ERROR: Error writing to file: " + dir_ + "/a.gic\n"},
+      {"AREM", arem + 5000, "ERROR: Error writing GI cache (in AREM block)\n"},
+      {"LITE", lite + 5000, "ERROR: Error writing GI cache (in LITE block)\n"},
+      {"ILVC", voxels + 40000, "ERROR: Error writing GI cache (in voxel block)\n"},
+  };
+  void (*before)(int) = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.block);
+    rlimit limit = saved;
+    limit.rlim_cur = c.limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    bool ok = true;
+    const auto out =
+        Capture([&] { ok = nxWriteGICacheFile(Path("a.gic"), w.State(), true, true, true); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(out.err, c.error);
+    EXPECT_EQ(Bytes("a.gic"), "old");
+  }
+  std::signal(SIGXFSZ, before);
 }
 
 TEST_F(GICacheFile, ReadsCachesLightsAndVoxelsBackWithTheWeight) {
@@ -896,6 +949,7 @@ class GICacheSequenceFiles : public GICacheFile {
     std::string out, err;
     float value = 0.0f;  // the voxel of direction 0
     std::vector<std::string> weights;
+    int passLimit = 0;  // the volume cache's after the reads
   };
   Run Find(int mode, int range, float frame, const std::string& pattern = "gi_%04d.gic",
            float before = 0.0f) {
@@ -914,6 +968,7 @@ class GICacheSequenceFiles : public GICacheFile {
     run.out = out.out;
     run.err = out.err;
     run.value = layer.Value(0, 0).r;
+    run.passLimit = w.Caches().AforCache(w.State())->passLimit;
     for (size_t at = 0; (at = run.out.find("with weight ", at)) != std::string::npos;) {
       const size_t end = run.out.find('\n', at);
       run.weights.push_back(run.out.substr(at + 12, end - at - 12));
@@ -946,6 +1001,8 @@ TEST_F(GICacheSequenceFiles, EqualBlendReadsTheNearestWithWeightOneAndDividesByT
   EXPECT_EQ(r.weights, (std::vector<std::string>{"1", "1", "1"}));
   EXPECT_EQ(r.value, 10.0f);
   EXPECT_EQ(readCaches_.size(), 27u);
+  // Each read is given as many passes as the sequence has files: one each.
+  EXPECT_EQ(r.passLimit, 3);
   // Below 0 the mode acts as the equal blend.
   const Run negative = Find(-1, 3, 10.0f);
   EXPECT_EQ(negative.weights, (std::vector<std::string>{"1", "1", "1"}));

@@ -28,9 +28,8 @@ bool SameColour(const OVColour& a, const OVColour& b) {
 
 class OVColourButtonTest : public ::testing::Test {
  protected:
-  ~OVColourButtonTest() override {
-    OVMetrics::Instance()->AddMetric(metric::OVMetricKey(OVColourButton::kColourMarginMetric), 0);
-  }
+  // A metrics table of the test's own: what a test stores reaches no other.
+  recording::ScopedMetrics metrics_;
   RecordingPlatform::ControlImp& Imp(OVControl& c) {
     return *static_cast<RecordingPlatform::ControlImp*>(c.GetImplementation());
   }

@@ -23,13 +23,8 @@ std::vector<int32_t> Edges(const OVRect& r) { return {r.top, r.left, r.bottom, r
 
 class OVControlPlacementTest : public ::testing::Test {
  protected:
-  ~OVControlPlacementTest() override {
-    // Back to the defaults every other test expects.
-    OVMetrics::Instance()->AddMetric(metric::OVMetricKey(kOVLabelControlGapMetric),
-                                     kOVLabelControlGapDefault);
-    OVMetrics::Instance()->AddMetric(metric::OVMetricKey(kOVLabelPopupGapMetric),
-                                     kOVLabelPopupGapDefault);
-  }
+  // A metrics table of the test's own: what a test stores reaches no other.
+  recording::ScopedMetrics metrics_;
   RecordingPlatform::ControlImp& Imp(OVControl& c) {
     return *static_cast<RecordingPlatform::ControlImp*>(c.GetImplementation());
   }

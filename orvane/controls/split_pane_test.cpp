@@ -119,6 +119,44 @@ TEST_F(OVSplitPaneTest, ConflictingMinimaCollapseTheRangeByPriority) {
   }
 }
 
+// Each content's minimum stops the bar: dragged to either end, it leaves the top or left content
+// its minimum and the bottom or right content its own.
+TEST_F(OVSplitPaneTest, ADragStopsWhereEitherContentReachesItsMinimum) {
+  for (const OVSplitterOrientation orientation : {kOVSplitterHorizontal, kOVSplitterVertical}) {
+    SCOPED_TRACE(orientation);
+    const bool vertical = orientation == kOVSplitterVertical;
+    OVSplitPane* pane = MakePane(orientation);
+    OVPane* tl = MakeContent();
+    OVPane* br = MakeContent();
+    if (vertical) {
+      tl->SetMinimumWidth(30);
+      br->SetMinimumWidth(60);
+    } else {
+      tl->SetMinimumHeight(30);
+      br->SetMinimumHeight(60);
+    }
+    pane->SetTopLeftContent(tl);
+    pane->SetBottomRightContent(br);
+    const Range r = RangeOf(*pane);
+    EXPECT_FALSE(r.conflict);
+    EXPECT_EQ(r.lo, 30);
+    EXPECT_EQ(r.hi, 292 - 60);
+    auto bar = [&] {
+      const OVRect b = pane->GetSplitterBar()->GetBounds();
+      return vertical ? b.left : b.top;
+    };
+    int32_t dx = vertical ? 500 : 0, dy = vertical ? 0 : 500;
+    pane->GetSplitterBar()->RequestMove(dx, dy, 0);
+    EXPECT_EQ(bar(), 232);
+    EXPECT_EQ(vertical ? br->GetWidth() : br->GetHeight(), 60);
+    dx = vertical ? -500 : 0, dy = vertical ? 0 : -500;
+    pane->GetSplitterBar()->RequestMove(dx, dy, 0);
+    EXPECT_EQ(bar(), 30);
+    EXPECT_EQ(vertical ? tl->GetWidth() : tl->GetHeight(), 30);
+    delete pane;
+  }
+}
+
 TEST_F(OVSplitPaneTest, ATopLeftMaximumPullsTheBarBackOnReflow) {
   OVSplitPane* pane = MakePane(kOVSplitterHorizontal);
   OVPane* tl = MakeContent();

@@ -20,6 +20,7 @@
 #include "orvane/resources/font.h"
 #include "orvane/resources/resource_manager.h"
 #include "orvane/testing/recording_platform.h"
+#include "orvane/testing/scoped_bitmap_cache.h"
 #include "orvane/windows/colour_picker.h"
 #include "orvane/windows/window.h"
 
@@ -57,6 +58,8 @@ class BitmapResources : public ::testing::Test {
   }
 
   recording::RecordingPlatform platform_;
+  // After the platform: the bitmaps the test loaded go before the platform that made them.
+  recording::ScopedBitmapCache cache_;
   details::OVLinResManagerImp* lookup_ = nullptr;
   std::string saved_;
   std::filesystem::path base_;

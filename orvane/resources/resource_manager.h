@@ -42,6 +42,9 @@ class OVResourceManager {
                           bool loadedForOpenGL) const;
   // Keeps a copy under the name and the bitmap's own flags; an existing entry stays.
   void AddBitmapToCache(const std::string& name, const OVBitmap& bitmap);
+  using BitmapCache = std::map<std::string, std::unique_ptr<OVBitmap>>;
+  // Exchanges the kept bitmaps with cache's (tests keep a cache of their own for a while).
+  void SwapBitmapCache(BitmapCache& cache) { bitmapCache_.swap(cache); }
   static const char ms_bitmapIDStringReadOnlySuffix[];
   static const char ms_bitmapIDStringLoadedForOGLSuffix[];
 
@@ -52,7 +55,7 @@ class OVResourceManager {
   static OVResourceManager* instance;
   std::unique_ptr<details::OVResManagerImp> imp_;
   details::OVStringsResourceManager strings_;
-  std::map<std::string, std::unique_ptr<OVBitmap>> bitmapCache_;
+  BitmapCache bitmapCache_;
 };
 
 }  // namespace Orvane

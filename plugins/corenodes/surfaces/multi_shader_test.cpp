@@ -64,6 +64,17 @@ TEST(MultiShader, TheMaterialIndexPicksTheShader) {
   }
 }
 
+// A link chained to the node's own input ("{input_node}") is followed: that material's shader is
+// the input shader, run a second time.
+TEST(MultiShader, AChainedLinkIsFollowedToTheShaderItForwardsTo) {
+  Fixture f;
+  ASSERT_TRUE(f.multi->SetParam("shader_2", nxString("{input_node}"), nullptr));
+  Shading s(nxVector(0, 0, 0));
+  EXPECT_EQ(f.Run(s, 2), 2.0);
+  EXPECT_EQ(s.rs.Cutil, nxFCol(0.1f, 0.1f, 0.1f));
+  EXPECT_EQ(f.input->Calls(), 4);
+}
+
 TEST(MultiShader, WithoutAMaterialOrDisabledOnlyTheInputRuns) {
   Fixture f;
   Shading s(nxVector(0, 0, 0));
