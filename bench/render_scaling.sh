@@ -191,9 +191,9 @@ echo " sched = the efficiency of this run's buckets laid out on n idle cores;"
 echo " atmos = atmosphere samples, march and light = a cloud's march and sample lighting,"
 echo " vfill = voxel fills, water = water with its reflections, pop = populations,"
 echo " other = bucket CPU in none of these;"
-echo " multi = share of the subdivision caches' distinct triangles made by more than one worker,"
-echo " remade = share of the triangles made that were made before, hit = a walk's wanted split found"
-echo " made already)"
+echo " multi = share of the distinct triangles of the workers' own subdivision caches made by more"
+echo " than one worker, remade = share of the triangles those caches made that were made before,"
+echo " hit = how often a walk found the split it wanted made already)"
 [ "$repeat" = 1 ] ||
   echo "(each row: the run with the median wall of $repeat, this tree's and the base's in turn)"
 printf '%-5s %7s %8s %8s %9s %7s %7s %7s %7s %8s %8s %8s %6s %6s %6s %6s %7s %7s %7s %7s %7s %7s %7s %6s %6s %6s\n' \

@@ -99,7 +99,9 @@ struct alignas(64) OverlapCounts {
 };
 OverlapCounts gOverlapCounts[kMaxThreads];
 std::atomic<int> gNextOverlapWorker{0};
-thread_local int tOverlapWorker = -1;
+// Initial-exec, as the phase below: a walk counts at every node it wants split, and the general
+// model's lookup call would cost the bench's own figures a few per cent.
+__attribute__((tls_model("initial-exec"))) thread_local int tOverlapWorker = -1;
 
 OverlapCounts& OverlapCountsOfThread() {
   if (tOverlapWorker < 0) tOverlapWorker = gNextOverlapWorker.fetch_add(1);

@@ -137,7 +137,9 @@ TEST(BucketGrid, RunsOfTheQueueOrderAreCompactPatches) {
           << side << " x " << side << ", step " << i;
     }
   }
-  const int kWide[][2] = {{8, 5}, {16, 9}, {40, 23}};
+  // Most edges: with the curve's first half across the shorter side, the 40 x 23 grid's runs
+  // would share 195.
+  const int kWide[][3] = {{8, 5, 32}, {16, 9, 66}, {40, 23, 165}};
   for (const auto& shape : kWide) {
     SCOPED_TRACE(testing::Message() << shape[0] << " x " << shape[1]);
     nxRenderBucketGrid g;
@@ -147,6 +149,7 @@ TEST(BucketGrid, RunsOfTheQueueOrderAreCompactPatches) {
     for (const nxBucketOrigin& o : nxBucketQueueOrder(g, 0, 0)) curve.push_back(o.index);
     for (int i = 0; i < g.NumBuckets(); ++i) rows.push_back(i);
     EXPECT_LT(EdgesBetweenRuns(g, curve, 8), EdgesBetweenRuns(g, rows, 8));
+    EXPECT_LE(EdgesBetweenRuns(g, curve, 8), shape[2]);
   }
 }
 

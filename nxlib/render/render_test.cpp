@@ -279,8 +279,8 @@ TEST_F(RenderFixture, ZeroWorkersStepOnTheCallersThread) {
     EXPECT_TRUE(render_.RenderMore()) << "renders it";
     EXPECT_EQ(record_.Rendered(), 1);
   });
-  // Handed out from the last index down.
-  EXPECT_EQ(record_.rendered.begin()->first, 7);
+  // Handed out along the grid's curve, from its first bucket.
+  EXPECT_EQ(record_.rendered.begin()->first, 0);
 }
 
 // The controller's wait after a pass starts returns at once: only the next step launches the
