@@ -531,6 +531,7 @@ apProjectView* apApplicationWindow::ShowProjectView(unsigned int kind) {
     view->UpdateList();
     // The new view's minimum size reaches the column and the area around it.
     if (leftColumn_) leftColumn_->UpdateForContent();
+    if (viewsArea_) viewsArea_->UpdateForContent();
     AddProjectView(view);
   }
   view->Show();

@@ -16,6 +16,7 @@
 #include "orvane/controls/menu_panel_button.h"
 #include "orvane/controls/pane.h"
 #include "orvane/controls/panel_button.h"
+#include "orvane/controls/split_pane.h"
 #include "orvane/controls/static_text.h"
 #include "orvane/core/commander.h"
 #include "orvane/core/event.h"
@@ -385,19 +386,26 @@ TEST_F(ProjectViewPane,
 
 TEST_F(ProjectViewPane, TheLayerPanesFitTheAreaToTheirListAndControlsAndTheOthersTakeItBack) {
   Orvane::OVPane* area = window->GetProjectViewsPane();
-  // The first layout's terrain pane came into an area with no height: the area was made as
-  // high as the button bar and the layer controls, and no higher.
+  Orvane::OVSplitPane* views = window->GetViewsArea();
+  // The first layout's terrain pane fills the views area: the list runs from the button bar
+  // down to the layer controls at the bottom, and the area is held to that height.
   auto* terrain = dynamic_cast<apButtonProjectView*>(window->ShowProjectView(6));
   ASSERT_NE(terrain, nullptr);
-  EXPECT_EQ(terrain->GetList()->GetBounds().bottom, terrain->GetButtonBar()->GetBounds().bottom);
-  EXPECT_EQ(terrain->GetLayerControls()->GetBounds().top, 21);
-  EXPECT_EQ(terrain->GetLayerControls()->GetBounds().bottom, 21 + 55);
-  EXPECT_EQ(area->GetHeight(), 21 + 55);
-  EXPECT_EQ(area->GetMaximumHeight(), 21 + 55);
+  const int32_t height = views->GetHeight();
+  ASSERT_GT(height, 21 + 55 + 100);
+  EXPECT_EQ(terrain->GetList()->GetBounds().top, terrain->GetButtonBar()->GetBounds().bottom);
+  EXPECT_EQ(terrain->GetList()->GetBounds().bottom, height - 55);
+  EXPECT_EQ(terrain->GetLayerControls()->GetBounds().top, height - 55);
+  EXPECT_EQ(terrain->GetLayerControls()->GetBounds().bottom, height);
+  EXPECT_EQ(area->GetHeight(), height);
+  EXPECT_EQ(area->GetMaximumHeight(), height);
 
-  // A pane made in a higher area keeps its height as its limit.
+  // A pane made in a higher area keeps its height as its limit: the user drags the column's
+  // splitter down first.
   area->SetMaximumHeight(Orvane::OVControl::kNoMaximum);
-  area->SetHeight(400);
+  int32_t dx = 0, dy = 400 - height;
+  window->GetLeftColumn()->HandleSplitterMove(dx, dy, 1);
+  ASSERT_EQ(area->GetHeight(), 400);
   auto* shaders = dynamic_cast<apButtonProjectView*>(window->ShowProjectView(5));
   ASSERT_NE(shaders, nullptr);
   ASSERT_NE(shaders->GetLayerControls(), nullptr);
@@ -412,6 +420,26 @@ TEST_F(ProjectViewPane, TheLayerPanesFitTheAreaToTheirListAndControlsAndTheOther
   renderers->UpdateList();
   EXPECT_GE(area->GetMinimumHeight(), 100);
   EXPECT_EQ(area->GetMaximumHeight(), 300);
+}
+
+// A new pane lets the views area lay out its content again: the area holding the panes fills the
+// views area whatever size it was left at.
+TEST_F(ProjectViewPane, ANewPaneRefitsTheAreaToTheViewsArea) {
+  Orvane::OVPane* area = window->GetProjectViewsPane();
+  Orvane::OVSplitPane* views = window->GetViewsArea();
+  ASSERT_NE(window->ShowProjectView(7), nullptr);
+  ASSERT_GT(views->GetHeight(), 100);
+  area->SetBounds(Orvane::OVRect{0, 0, 60, 90});
+  ASSERT_NE(window->ShowProjectView(3), nullptr);
+  const Orvane::OVRect bounds = area->GetBounds();
+  EXPECT_EQ(bounds.top, 0);
+  EXPECT_EQ(bounds.left, 0);
+  EXPECT_EQ(bounds.bottom, views->GetHeight());
+  EXPECT_EQ(bounds.right, views->GetWidth());
+  // Showing a pane made before lays nothing out again.
+  area->SetBounds(Orvane::OVRect{0, 0, 60, 90});
+  ASSERT_NE(window->ShowProjectView(7), nullptr);
+  EXPECT_EQ(area->GetHeight(), 60);
 }
 
 TEST_F(ProjectViewPane, SizeLimits) {

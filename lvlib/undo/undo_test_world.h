@@ -115,7 +115,9 @@ class UndoWorld : public ::testing::Test {
       savedWindows.push_back(window);
       windows->RemoveMainWindow(window);
     }
+    // The size lvrender opens its main window at, so the panes get the room they have there.
     Orvane::OVRect bounds;
+    Orvane::OVRectSetXYWidthHeight(bounds, 0, 10, 900, 545);
     window =
         std::make_unique<apApplicationWindow>(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
     window->Create();

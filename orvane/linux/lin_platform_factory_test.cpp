@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,15 +63,13 @@ TEST(OVLinWindowImp, MakesNoNativeWindowAndLeavesAnswersUntouched) {
   std::unique_ptr<OVWindowImp> dialog(factory.CreateDialogImp(nullptr));
   ASSERT_NE(window, nullptr);
   EXPECT_NE(dynamic_cast<OVLinWindowImp*>(dialog.get()), nullptr);
-  EXPECT_FALSE(window->CreateNativeWindow(1, 0, kSentinel, "title", nullptr));
+  // Before it is made, the window has no bounds to give.
   OVRect bounds = kSentinel;
   window->GetContentBounds(bounds);
   ExpectSentinel(bounds);
   window->GetStructureBounds(bounds);
   ExpectSentinel(bounds);
-  OVRect zero;
-  window->GetContentBounds(zero);
-  EXPECT_EQ(zero.bottom - zero.top, 0);
+  EXPECT_FALSE(window->CreateNativeWindow(1, 0, OVRect{10, 0, 555, 900}, "title", nullptr));
   EXPECT_FALSE(window->AreYouActive());
   EXPECT_FALSE(window->AreYouVisible());
   EXPECT_FALSE(window->SetRedrawState(true));
@@ -83,6 +82,63 @@ TEST(OVLinWindowImp, MakesNoNativeWindowAndLeavesAnswersUntouched) {
   window->Show();
   window->RequestClose();
   EXPECT_EQ(window->CopyTitle(), "");
+}
+
+// As a real window, the inert one answers the bounds it was made with, moved to or resized to;
+// with no frame drawn, its structure is its content.
+TEST(OVLinWindowImp, KeepsTheBoundsItIsMadeMovedAndResizedWith) {
+  struct Step {
+    const char* what;
+    std::function<void(OVWindowImp&)> apply;
+    OVRect expected;  // top, left, bottom, right
+  };
+  const Step steps[] = {
+      {"made",
+       [](OVWindowImp& w) {
+         w.CreateNativeWindow(2, 15, {10, 0, 555, 900}, "", nullptr);
+       },
+       {10, 0, 555, 900}},
+      {"moved by", [](OVWindowImp& w) { w.Move(5, -3); }, {7, 5, 552, 905}},
+      {"moved to", [](OVWindowImp& w) { w.MoveTo(20, 30, true); }, {30, 20, 575, 920}},
+      {"content",
+       [](OVWindowImp& w) {
+         w.SetContentBounds({40, 50, 240, 350});
+       },
+       {40, 50, 240, 350}},
+      {"structure",
+       [](OVWindowImp& w) {
+         w.SetStructureBounds({1, 2, 101, 202});
+       },
+       {1, 2, 101, 202}},
+  };
+  OVLinPlatformFactory factory;
+  std::unique_ptr<OVWindowImp> window(factory.CreateWindowImp(nullptr));
+  ASSERT_NE(window, nullptr);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.apply(*window);
+    for (bool content : {true, false}) {
+      OVRect r;
+      if (content)
+        window->GetContentBounds(r);
+      else
+        window->GetStructureBounds(r);
+      EXPECT_EQ(r.top, step.expected.top);
+      EXPECT_EQ(r.left, step.expected.left);
+      EXPECT_EQ(r.bottom, step.expected.bottom);
+      EXPECT_EQ(r.right, step.expected.right);
+    }
+  }
+  // Once destroyed, and for a window made with invalid bounds, nothing is answered.
+  window->DestroyNativeWindow();
+  OVRect r = kSentinel;
+  window->GetContentBounds(r);
+  ExpectSentinel(r);
+  std::unique_ptr<OVWindowImp> unsized(factory.CreateWindowImp(nullptr));
+  unsized->CreateNativeWindow(1, 0, OVRect{-1, -1, -1, -1}, "", nullptr);
+  unsized->Move(3, 4);
+  unsized->GetStructureBounds(r);
+  ExpectSentinel(r);
 }
 
 TEST(OVLinMenuImp, RefusesEveryItemSoMenusStayEmpty) {

@@ -484,19 +484,22 @@ TEST_F(WindowTest, AboutToMoveHandsOutTheCallersRectangleAndMovedACopy) {
   EXPECT_NE(messages.data[1], &rect);
 }
 
-TEST_F(WindowTest, OnLinuxNothingIsActiveVisibleOrFocusedAndTheContentIsEmpty) {
+TEST_F(WindowTest, OnLinuxNothingIsActiveVisibleOrFocusedAndTheContentIsTheMadeSize) {
   details::OVInstallPlatformFactoryForTesting(nullptr);
-  OVWindow window(nullptr, 1, 0, Rect(0, 0, 300, 400), "Title", nullptr);
+  OVWindow window(nullptr, 1, 0, Rect(10, 20, 300, 400), "Title", nullptr);
   window.Create();
   EXPECT_FALSE(window.AreYouActive());
   EXPECT_FALSE(window.AreYouVisible());
   EXPECT_FALSE(window.GetContentsModifiedState());
   EXPECT_EQ(window.CopyTitle(), "");
   const OVRect content = window.GetContentBounds();
-  EXPECT_EQ(content.top, 0);
-  EXPECT_EQ(content.left, 0);
-  EXPECT_EQ(content.bottom, 0);
-  EXPECT_EQ(content.right, 0);
+  EXPECT_EQ(content.top, 10);
+  EXPECT_EQ(content.left, 20);
+  EXPECT_EQ(content.bottom, 300);
+  EXPECT_EQ(content.right, 400);
+  EXPECT_EQ(window.GetContentWidth(), 380);
+  window.SetContentHeight(100, true);
+  EXPECT_EQ(window.GetContentHeight(), 100);
   EXPECT_EQ(window.GetFocussedControl(), nullptr);
   details::OVInstallPlatformFactoryForTesting(&platform);
 }
