@@ -47,7 +47,8 @@ foreach(shader Glass Refl)
     "s|surface_shader = \"Glass\"|surface_shader = \"${shader}\"|; /name = \"${shader}\"/,/index_of_refraction/s|index_of_refraction = \"1.[0-9]*\"|index_of_refraction = \"1e30\"|")
 endforeach()
 # A frame that still holds pixels that are not finite says how many: here the easy cloud's sun
-# glow power of 1e30, which its glow does not hold, leaves every pixel of the 64 x 36 frame NaN.
+# glow power of 1e30, which its glow does not hold, leaves 1245 of the 64 x 36 frame's pixels NaN
+# (the irradiance cache refuses the samples that are not finite, so they spread no further).
 set(out ${LV_RENDER_OUT}/finite_frame_count)
 add_test(NAME Lvrender.FiniteFrames.AFrameWithPixelsThatAreNotFiniteSaysHowMany
   COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" &&
@@ -55,7 +56,7 @@ add_test(NAME Lvrender.FiniteFrames.AFrameWithPixelsThatAreNotFiniteSaysHowMany
       ! cmp -s \"$1\" \"$0/p.lvd\" && cp \"$2\" \"$0/\" && shift 2 && \"$@\""
     ${out} ${LV_FINITE_TERRAIN} ${LV_RENDER_TESTS}/testdata/grass_blades.png
     ${LV_RUN_LVRENDER} --status 0 ${LV_HEIGHTFIELD_RUN}
-    --has "Warning: 2304 ${LV_FINITE_ABSENT}."
+    --has "Warning: 1245 ${LV_FINITE_ABSENT}."
     -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 4 -o ${out}/img.%04d.exr)
 set_tests_properties(Lvrender.FiniteFrames.AFrameWithPixelsThatAreNotFiniteSaysHowMany
   PROPERTIES TIMEOUT 120)

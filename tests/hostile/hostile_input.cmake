@@ -91,10 +91,11 @@ set(out ${LV_RENDER_OUT}/hostile_tfw_endless)
 lv_hostile_heightfield(WorldFileWithAnEndlessLineIsIgnoredWithAWarning ${out}/hf.tif
   "cp ${LV_HOSTILE_DATA}/good.tif hf.tif && truncate -s 3G hf.tfw" --any-err --err-absent "ERROR" --absent "ERROR"
   --has-re "^Warning: ${out}/hf.tfw: line 1 is longer than 4096 bytes. the world file is ignored$")
-set(LV_HOSTILE_STATUS 1)
 # A heightfield operator sampling the heightfield shader that reads it, read before the shader:
-# the link that closes the loop is refused, and the operator never samples the shader (it went
-# round until the stack overflowed); the frame is written and the run ends with 1 for the error.
+# the link that closes the loop is refused when the links are resolved after the read and its
+# text goes with it, so the operator has no shader to sample (it went round until the stack
+# overflowed). The refusal is the notice a refused link gets, as for a loop of populations: the
+# frame is written and the run ends with 0.
 set(LV_LOOP_from_shader "<heightfield_from_shader name = \"Op\" shader = \"HF Shader\" auto_generate = \"1\" input_node = \"HF Load\"></heightfield_from_shader>")
 set(LV_LOOP_generate "<heightfield_generate name = \"Op\" shader = \"HF Shader\" auto_generate = \"1\" size_in_pixels = \"4 4\"></heightfield_generate>")
 foreach(op from_shader generate)
@@ -103,9 +104,9 @@ foreach(op from_shader generate)
     "sed 's|^\t<heightfield_shader$|\t${LV_LOOP_${op}}\\n&|; s|heightfield = \"HF Load\"|heightfield = \"Op\"|; s|/no/such/folder/hf.pgm|@INPUT@|' ${LV_HEIGHTFIELD_PROJECT}"
     ${out}/hf.pgm "echo '${LV_HEIGHTFIELD_PGM}' >hf.pgm"
     --has "Node cycles!"
-    --has "HF Shader couldn't be connected to the Shader input of Op because this would cause a circular path in the node network."
-    --err "ERROR: Op cannot sample HF Shader because this would cause a circular path in the node network.")
+    --has "HF Shader couldn't be connected to the Shader input of Op because this would cause a circular path in the node network.")
 endforeach()
+set(LV_HOSTILE_STATUS 1)
 # A raster header whose samples lie in a file on a server, read by a relative name so that GDAL
 # is given the data file's name as written: refused with its ERROR line and no connection, run
 # in a network namespace with loopback only where the system allows one.

@@ -144,13 +144,13 @@ class Render {
   }
 
   // What a request of these bytes gets back, the send side shut after them when `shutdown`.
-  std::string Exchange(const std::string& bytes, bool shutdown = true) {
+  std::string Exchange(const std::string& bytes, bool shutdown = true, int timeoutMs = 10000) {
     std::unique_ptr<apRpcTestClient> client = Connect();
     if (!client) return "<no server>";
     client->Send(bytes);
     if (shutdown) client->ShutdownSend();
     try {
-      return client->ReadAll(10000);
+      return client->ReadAll(timeoutMs);
     } catch (const std::runtime_error& e) {
       return std::string("<") + e.what() + ">";
     }
@@ -552,8 +552,11 @@ TEST(RemoteControlDuringARender, APixelAspectThatIsNoAspectStillLetsTheNextFrame
     const std::string node =
         HandleIn(render.Exchange(apRpcTestFrame(Request("node_by_path", {"Render 1"}))));
     ASSERT_FALSE(node.empty());
-    EXPECT_EQ(render.Exchange(apRpcTestFrame(
-                  Request("set_param_from_string", {node, "pixel_aspect_ratio", value}))),
+    // Answered once the frame being rendered ends, which on a loaded machine is far more than a
+    // request's usual wait.
+    EXPECT_EQ(render.Exchange(apRpcTestFrame(Request("set_param_from_string",
+                                                     {node, "pixel_aspect_ratio", value})),
+                              true, 180000),
               kEmptyResult);
     render.ExpectCleanEnd();
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "nxlib/raytrace/render_state.h"
@@ -102,27 +103,40 @@ TEST(ColourAdjustShader, AdjustSlidersMoveTheirColoursTogether) {
 // A colour and its slider mirror each other; a NaN read from a project, in the colour's first
 // channel (the one the median then takes) or in the slider, settles after one echo instead of
 // setting the other side again until the stack runs out.
-TEST(ColourAdjustShader, ANotANumberReadFromAProjectEchoesOnce) {
+// A NaN in a colour or its slider settles after one echo between the two. A slider reads "nan"
+// from a project; a colour text with a channel that is not a number is no colour and is refused
+// (the colour keeps its value), so a NaN colour arrives only as a value.
+TEST(ColourAdjustShader, ANotANumberEchoesOnceBetweenAColourAndItsSlider) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     const char* name;
-    const char* value;
     const char* colour;
     const char* slider;
+    bool isColour;
   };
   const Case kCases[] = {
-      {"black_point", "nan 0 0", "black_point", "black_point_adjust"},
-      {"white_point", "nan 1 1", "white_point", "white_point_adjust"},
-      {"gamma", "nan 1 1", "gamma", "gamma_adjust"},
-      {"black_point_adjust", "nan", "black_point", "black_point_adjust"},
-      {"white_point_adjust", "nan", "white_point", "white_point_adjust"},
-      {"gamma_adjust", "nan", "gamma", "gamma_adjust"},
+      {"black_point", "black_point", "black_point_adjust", true},
+      {"white_point", "white_point", "white_point_adjust", true},
+      {"gamma", "gamma", "gamma_adjust", true},
+      {"black_point_adjust", "black_point", "black_point_adjust", false},
+      {"white_point_adjust", "white_point", "white_point_adjust", false},
+      {"gamma_adjust", "gamma", "gamma_adjust", false},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(std::string(c.name) + " = " + c.value);
+    SCOPED_TRACE(c.name);
     ColourAdjustShader a;
-    ASSERT_TRUE(a.SetParamFromString(c.name, nxString(c.value), nxWhoSystem));
     nxManRgb colour;
     float slider = 0.0f;
+    if (c.isColour) {
+      testing::internal::CaptureStdout();
+      EXPECT_FALSE(a.SetParamFromString(c.name, nxString("nan 0 0"), nxWhoSystem));
+      EXPECT_NE(testing::internal::GetCapturedStdout().find("is not a colour"), std::string::npos);
+      ASSERT_TRUE(a.GetParam(c.colour, colour, nxWhoSystem));
+      EXPECT_FALSE(std::isnan(colour.r));
+      ASSERT_TRUE(a.SetParam(c.name, nxManRgb(nan, 0.0f, 0.0f, 0), nxWhoSystem, false));
+    } else {
+      ASSERT_TRUE(a.SetParamFromString(c.name, nxString("nan"), nxWhoSystem));
+    }
     ASSERT_TRUE(a.GetParam(c.colour, colour, nxWhoSystem));
     ASSERT_TRUE(a.GetParam(c.slider, slider, nxWhoSystem));
     EXPECT_TRUE(std::isnan(colour.r));
