@@ -115,6 +115,28 @@ void apSceneMaker::DeclareImportMotionFileParams(bool withSeparator) {
   Gui(static_cast<nxGuiHint>(28));
 }
 
+void apSceneMaker::DeclareSolidTabs(nxShaderLink& surfaceShader, double& displacementTolerance,
+                                    nxDoubleHint* toleranceHint) {
+  const auto G = [](int value) { return static_cast<nxGuiHint>(value); };
+  GuiTab("Angular Position", "angular_position_tab");
+  Gui(G(27));
+  DeclareAngularPositionParams();
+  Gui(G(28));
+  Gui(G(16));
+  GuiTab("Surface Shaders", "shaders_tab");
+  Gui(G(27));
+  Param(surfaceShader, "surface_shader", nxString("Surface1"));
+  Gui(G(28));
+  Gui(G(6));
+  Gui(G(27));
+  Param(displacementTolerance, "displacement_tolerance", 1.0, toleranceHint);
+  Gui(G(28));
+  Gui(G(16));
+  GuiTab("Import", "import_tab");
+  DeclareImportMotionFileParams(true);
+  Gui(G(16));
+}
+
 void apSceneMaker::DeclareAngularPositionParams() {
   angularDeclared_ = true;
   headingHint_.SetParam("min_value", 0.0, nullptr, false);

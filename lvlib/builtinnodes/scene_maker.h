@@ -8,6 +8,7 @@
 #include "nxlib/foundation/vector.h"
 #include "nxlib/nodes/file.h"
 #include "nxlib/nodes/gui_push_button.h"
+#include "nxlib/nodes/node_link.h"
 #include "nxlib/nodes/param_hint.h"
 #include "nxlib/scene/scene_maker.h"
 
@@ -40,6 +41,9 @@ class apSceneMaker : public nxSceneMaker {
 
   void DeclareImportMotionFileParams(bool withSeparator);
   void DeclareAngularPositionParams();
+  // The "Angular Position", "Surface Shaders" and "Import" tabs of the solids made from a shape.
+  void DeclareSolidTabs(nxShaderLink& surfaceShader, double& displacementTolerance,
+                        nxDoubleHint* toleranceHint);
   bool IsAngularPositionParam(void* member) const {
     return member == &heading_ || member == &elevation_ || member == &distance_;
   }

@@ -40,23 +40,7 @@ SphereMaker::SphereMaker() : apSubSceneMaker(nxString("centre"), nxString("rotat
   Gui(G(3));
   Gui(G(24));
   Gui(G(16));
-  GuiTab("Angular Position", "angular_position_tab");
-  Gui(G(27));
-  DeclareAngularPositionParams();
-  Gui(G(28));
-  Gui(G(16));
-  GuiTab("Surface Shaders", "shaders_tab");
-  Gui(G(27));
-  Param(surfaceShader_, "surface_shader", nxString("Surface1"));
-  Gui(G(28));
-  Gui(G(6));
-  Gui(G(27));
-  Param(displacementTolerance_, "displacement_tolerance", 1.0, &toleranceHint_);
-  Gui(G(28));
-  Gui(G(16));
-  GuiTab("Import", "import_tab");
-  DeclareImportMotionFileParams(true);
-  Gui(G(16));
+  DeclareSolidTabs(surfaceShader_, displacementTolerance_, &toleranceHint_);
 
   const std::vector<nxString> radio(std::begin(kNormalSwitches), std::end(kNormalSwitches));
   AddGuiAction(radio, radio, kNxGuiActionRadioGroup);

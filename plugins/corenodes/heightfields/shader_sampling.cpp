@@ -6,6 +6,16 @@
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/heightfields/heightfield_operator.h"
 
+void HfDeclarePlacementSwitches(nxBase& node, unsigned char& centre, unsigned char& lowerLeft) {
+  node.Gui(kNxGuiBeginBoolGroup);
+  node.Param(centre, "position_center", 0);
+  for (int i = 0; i < 4; ++i) node.Gui(kNxGuiIndent);
+  node.Gui(kNxGuiSameRow);
+  node.Param(lowerLeft, "position_lower_left", 1);
+  node.Gui(kNxGuiEndBoolGroup);
+  for (int i = 0; i < 4; ++i) node.Gui(kNxGuiUnindent);
+}
+
 HfGridStart HfPlaceGrid(const nxHeightfield& node, bool centre, bool lowerLeft,
                         const nx2Vector& position) {
   HfGridStart s;

@@ -16,6 +16,9 @@ struct HfGridStart {
 HfGridStart HfPlaceGrid(const nxHeightfield& node, bool centre, bool lowerLeft,
                         const nx2Vector& position);
 
+// Declares the two switches of the grid's placement side by side, as one choice of two.
+void HfDeclarePlacementSwitches(nxBase& node, unsigned char& centre, unsigned char& lowerLeft);
+
 // A shader refused for reading the node that samples it: `refused` for the last lookup, and
 // the shader last reported, so that evaluations retried in one loop say it once.
 struct HfLoopRefusal {
