@@ -12,8 +12,10 @@ awk '/<!-- remote-control example -->/ { on = 1; next }
      on && /^```/ { if (++fences == 2) exit; next }
      on' "$readme" >"$out/example.sh"
 grep -q 'remote_control.py' "$out/example.sh" || { echo "no example in $readme" >&2; exit 1; }
-sed -i -e "s|^export LUMIVALE_RPC_ADDRESS=.*|export LUMIVALE_RPC_ADDRESS=${LUMIVALE_RPC_ADDRESS:-127.0.0.1}|" \
-  -e "s|build/bin/lvrender|$lvrender|" -e "s|examples/terrain.lvd|$project|" -e "s|/tmp/|$out/|g" \
+# The README's /tmp/ first, so that a build or project under /tmp keeps its own path.
+sed -i -e "s|/tmp/|$out/|g" \
+  -e "s|^export LUMIVALE_RPC_ADDRESS=.*|export LUMIVALE_RPC_ADDRESS=${LUMIVALE_RPC_ADDRESS:-127.0.0.1}|" \
+  -e "s|build/bin/lvrender|$lvrender|" -e "s|examples/terrain.lvd|$project|" \
   "$out/example.sh"
 status=0
 (cd "$root" && bash -e "$out/example.sh") >"$out/printed" 2>"$out/stderr" || status=$?
