@@ -378,7 +378,12 @@ void Populator4::BuildInstanceMatrix(const nxFVector& p, const nxFVector& s, con
 bool Populator4::IsInsideArea(const nxVector& position,
                               const nxTransform<double>& inverseArea) const {
   const nxVector q = inverseArea.Point(position);
-  const double a = settings_.areaLengthA * 0.5, b = settings_.areaLengthB * 0.5;
+  // The edge is inside within the rounding the area's transform and a drop onto an object leave
+  // in a cell centre (a drop along the area's up lands 1e-14 aside): else a cell on the edge is
+  // kept or lost by its last bit.
+  const double slack =
+      1e-12 * std::max({std::fabs(settings_.areaLengthA), std::fabs(settings_.areaLengthB), 1.0});
+  const double a = settings_.areaLengthA * 0.5 + slack, b = settings_.areaLengthB * 0.5 + slack;
   return -a <= q.x && q.x <= a && -b <= q.z && q.z <= b;
 }
 

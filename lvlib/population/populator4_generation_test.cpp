@@ -649,11 +649,9 @@ TEST(Populator4Threads, AnAbortWhileSittingOnAnObjectKeepsNoCellPlacedAfterIt) {
     node->SetPlacementHooks(nullptr, &SteppingClock);
     ASSERT_TRUE(Populate(node));
     if (!abort) {
-      // Every cell inside the area lands on the ground.
-      // The cells inside the area land on the ground, lifted by the gate (of the 121, the drop
-      // at (50, 10) misses the ground's far triangle: a fault of the sampler's own, not of the
-      // placement).
-      ASSERT_GE(node->NumInstances(), 120);
+      // Every cell of the area lands on the ground, lifted by the gate: also the one at
+      // (50, 10) on the edge, whose drop lands 1.4e-14 outside it.
+      ASSERT_EQ(node->NumInstances(), 121);
       for (int32_t k = 0; k < node->NumInstances(); ++k)
         EXPECT_FLOAT_EQ(node->InstanceAtSlot(k)->matrix[7], 2.0f);
     } else {
