@@ -250,6 +250,44 @@ TEST(CloudLighting, InTheProgressivePreviewTheEnvironmentComesFromItsCacheEvery2
   ray.state.context->render = nullptr;
 }
 
+// The preview's environment is twice the cache's background light times the tint, for either
+// direction: with weights A + B = 2 the sample takes four times V x E.
+TEST(CloudLighting, InTheProgressivePreviewTheEnvironmentIsTwiceTheCachedLightTimesTheTint) {
+  LitLayer layer;
+  layer.enviroLight = 0.5;
+  layer.enviroLightTint.r = 0.5f;
+  layer.ambient = nxManRgb();
+  layer.SetupShared();
+  layer.InitLightingVoxelCacheV2RTP();
+  nxVoxelCache<nxFCol>& cache = *layer.mPreviewIndirectCache;
+  const nxVoxelValueFunction<nxFCol> background = [](bool&, const nxVector&, unsigned long, void*,
+                                                     void*, void*,
+                                                     void*) { return nxFCol(0.2f, 0.4f, 0.6f); };
+  for (int k = 0; k < cache.counts[2]; ++k)
+    for (int j = 0; j < cache.counts[1]; ++j)
+      for (int i = 0; i < cache.counts[0]; ++i)
+        for (int n = 0; n < cache.requiredSamples; ++n) {
+          nxVector at;
+          cache.LookupOne(i, j, k, at, false, background, nullptr, nullptr, nullptr, nullptr);
+        }
+  nxRender render;
+  render.SetIsAProgressiveRenderer(true);
+  Ray ray(false);
+  CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  ray.state.context->render = &render;
+  ray.state.context->renderContext = 2;
+  const nxAtmosSample s = ray.Shade(layer, 0);
+  ray.state.context->render = nullptr;
+  ASSERT_EQ(cs->enviro_last_index, 0);
+  const nxFCol V(0.2f, 0.4f, 0.6f), E(0.25f, 0.5f, 0.5f);
+  const nxFCol& colour = layer.Thread(0)->thread_colour;
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_NEAR(cs->enviro_term_a[c], 2.0f * V[c] * E[c], 1e-6f);
+    EXPECT_NEAR(s.indirect[c], 4.0f * V[c] * E[c] * colour[c] * 0.5f, 1e-6f);
+  }
+}
+
 TEST(CloudLighting, FakeDarkeningFollowsPowerAndSharpness) {
   LitLayer layer;
   const nxVector p = layer.centre + nxVector(0, layer.radius + 1750, 0);
