@@ -643,6 +643,26 @@ TEST(CloudLightingCaches, V3CachesFromTheResolutionAndTheBudget) {
   EXPECT_LE(voxels, 200);
 }
 
+// The indirect cache spends min(millions_of_voxels, 1000000) x 1e6 / 4096 voxels on the region
+// box (4000 x 500 x 4000 here). Each budget sits where the counts change: 100 gives 6 x 2 x 8, a
+// little less 7 x 2 x 7; 9.9976 gives 3 x 1 x 3, 10 gives 2 x 1 x 4.
+TEST(CloudLightingCaches, TheIndirectCacheBudgetIsTheMillionsOfVoxelsOver4096) {
+  struct Case {
+    double millions;
+    int counts[3];
+  };
+  const Case kCases[] = {{0.4096, {6, 2, 8}}, {0.04095, {3, 1, 3}}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.millions);
+    LitLayer layer;
+    layer.mV3LightingModel = 1;
+    layer.millionsOfVoxels = c.millions;
+    layer.InitLightingVoxelCachesV3(4);
+    for (const nxVoxelCache<nxFCol>& dir : layer.mIndirectLightingCache->dirs)
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(dir.counts[k], c.counts[k]) << k;
+  }
+}
+
 TEST(CloudLightingCaches, ADirectVoxelIsTheSameWhicheverThreadFillsIt) {
   LitLayer layer;
   Ray a, b;
