@@ -178,6 +178,65 @@ TEST(CloudLightingV3, AZeroShadingWeightLeavesNothingForTheOptimisedDirectLight)
   }
 }
 
+// The optimised lights aim at Q = ((T + 0.001) x cloud_direct_light_quality x shading weight)^2 x
+// alpha x 4 x thread colour. Through a clear sky a part with weight Q x h gives 0 or, when its
+// roulette (probability q = sqrt(max(Q x h)) < 1) keeps it, 1/q: so each lit value names q. A
+// sample hidden behind the ray's own opacity (T = 0) still aims at the 0.001.
+TEST(CloudLightingV3, TheOptimisedDirectLightAimsAtTheSamplesTargetColour) {
+  struct Case {
+    float front, quality, weight, stepTransmittance;
+  };
+  const Case kCases[] = {
+      {0.5f, 0.5f, 1.0f, 0.5f},
+      {1.0f, 0.25f, 0.5f, 0.75f},
+      {0.0f, 100.0f, 1.0f, 0.5f},
+  };
+  const float g = 1.0f, h = CloudLayerV3::GlowSplit(g);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.front << " " << c.quality << " " << c.weight);
+    LitLayer layer;
+    layer.darkerUnresolvedScattering = 0;
+    layer.SetupAgain();
+    nxScene scene;
+    ASSERT_TRUE(scene.Init());
+    Ray ray;
+    ray.ShadowsThrough(scene);
+    ray.state.context->optimiseCloudDirectLighting = 1;
+    ray.state.context->cloudDirectLightQuality = c.quality;
+    ray.state.shadingWeight = c.weight;
+    const float alpha = 1.0f - c.stepTransmittance;
+    const nxFCol& colour = layer.Thread(ray.state.ShadingInterface().Thread())->thread_colour;
+    float most = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+      const float t = (c.front + 0.001f) * c.quality * c.weight;
+      most = std::max(most, t * t * alpha * 4.0f * colour[k]);
+    }
+    const float soft = h / std::sqrt(most * h), full = (g - h) / std::sqrt(most * (g - h));
+    ASSERT_LT(most * h, 1.0f);  // both parts go by roulette
+    int softTaken = 0, fullTaken = 0;
+    for (int k = 0; k < 60; ++k) {
+      CloudStateV3& cs = ray.OneStep(layer, g);
+      cs.steps[0].step_transmittance = nxFCol(1, 1, 1) * c.stepTransmittance;
+      cs.lights[0]->heldValid = false;
+      nxAtmosSample s = ray.Sample(layer);
+      s.transmittance = nxFCol(1, 1, 1) * c.front;
+      layer.ShadeSample(ray.state, s);
+      const float lit = s.direct.g / (colour.g * alpha);
+      bool matched = false;
+      for (int a = 0; a < 2 && !matched; ++a)
+        for (int b = 0; b < 2 && !matched; ++b)
+          if (std::fabs(lit - (a * soft + b * full)) <= 1e-4f * (soft + full)) {
+            matched = true;
+            softTaken += a;
+            fullTaken += b;
+          }
+      EXPECT_TRUE(matched) << lit << " is none of 0, " << soft << ", " << full << " and their sum";
+    }
+    EXPECT_GT(softTaken, 0);
+    EXPECT_GT(fullTaken, 0);
+  }
+}
+
 // A full-coverage density shader that records, on shadow rays, their importance and the
 // layer's density scale.
 class ShadowRecorder : public nxshadetest::ColourShader {
