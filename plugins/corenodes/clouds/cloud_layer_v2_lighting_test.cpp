@@ -184,6 +184,7 @@ TEST(CloudLighting, EnvironmentWeightsFollowTheGlowOffsetAndTheInternalScatterin
       {false, 0.5f, 1.0f, 0.0f, 0.75f, 0.25f, 1.0, 0.5f},  // a modulator of one half
       {true, 0.0f, 1.0f, 100.0f, 1.0f, 1.0f},              // no offset: even
       {true, 1.5f, 1.0f, 0.0f, 2.0f, 0.0f},                // A = 2.5 is held at 2
+      {true, 0.75f, 1.0f, 0.0f, 1.75f, 0.25f},             // A = 1.75 is not held
       {true, 1.5f, 1.0f, 1000.0f, 0.0f, 2.0f},             // o = 30: A = -0.3125 is held at 0
       {true, 0.5f, 1.0f, 200.0f / 3.0f, 1.0f, 1.0f},       // o = 2: (2 / 2 - 1) h + 1
       {true, 0.5f, 2.0f, 200.0f / 3.0f, 0.75f, 1.25f},     // o = 2: (2 / 4 - 1) h + 1
@@ -238,6 +239,8 @@ TEST(CloudLighting, InTheProgressivePreviewTheEnvironmentComesFromItsCacheEvery2
   ray.Shade(layer, 0);
   EXPECT_EQ(cs->enviro_last_index, 0);
   ray.Shade(layer, 100);  // 100 on, (100 + 6) mod 256 is not 0: kept
+  EXPECT_EQ(cs->enviro_last_index, 0);
+  ray.Shade(layer, 122);  // (122 + 6) mod 256 = 128: kept
   EXPECT_EQ(cs->enviro_last_index, 0);
   ray.Shade(layer, 250);  // (250 + 6) mod 256 = 0
   EXPECT_EQ(cs->enviro_last_index, 250);
@@ -326,6 +329,8 @@ TEST(CloudLighting, FakeDarkeningUsesTheFastExponentialInItsLogistic) {
       {5.0, nxVector(1, 0, 0), 0.5f * static_cast<float>(1.0 / (1.0 + 0.9710078239440918))},
       // c = -0.5, x = -15: far out, where a constant off by one in the high word shows.
       {30.0, nxVector(0, -0.5, std::sqrt(0.75)), 0.25f * SchraudolphLogistic(-15.0f)},
+      // x = 12 is still inside: 1 - 6e-6, not the 1 held beyond 20.
+      {24.0, nxVector(0, 0.5, std::sqrt(0.75)), 0.75f * SchraudolphLogistic(12.0f)},
       // Beyond x = -20 the logistic is held at 1 / (482087424 + 1), beyond 20 at 1.
       {41.0, nxVector(0, -0.5, std::sqrt(0.75)), 0.25f * (1.0f / 482087425.0f)},
       {41.0, nxVector(0, 0.5, std::sqrt(0.75)), 0.75f},
