@@ -601,6 +601,42 @@ TEST(CloudLightingV3, OptimisedLightingMarchesBothPartsShadowRays) {
   EXPECT_EQ(th.density_scale, 1.0f);
 }
 
+// The optimised lights start their shadow rays along the sample's step: the ray direction times
+// the step length (10 here), centred on the sample. Across a sun at the side each shadow ray
+// keeps the height it starts at.
+TEST(CloudLightingV3, OptimisedShadowRaysStartAlongTheSamplesStep) {
+  class HeightRecorder : public nxshadetest::ColourShader {
+   public:
+    HeightRecorder() : ColourShader(nxFCol(1, 1, 1)) {}
+    bool Shade(nxShadingInterface& si) override {
+      if (si.RenderState()->LightDepth >= 2) heights.push_back(si.P().y);
+      return ColourShader::Shade(si);
+    }
+    std::vector<double> heights;
+  } density;
+  LitLayer layer;
+  nxScene scene;
+  Ray ray;
+  ASSERT_TRUE(ray.MarchShadowsThrough(scene, layer));
+  ray.light.direction = ray.state.context->lightStates[0].direction = nxVector(1, 0, 0);
+  ray.state.context->optimiseCloudDirectLighting = 1;
+  CloudStateV3& cs = ray.OneStep(layer, 1.0f);
+  ASSERT_EQ(cs.ray_direction, nxVector(0, 1, 0));
+  layer.mDensityShaderNode = &density;
+  const int slot = ray.state.ShadingInterface().Thread();
+  auto& th = static_cast<CloudLayerV3_Thread&>(*layer.Thread(slot));
+  nxAtmosSample sample;
+  bool flag = false;
+  // A target that asks for the most shadow rays the light gives.
+  layer.DirectLightLoop(ray.state, cs, th, flag, 1.0f, nxFCol(1e6f, 1e6f, 1e6f), true,
+                        nxFCol(1, 1, 1), cs.steps[0], 0, nxVector(0, 1750, 0), sample);
+  ASSERT_FALSE(density.heights.empty());
+  const auto [low, high] = std::minmax_element(density.heights.begin(), density.heights.end());
+  EXPECT_GE(*low, 1745.0);
+  EXPECT_LE(*high, 1755.0);
+  EXPECT_GT(*high - *low, 5.0);
+}
+
 // Without the optimisation, a draw that takes the full-density part clears the light's cached
 // intensity and marches its shadow rays at the full density.
 TEST(CloudLightingV3, TheRouletteMarchesTheFullDensityPartAfresh) {
