@@ -636,19 +636,25 @@ TEST(CloudMarch, ARejectedRayTakesNoStepAndRunsNoShader) {
 }
 
 // The local sphere clips the segment before the shell does: one unjittered step lies at a quarter
-// of what is left.
+// of what is left. A crossing just after the start or just before the end clips it too.
 TEST(CloudMarch, TheLocalSphereClipsTheSegmentAtBothEnds) {
   struct Case {
     double centre, radius;
     double y;  // the one step's height
+    double from = 0.0, to = 10000.0;
   } cases[] = {
-      {1750.0, 100.0, 1650.0 + 200.0 / 4},   // inside the shell at both ends
-      {1900.0, 300.0, 1600.0 + 400.0 / 4},   // entry only; the shell's top ends it
-      {1400.0, 400.0, 1500.0 + 300.0 / 4},   // exit only; the base starts it
-      {1750.0, 5000.0, 1500.0 + 500.0 / 4},  // the whole shell
+      {1750.0, 100.0, 1650.0 + 200.0 / 4},                   // inside the shell at both ends
+      {1900.0, 300.0, 1600.0 + 400.0 / 4},                   // entry only; the shell's top ends it
+      {1400.0, 400.0, 1500.0 + 300.0 / 4},                   // exit only; the base starts it
+      {1750.0, 5000.0, 1500.0 + 500.0 / 4},                  // the whole shell
+      {1750.0, 100.0, 1650.0 + 200.0 / 4, 0.0, 1860.0},      // the sphere's exit just before E
+      {1750.0, 100.0, 1650.0 + 200.0 / 4, 1645.0, 10000.0},  // its entry just after the start
+      {1750.0, 5000.0, 1500.0 + 500.0 / 4, 0.0, 2005.0},     // the shell's top just before E
+      // Down from just above the top to below the base: the part under the base is the gap.
+      {1750.0, 5000.0, 2000.0 - 500.0 / 4, 2001.0, 1000.0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.centre);
+    SCOPED_TRACE(testing::Message() << c.centre << " " << c.from << " " << c.to);
     MarchLayer layer;
     layer.localSphere = 1;
     layer.localSphereCentre = nxVector(0, c.centre, 0);
@@ -657,6 +663,8 @@ TEST(CloudMarch, TheLocalSphereClipsTheSegmentAtBothEnds) {
     layer.numberOfSamples = 1;
     layer.sampleJitter = 0.0;
     Ray ray;
+    ray.state.Eye = ray.state.RootEye = nxVector(0, c.from, 0);
+    ray.state.P = nxVector(0, c.to, 0);
     March(layer, ray, nullptr);
     ASSERT_EQ(layer.positions.size(), 1u);
     EXPECT_NEAR(layer.positions[0].y, c.y, 1e-6);
@@ -898,7 +906,7 @@ TEST(CloudMarch, TheDensityScaleAppliesOnceTheTransmittanceFallsToThePropagation
   struct Case {
     float scale;
     double mix;
-  } cases[] = {{0.5f, 0.5}, {0.25f, 1.0}, {0.5f, 0.0}, {1.0f, 1.0}};
+  } cases[] = {{0.5f, 0.5}, {0.25f, 1.0}, {0.25f, 0.125}, {0.5f, 0.0}, {1.0f, 1.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", mix " << c.mix);
     ColourShader coverage(nxFCol(1, 1, 1));
