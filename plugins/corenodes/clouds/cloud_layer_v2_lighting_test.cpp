@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/irradiance_cache.h"
 #include "nxlib/raytrace/light.h"
 #include "nxlib/raytrace/light_state.h"
+#include "nxlib/raytrace/render_gi_caches.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
 #include "nxlib/scene/scene.h"
@@ -166,6 +168,41 @@ TEST(CloudLighting, EnvironmentIsEvaluatedFirstThenByIndexAndPhase) {
   EXPECT_EQ(cs->enviro_last_index, 16);
   // The thread colour comes back from its stand-in during the estimate.
   EXPECT_EQ(layer.Thread(0)->thread_colour, layer.mRenderCloudColour);
+}
+
+// In the pre-pass the environment is estimated over 16 times the step's footprint16; a bucket's
+// estimate leaves a cache record whose radius is twice that extent's length.
+TEST(CloudLighting, ThePrePassEnvironmentEstimateSpansSixteenFootprints) {
+  LitLayer layer;
+  layer.enviroLight = 1.0;
+  layer.SetupShared();
+  Ray ray(false);
+  nxLight sky;
+  sky.isEnviroLight = true;
+  sky.isDirectional = true;
+  sky.direction = nxVector(0, 1, 0);
+  sky.atmosphereColour = nxFCol(1, 1, 1);
+  std::unique_ptr<nxLightState[]> states(new nxLightState[1]);
+  states[0].light = &sky;
+  states[0].renderState = &ray.state;
+  states[0].isDirectional = true;
+  states[0].direction = sky.direction;
+  ray.state.context->lightStates = std::move(states);
+  ray.state.context->numLights = 1;
+  ray.state.context->numEnviroAtmosphereLights = 1;
+  CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  ASSERT_TRUE(cs->enviro_wanted);
+  cs->steps[0].footprint16 = nxVector(10, 10, 10);
+  ray.setup.inPrePass = true;
+  ray.setup.bucketWorkingOnBucket = [](const nxBucketRender*) { return true; };
+  ray.state.context->bucketRender = reinterpret_cast<nxBucketRender*>(&ray);
+  ray.Shade(layer, 0);
+  ray.state.context->bucketRender = nullptr;
+  ray.setup.inPrePass = false;
+  const std::vector<nxIrradianceSample>& records =
+      ray.state.giCaches->AforCache(ray.state)->AllSamples();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_NEAR(1.0 / records[0].invR, 2.0 * 16.0 * 10.0 * std::sqrt(3.0), 1e-2);
 }
 
 TEST(CloudLighting, EnvironmentWeightsFollowTheGlowOffsetAndTheInternalScattering) {
