@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/irradiance_cache.h"
 #include "nxlib/raytrace/light.h"
 #include "nxlib/raytrace/light_state.h"
+#include "nxlib/raytrace/render_gi_caches.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
 #include "nxlib/scene/scene.h"
@@ -168,6 +170,41 @@ TEST(CloudLighting, EnvironmentIsEvaluatedFirstThenByIndexAndPhase) {
   EXPECT_EQ(layer.Thread(0)->thread_colour, layer.mRenderCloudColour);
 }
 
+// In the pre-pass the environment is estimated over 16 times the step's footprint16; a bucket's
+// estimate leaves a cache record whose radius is twice that extent's length.
+TEST(CloudLighting, ThePrePassEnvironmentEstimateSpansSixteenFootprints) {
+  LitLayer layer;
+  layer.enviroLight = 1.0;
+  layer.SetupShared();
+  Ray ray(false);
+  nxLight sky;
+  sky.isEnviroLight = true;
+  sky.isDirectional = true;
+  sky.direction = nxVector(0, 1, 0);
+  sky.atmosphereColour = nxFCol(1, 1, 1);
+  std::unique_ptr<nxLightState[]> states(new nxLightState[1]);
+  states[0].light = &sky;
+  states[0].renderState = &ray.state;
+  states[0].isDirectional = true;
+  states[0].direction = sky.direction;
+  ray.state.context->lightStates = std::move(states);
+  ray.state.context->numLights = 1;
+  ray.state.context->numEnviroAtmosphereLights = 1;
+  CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  ASSERT_TRUE(cs->enviro_wanted);
+  cs->steps[0].footprint16 = nxVector(10, 10, 10);
+  ray.setup.inPrePass = true;
+  ray.setup.bucketWorkingOnBucket = [](const nxBucketRender*) { return true; };
+  ray.state.context->bucketRender = reinterpret_cast<nxBucketRender*>(&ray);
+  ray.Shade(layer, 0);
+  ray.state.context->bucketRender = nullptr;
+  ray.setup.inPrePass = false;
+  const std::vector<nxIrradianceSample>& records =
+      ray.state.giCaches->AforCache(ray.state)->AllSamples();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_NEAR(1.0 / records[0].invR, 2.0 * 16.0 * 10.0 * std::sqrt(3.0), 1e-2);
+}
+
 TEST(CloudLighting, EnvironmentWeightsFollowTheGlowOffsetAndTheInternalScattering) {
   // The forward estimate is red and the backward one green, so the red of the light is the
   // forward weight A and its green the backward weight B.
@@ -184,6 +221,7 @@ TEST(CloudLighting, EnvironmentWeightsFollowTheGlowOffsetAndTheInternalScatterin
       {false, 0.5f, 1.0f, 0.0f, 0.75f, 0.25f, 1.0, 0.5f},  // a modulator of one half
       {true, 0.0f, 1.0f, 100.0f, 1.0f, 1.0f},              // no offset: even
       {true, 1.5f, 1.0f, 0.0f, 2.0f, 0.0f},                // A = 2.5 is held at 2
+      {true, 0.75f, 1.0f, 0.0f, 1.75f, 0.25f},             // A = 1.75 is not held
       {true, 1.5f, 1.0f, 1000.0f, 0.0f, 2.0f},             // o = 30: A = -0.3125 is held at 0
       {true, 0.5f, 1.0f, 200.0f / 3.0f, 1.0f, 1.0f},       // o = 2: (2 / 2 - 1) h + 1
       {true, 0.5f, 2.0f, 200.0f / 3.0f, 0.75f, 1.25f},     // o = 2: (2 / 4 - 1) h + 1
@@ -239,6 +277,8 @@ TEST(CloudLighting, InTheProgressivePreviewTheEnvironmentComesFromItsCacheEvery2
   EXPECT_EQ(cs->enviro_last_index, 0);
   ray.Shade(layer, 100);  // 100 on, (100 + 6) mod 256 is not 0: kept
   EXPECT_EQ(cs->enviro_last_index, 0);
+  ray.Shade(layer, 122);  // (122 + 6) mod 256 = 128: kept
+  EXPECT_EQ(cs->enviro_last_index, 0);
   ray.Shade(layer, 250);  // (250 + 6) mod 256 = 0
   EXPECT_EQ(cs->enviro_last_index, 250);
   cs->steps.assign(520, cs->steps[0]);
@@ -248,6 +288,44 @@ TEST(CloudLighting, InTheProgressivePreviewTheEnvironmentComesFromItsCacheEvery2
   EXPECT_EQ(cs->enviro_last_index, 506);
   EXPECT_EQ(cs->enviro_term_a, cs->enviro_term_b);  // one estimate for both directions
   ray.state.context->render = nullptr;
+}
+
+// The preview's environment is twice the cache's background light times the tint, for either
+// direction: with weights A + B = 2 the sample takes four times V x E.
+TEST(CloudLighting, InTheProgressivePreviewTheEnvironmentIsTwiceTheCachedLightTimesTheTint) {
+  LitLayer layer;
+  layer.enviroLight = 0.5;
+  layer.enviroLightTint.r = 0.5f;
+  layer.ambient = nxManRgb();
+  layer.SetupShared();
+  layer.InitLightingVoxelCacheV2RTP();
+  nxVoxelCache<nxFCol>& cache = *layer.mPreviewIndirectCache;
+  const nxVoxelValueFunction<nxFCol> background = [](bool&, const nxVector&, unsigned long, void*,
+                                                     void*, void*,
+                                                     void*) { return nxFCol(0.2f, 0.4f, 0.6f); };
+  for (int k = 0; k < cache.counts[2]; ++k)
+    for (int j = 0; j < cache.counts[1]; ++j)
+      for (int i = 0; i < cache.counts[0]; ++i)
+        for (int n = 0; n < cache.requiredSamples; ++n) {
+          nxVector at;
+          cache.LookupOne(i, j, k, at, false, background, nullptr, nullptr, nullptr, nullptr);
+        }
+  nxRender render;
+  render.SetIsAProgressiveRenderer(true);
+  Ray ray(false);
+  CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  ray.state.context->render = &render;
+  ray.state.context->renderContext = 2;
+  const nxAtmosSample s = ray.Shade(layer, 0);
+  ray.state.context->render = nullptr;
+  ASSERT_EQ(cs->enviro_last_index, 0);
+  const nxFCol V(0.2f, 0.4f, 0.6f), E(0.25f, 0.5f, 0.5f);
+  const nxFCol& colour = layer.Thread(0)->thread_colour;
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_NEAR(cs->enviro_term_a[c], 2.0f * V[c] * E[c], 1e-6f);
+    EXPECT_NEAR(s.indirect[c], 4.0f * V[c] * E[c] * colour[c] * 0.5f, 1e-6f);
+  }
 }
 
 TEST(CloudLighting, FakeDarkeningFollowsPowerAndSharpness) {
@@ -288,6 +366,8 @@ TEST(CloudLighting, FakeDarkeningUsesTheFastExponentialInItsLogistic) {
       {5.0, nxVector(1, 0, 0), 0.5f * static_cast<float>(1.0 / (1.0 + 0.9710078239440918))},
       // c = -0.5, x = -15: far out, where a constant off by one in the high word shows.
       {30.0, nxVector(0, -0.5, std::sqrt(0.75)), 0.25f * SchraudolphLogistic(-15.0f)},
+      // x = 12 is still inside: 1 - 6e-6, not the 1 held beyond 20.
+      {24.0, nxVector(0, 0.5, std::sqrt(0.75)), 0.75f * SchraudolphLogistic(12.0f)},
       // Beyond x = -20 the logistic is held at 1 / (482087424 + 1), beyond 20 at 1.
       {41.0, nxVector(0, -0.5, std::sqrt(0.75)), 0.25f * (1.0f / 482087425.0f)},
       {41.0, nxVector(0, 0.5, std::sqrt(0.75)), 0.75f},
@@ -603,6 +683,26 @@ TEST(CloudLightingCaches, V3CachesFromTheResolutionAndTheBudget) {
   const long voxels = static_cast<long>(last.counts[0]) * last.counts[1] * last.counts[2];
   EXPECT_GT(voxels, 25);
   EXPECT_LE(voxels, 200);
+}
+
+// The indirect cache spends min(millions_of_voxels, 1000000) x 1e6 / 4096 voxels on the region
+// box (4000 x 500 x 4000 here). Each budget sits where the counts change: 100 gives 6 x 2 x 8, a
+// little less 7 x 2 x 7; 9.9976 gives 3 x 1 x 3, 10 gives 2 x 1 x 4.
+TEST(CloudLightingCaches, TheIndirectCacheBudgetIsTheMillionsOfVoxelsOver4096) {
+  struct Case {
+    double millions;
+    int counts[3];
+  };
+  const Case kCases[] = {{0.4096, {6, 2, 8}}, {0.04095, {3, 1, 3}}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.millions);
+    LitLayer layer;
+    layer.mV3LightingModel = 1;
+    layer.millionsOfVoxels = c.millions;
+    layer.InitLightingVoxelCachesV3(4);
+    for (const nxVoxelCache<nxFCol>& dir : layer.mIndirectLightingCache->dirs)
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(dir.counts[k], c.counts[k]) << k;
+  }
 }
 
 TEST(CloudLightingCaches, ADirectVoxelIsTheSameWhicheverThreadFillsIt) {

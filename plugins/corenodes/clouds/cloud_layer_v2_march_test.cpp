@@ -232,16 +232,38 @@ TEST(CloudMarch, AZeroDepthModulatorGrowsTheStride) {
   EXPECT_EQ(calls[1], 10);
 }
 
+// A step optimisation past the step table is held at its size before it becomes an int: over
+// 1000 steps outside the profile the stride doubles to 512, visiting 0, 2, 6, 14, ... 510.
+TEST(CloudMarch, AHugeStepOptimisationLetsTheStrideDoubleToTheEndOfTheRay) {
+  ColourShader modulator(nxFCol(0, 0, 0));
+  MarchLayer layer;
+  layer.numberOfSamples = 1000;
+  layer.depthModulatorCentre = 0.5;  // every step, the first too, lands outside the profile
+  layer.sampleJitter = 0.0;
+  layer.stepOptimisation = 1e12;
+  layer.SetupShared();
+  Ray ray;
+  layer.mFunctionShaders[1] = &modulator;
+  nxAtmosList list;
+  ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+  list.Shade(ray.state.ShadingInterface());
+  EXPECT_EQ(modulator.shadeCalls, 9);
+  EXPECT_TRUE(layer.indices.empty());
+}
+
 TEST(CloudMarch, NegativeDensityLeapsAheadByTheStepOptimisation) {
   // Density -0.25: the stride becomes max(1, min((int)(0.25 x step_optimisation), 2m)), so the
   // march visits 0, 2, 4, ... with 8 and 0, 2, 6, 10, ... with 16.
   struct Case {
     double optimisation;
     int calls;
+    float density = -0.25f;
   };
-  for (const Case c : {Case{0.0, 64}, Case{0.5, 64}, Case{8.0, 32}, Case{16.0, 17}}) {
+  // Any negative density leaps: -0.0625 x 32 gives the same stride 2 as -0.25 x 8.
+  for (const Case c :
+       {Case{0.0, 64}, Case{0.5, 64}, Case{8.0, 32}, Case{16.0, 17}, Case{32.0, 32, -0.0625f}}) {
     SCOPED_TRACE(c.optimisation);
-    ColourShader density(nxFCol(-0.25f, -0.25f, -0.25f));
+    ColourShader density(nxFCol(c.density, c.density, c.density));
     MarchLayer layer;
     layer.localSphere = 0;
     layer.numberOfSamples = 64;
@@ -427,6 +449,7 @@ TEST(CloudMarch, StepsWriteTheShapedDensityAndItsTransmittance) {
        })},
       {"gamma a little below one", with([](Shaping& s) { s.gamma = 0.8; })},
       {"gamma above one changes nothing", with([](Shaping& s) { s.gamma = 2.0; })},
+      {"gamma a little above one changes nothing", with([](Shaping& s) { s.gamma = 1.25; })},
       {"taper", with([](Shaping& s) {
          s.taper = true;
          s.coverage = nxFCol(1.5f, 1.0f, 0.8f);
@@ -440,6 +463,7 @@ TEST(CloudMarch, StepsWriteTheShapedDensityAndItsTransmittance) {
       {"paint push", with([](Shaping& s) { s.paint = 2.0; })},
       {"paint below one scales only", with([](Shaping& s) { s.paint = 0.5; })},
       {"a small paint push", with([](Shaping& s) { s.paint = 1.25; })},
+      {"a slight paint push", with([](Shaping& s) { s.paint = 1.05; })},
       {"paint on with nothing painted", with([](Shaping& s) { s.paintOn = true; })},
       {"sharp edges cap the density at one", with([](Shaping& s) {
          s.sharpness = 4.0;
@@ -612,19 +636,25 @@ TEST(CloudMarch, ARejectedRayTakesNoStepAndRunsNoShader) {
 }
 
 // The local sphere clips the segment before the shell does: one unjittered step lies at a quarter
-// of what is left.
+// of what is left. A crossing just after the start or just before the end clips it too.
 TEST(CloudMarch, TheLocalSphereClipsTheSegmentAtBothEnds) {
   struct Case {
     double centre, radius;
     double y;  // the one step's height
+    double from = 0.0, to = 10000.0;
   } cases[] = {
-      {1750.0, 100.0, 1650.0 + 200.0 / 4},   // inside the shell at both ends
-      {1900.0, 300.0, 1600.0 + 400.0 / 4},   // entry only; the shell's top ends it
-      {1400.0, 400.0, 1500.0 + 300.0 / 4},   // exit only; the base starts it
-      {1750.0, 5000.0, 1500.0 + 500.0 / 4},  // the whole shell
+      {1750.0, 100.0, 1650.0 + 200.0 / 4},                   // inside the shell at both ends
+      {1900.0, 300.0, 1600.0 + 400.0 / 4},                   // entry only; the shell's top ends it
+      {1400.0, 400.0, 1500.0 + 300.0 / 4},                   // exit only; the base starts it
+      {1750.0, 5000.0, 1500.0 + 500.0 / 4},                  // the whole shell
+      {1750.0, 100.0, 1650.0 + 200.0 / 4, 0.0, 1860.0},      // the sphere's exit just before E
+      {1750.0, 100.0, 1650.0 + 200.0 / 4, 1645.0, 10000.0},  // its entry just after the start
+      {1750.0, 5000.0, 1500.0 + 500.0 / 4, 0.0, 2005.0},     // the shell's top just before E
+      // Down from just above the top to below the base: the part under the base is the gap.
+      {1750.0, 5000.0, 2000.0 - 500.0 / 4, 2001.0, 1000.0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.centre);
+    SCOPED_TRACE(testing::Message() << c.centre << " " << c.from << " " << c.to);
     MarchLayer layer;
     layer.localSphere = 1;
     layer.localSphereCentre = nxVector(0, c.centre, 0);
@@ -633,6 +663,8 @@ TEST(CloudMarch, TheLocalSphereClipsTheSegmentAtBothEnds) {
     layer.numberOfSamples = 1;
     layer.sampleJitter = 0.0;
     Ray ray;
+    ray.state.Eye = ray.state.RootEye = nxVector(0, c.from, 0);
+    ray.state.P = nxVector(0, c.to, 0);
     March(layer, ray, nullptr);
     ASSERT_EQ(layer.positions.size(), 1u);
     EXPECT_NEAR(layer.positions[0].y, c.y, 1e-6);
@@ -874,7 +906,7 @@ TEST(CloudMarch, TheDensityScaleAppliesOnceTheTransmittanceFallsToThePropagation
   struct Case {
     float scale;
     double mix;
-  } cases[] = {{0.5f, 0.5}, {0.25f, 1.0}, {0.5f, 0.0}, {1.0f, 1.0}};
+  } cases[] = {{0.5f, 0.5}, {0.25f, 1.0}, {0.25f, 0.125}, {0.5f, 0.0}, {1.0f, 1.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", mix " << c.mix);
     ColourShader coverage(nxFCol(1, 1, 1));
@@ -1030,8 +1062,9 @@ TEST(CloudMarch, ViewFromSpaceScalesTheOpticalDepthByTheInternalScattering) {
     float coverage;
     double fake, density, modulator;  // modulator < 0: none
   } cases[] = {
-      {0.5f, 1.0, 0.01, -1.0}, {1.0f, 40.0, 0.01, -1.0}, {0.5f, 0.0, 100.0, -1.0},
-      {0.5f, 4.0, 0.01, 2.0},  {0.9f, 8.0, 0.05, -1.0},
+      {0.5f, 1.0, 0.01, -1.0},  {1.0f, 40.0, 0.01, -1.0},
+      {0.5f, 0.0, 100.0, -1.0}, {0.5f, 4.0, 0.01, 2.0},
+      {0.9f, 8.0, 0.05, -1.0},  {0.5f, 7.8, 0.01, 2.0},  // v = 3.48: still v / 4
   };
   constexpr int n = 6;
   for (const Case& c : cases) {

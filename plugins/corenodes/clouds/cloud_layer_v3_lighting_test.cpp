@@ -178,6 +178,65 @@ TEST(CloudLightingV3, AZeroShadingWeightLeavesNothingForTheOptimisedDirectLight)
   }
 }
 
+// The optimised lights aim at Q = ((T + 0.001) x cloud_direct_light_quality x shading weight)^2 x
+// alpha x 4 x thread colour. Through a clear sky a part with weight Q x h gives 0 or, when its
+// roulette (probability q = sqrt(max(Q x h)) < 1) keeps it, 1/q: so each lit value names q. A
+// sample hidden behind the ray's own opacity (T = 0) still aims at the 0.001.
+TEST(CloudLightingV3, TheOptimisedDirectLightAimsAtTheSamplesTargetColour) {
+  struct Case {
+    float front, quality, weight, stepTransmittance;
+  };
+  const Case kCases[] = {
+      {0.5f, 0.5f, 1.0f, 0.5f},
+      {1.0f, 0.25f, 0.5f, 0.75f},
+      {0.0f, 100.0f, 1.0f, 0.5f},
+  };
+  const float g = 1.0f, h = CloudLayerV3::GlowSplit(g);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.front << " " << c.quality << " " << c.weight);
+    LitLayer layer;
+    layer.darkerUnresolvedScattering = 0;
+    layer.SetupAgain();
+    nxScene scene;
+    ASSERT_TRUE(scene.Init());
+    Ray ray;
+    ray.ShadowsThrough(scene);
+    ray.state.context->optimiseCloudDirectLighting = 1;
+    ray.state.context->cloudDirectLightQuality = c.quality;
+    ray.state.shadingWeight = c.weight;
+    const float alpha = 1.0f - c.stepTransmittance;
+    const nxFCol& colour = layer.Thread(ray.state.ShadingInterface().Thread())->thread_colour;
+    float most = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+      const float t = (c.front + 0.001f) * c.quality * c.weight;
+      most = std::max(most, t * t * alpha * 4.0f * colour[k]);
+    }
+    const float soft = h / std::sqrt(most * h), full = (g - h) / std::sqrt(most * (g - h));
+    ASSERT_LT(most * h, 1.0f);  // both parts go by roulette
+    int softTaken = 0, fullTaken = 0;
+    for (int k = 0; k < 60; ++k) {
+      CloudStateV3& cs = ray.OneStep(layer, g);
+      cs.steps[0].step_transmittance = nxFCol(1, 1, 1) * c.stepTransmittance;
+      cs.lights[0]->heldValid = false;
+      nxAtmosSample s = ray.Sample(layer);
+      s.transmittance = nxFCol(1, 1, 1) * c.front;
+      layer.ShadeSample(ray.state, s);
+      const float lit = s.direct.g / (colour.g * alpha);
+      bool matched = false;
+      for (int a = 0; a < 2 && !matched; ++a)
+        for (int b = 0; b < 2 && !matched; ++b)
+          if (std::fabs(lit - (a * soft + b * full)) <= 1e-4f * (soft + full)) {
+            matched = true;
+            softTaken += a;
+            fullTaken += b;
+          }
+      EXPECT_TRUE(matched) << lit << " is none of 0, " << soft << ", " << full << " and their sum";
+    }
+    EXPECT_GT(softTaken, 0);
+    EXPECT_GT(fullTaken, 0);
+  }
+}
+
 // A full-coverage density shader that records, on shadow rays, their importance and the
 // layer's density scale.
 class ShadowRecorder : public nxshadetest::ColourShader {
@@ -540,6 +599,42 @@ TEST(CloudLightingV3, OptimisedLightingMarchesBothPartsShadowRays) {
   EXPECT_NEAR(density.scale.front(), std::exp(-1.0f), 1e-6f);
   EXPECT_EQ(density.scale.back(), 1.0f);
   EXPECT_EQ(th.density_scale, 1.0f);
+}
+
+// The optimised lights start their shadow rays along the sample's step: the ray direction times
+// the step length (10 here), centred on the sample. Across a sun at the side each shadow ray
+// keeps the height it starts at.
+TEST(CloudLightingV3, OptimisedShadowRaysStartAlongTheSamplesStep) {
+  class HeightRecorder : public nxshadetest::ColourShader {
+   public:
+    HeightRecorder() : ColourShader(nxFCol(1, 1, 1)) {}
+    bool Shade(nxShadingInterface& si) override {
+      if (si.RenderState()->LightDepth >= 2) heights.push_back(si.P().y);
+      return ColourShader::Shade(si);
+    }
+    std::vector<double> heights;
+  } density;
+  LitLayer layer;
+  nxScene scene;
+  Ray ray;
+  ASSERT_TRUE(ray.MarchShadowsThrough(scene, layer));
+  ray.light.direction = ray.state.context->lightStates[0].direction = nxVector(1, 0, 0);
+  ray.state.context->optimiseCloudDirectLighting = 1;
+  CloudStateV3& cs = ray.OneStep(layer, 1.0f);
+  ASSERT_EQ(cs.ray_direction, nxVector(0, 1, 0));
+  layer.mDensityShaderNode = &density;
+  const int slot = ray.state.ShadingInterface().Thread();
+  auto& th = static_cast<CloudLayerV3_Thread&>(*layer.Thread(slot));
+  nxAtmosSample sample;
+  bool flag = false;
+  // A target that asks for the most shadow rays the light gives.
+  layer.DirectLightLoop(ray.state, cs, th, flag, 1.0f, nxFCol(1e6f, 1e6f, 1e6f), true,
+                        nxFCol(1, 1, 1), cs.steps[0], 0, nxVector(0, 1750, 0), sample);
+  ASSERT_FALSE(density.heights.empty());
+  const auto [low, high] = std::minmax_element(density.heights.begin(), density.heights.end());
+  EXPECT_GE(*low, 1745.0);
+  EXPECT_LE(*high, 1755.0);
+  EXPECT_GT(*high - *low, 5.0);
 }
 
 // Without the optimisation, a draw that takes the full-density part clears the light's cached

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -271,6 +272,28 @@ TEST(CloudMarchV3, TexturesMoveWithTheCloudInBothVersions) {
     EXPECT_EQ(density.Pt[0], step - layer.localSphereCentre);
     EXPECT_EQ(density.P[0], v3 ? step : step - layer.localSphereCentre);
   }
+}
+
+TEST(CloudMarchV3, SampleJitterStaysWhileGeneratingVoxels) {
+  // A v2 layer generating voxels starts at u = 0.5, a v3 layer where the jitter puts it.
+  constexpr int n = 8;
+  const double unjittered = 1500.0 + 500.0 * (0.5 / n) * (0.5 / n);
+  PointRecorder d2, d3;
+  V2 v2;
+  V3 v3;
+  v2.numberOfSamples = v3.numberOfSamples = n;
+  v2.sampleJitter = v3.sampleJitter = 1.0;
+  for (int t = 0; t < v2.NumThreads(); ++t) v2.Thread(t)->generating_voxels = 1;
+  for (int t = 0; t < v3.NumThreads(); ++t) v3.Thread(t)->generating_voxels = 1;
+  Ray a, b;
+  a.state.context->rand->sgenrand(4357);
+  b.state.context->rand->sgenrand(4357);
+  March(v2, a, &d2);
+  March(v3, b, &d3);
+  ASSERT_FALSE(d2.P.empty());
+  ASSERT_FALSE(d3.P.empty());
+  EXPECT_NEAR(d2.P[0].y, unjittered, 1e-6);
+  EXPECT_GT(std::fabs(d3.P[0].y - unjittered), 1e-3);
 }
 
 }  // namespace
