@@ -937,30 +937,42 @@ class TintedHaze : public nxAtmosShader {
 }  // namespace
 
 // A block's colour lies in front of what its pixel held: the held triple is seen through what the
-// block's ray passed, here a haze of opacity (0.5, 0.25, 0) and no surface.
+// block's ray passed, here a haze of opacity (0.5, 0.25, 0) and no surface. A spectral render
+// converts the transmittance from the ray's three wavelengths as it does the colour.
 TEST_F(BucketFixture, APrePassBlockSeesWhatItsPixelHeldThroughItsRaysTransmittance) {
   static TintedHaze haze;  // outlives the fixture's scene, whose list lets go of it
   ASSERT_TRUE(scene.AtmosList()->Add(&haze, nxSceneGroupAffector()));
   settings.farClip = 3.0;  // every ray ends before the square at z = 5
-  const nxFCol held(0.2f, 0.4f, 0.8f), through(0.5f, 0.75f, 1.0f);
-  nxFCol seen[2];
-  for (int run = 0; run < 2; ++run) {
-    nxBucketRender& br = SetUpAlone(0);
-    const int aa = br.AA();
-    for (int c = 0; c < aa * aa; ++c) {
-      float* t = nxTripleAt(br.SampleBuffer(), c % aa, c / aa, 0);
-      for (int k = 0; k < 3; ++k) t[k] = run ? held[k] : 0.0f;
+  const nxFCol held(0.2f, 0.4f, 0.8f), transmitted(0.5f, 0.75f, 1.0f);
+  for (const bool spectral : {false, true}) {
+    SCOPED_TRACE(spectral);
+    nxFCol seen[2], through = transmitted;
+    for (int run = 0; run < 2; ++run) {
+      nxColourConvert::gProjectSettings.spectral = spectral;
+      nxBucketRender& br = SetUpAlone(0);
+      const int aa = br.AA();
+      for (int c = 0; c < aa * aa; ++c) {
+        float* t = nxTripleAt(br.SampleBuffer(), c % aa, c / aa, 0);
+        for (int k = 0; k < 3; ++k) t[k] = run ? held[k] : 0.0f;
+      }
+      // A block of one pixel at the frame's corner: its ray meets pixel (0, 0).
+      const int ok = br.TraceCurrentPixel(*br.State(), 1.0, 1.0);
+      nxColourConvert::gProjectSettings.spectral = false;
+      ASSERT_EQ(ok, 1);
+      if (spectral) through = nxSpectralToRgb(transmitted, br.State()->ThreadSlot().wavelengths);
+      for (int c = 0; c < aa * aa; ++c) {
+        const nxFCol got = Stored(br, c % aa, c / aa, 0);
+        if (c == 0) seen[run] = got;
+        EXPECT_EQ(got, seen[run]) << "sub-pixel " << c;
+      }
     }
-    // A block of one pixel at the frame's corner: its ray meets pixel (0, 0).
-    ASSERT_EQ(br.TraceCurrentPixel(*br.State(), 1.0, 1.0), 1);
-    for (int c = 0; c < aa * aa; ++c) {
-      const nxFCol got = Stored(br, c % aa, c / aa, 0);
-      if (c == 0) seen[run] = got;
-      EXPECT_EQ(got, seen[run]) << "sub-pixel " << c;
+    if (spectral) {
+      EXPECT_NE(through, transmitted);
     }
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(seen[1][k] - seen[0][k], through[k] * held[k], 1e-6) << k;
+    EXPECT_GT(seen[0].b, 0.0f);  // the haze's own colour
   }
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(seen[1][k] - seen[0][k], through[k] * held[k], 1e-6) << k;
-  EXPECT_GT(seen[0].b, 0.0f);  // the haze's own colour
 }
 
 TEST_F(BucketFixture, ASpectralRenderConvertsEachSampleFromItsThreeWavelengths) {
