@@ -9,6 +9,7 @@
 
 #include "lvlib/app/ap_main.h"
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/planet_test_util.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_test_util.h"
@@ -688,6 +689,55 @@ TEST_F(CanvasPickingTest, ThePointersVerticalOffsetIsAFractionOfTheWidth) {
   const double focal = 0.5 / std::tan(30.0 * 0.017453292519943278);
   EXPECT_NEAR(d.x, 0.0, 1e-12);
   EXPECT_NEAR(d.y / d.z, (50.0 / 600.0) / focal, 1e-9);
+}
+
+// An orthographic camera's pointer rays run parallel to its forward axis, each from the point of
+// the view plane under the pointer: an ortho width of 200 over 500 pixels puts a pointer 50 right
+// of and 25 above the centre 20 along the view's right and 10 along its up.
+TEST_F(CanvasPickingTest, AnOrthographicPointerRayStartsUnderThePointerAndRunsForward) {
+  struct Case {
+    nxVector position, rotation, right, up, forward;
+  };
+  const Case kCases[] = {
+      // Off the world's axes, so that the view position counts in every component.
+      {nxVector(30, -40, -100), kAlongZ, nxVector(1, 0, 0), nxVector(0, 1, 0), nxVector(0, 0, 1)},
+      {nxVector(30, 100, 40), kDown, nxVector(1, 0, 0), nxVector(0, 0, 1), nxVector(0, -1, 0)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.rotation.x);
+    MakeCanvas(c.position, c.rotation);
+    camera->SetParam("orthographic", static_cast<unsigned char>(1), nxWhoSystem, true);
+    camera->SetParam("ortho_width", 200.0, nxWhoSystem, true);
+    MoveTo(kCentreX, kCentreY);
+    const nxRay centre = canvas->GetPointerRay();
+    MoveTo(kCentreX + 50, kCentreY - 25);
+    const nxRay ray = canvas->GetPointerRay();
+    // Each starts a near distance in front of its point of the view plane.
+    const nxVector near = c.forward * canvas->GetNearClip();
+    ASSERT_GT(canvas->GetNearClip(), 0.0);
+    EXPECT_NEAR((centre.origin - (c.position + near)).Length(), 0.0, 1e-9);
+    EXPECT_NEAR((ray.origin - (c.position + c.right * 20.0 + c.up * 10.0 + near)).Length(), 0.0,
+                1e-9);
+    EXPECT_NEAR((centre.direction - c.forward).Length(), 0.0, 1e-12);
+    EXPECT_NEAR((ray.direction - c.forward).Length(), 0.0, 1e-12);
+  }
+}
+
+// Text 8 of the read-out is the view position's height above the nearest planet's sphere, or
+// empty without a planet; a pick elsewhere does not change it.
+TEST_F(CanvasPickingTest, TheReadOutGivesTheViewsHeightAboveTheNearestPlanet) {
+  planettest::Register<planettest::StandInPlanet>("planet");
+  MakeCanvas(kAbove, kDown);
+  MoveTo(kCentreX, kCentreY);
+  EXPECT_EQ(Last().heightVelocity, "");
+  auto* planet = planettest::Make<planettest::StandInPlanet>(*project, "planet", "Planet");
+  planet->SetParam("centre", nxVector(0, -1000, 0), nullptr, false);
+  planet->SetParam("radius", 900.0, nullptr, false);
+  canvas->AddMicro(nxVector(-50, -20, -50), nxVector(-50, -20, 50), nxVector(50, -20, 0));
+  canvas->Show();
+  MoveTo(kCentreX, kCentreY);
+  ASSERT_EQ(Last().y, "y: " + Metric(-20));
+  EXPECT_EQ(Last().heightVelocity, Metric(200));
 }
 
 TEST_F(CanvasPickingTest, AHoveredObjectsTooltipNamesItAndItsTypeAroundThePointer) {

@@ -879,6 +879,102 @@ TEST_F(BucketFixture, APrePassBlockTracesOnePixelJitteredByTheTableAndItsDraws) 
   EXPECT_EQ(lit, 6 * 4);
 }
 
+// Across, a block takes the table entry of its row; down, that of its column. A bucket over the
+// whole frame traces the lattice's 4 x 4 blocks of 2 pixels; the entries of rows and columns 0
+// and 2 are high, of 4 and 6 low, so the blocks off the diagonal take a different entry across
+// than down.
+TEST_F(BucketFixture, APrePassBlockTakesItsRowsEntryAcrossAndItsColumnsEntryDown) {
+  target.grid.width = target.grid.height = 8;
+  target.grid.across = target.grid.down = 1;
+  settings.inPrePass = true;
+  settings.prePassBlockWidth = settings.prePassBlockHeight = 2.0;
+  nxBucketRender& br = SetUpAlone(0);
+  const nxRenderWindow frame = target.PassFrame();
+  const int m = br.Margin(), aa = br.AA();
+  std::vector<float> table(16384, 0.5f);
+  for (const int at : {0, 2}) table[static_cast<size_t>(m + at - frame.x0)] = 0.95f;
+  for (const int at : {4, 6}) table[static_cast<size_t>(m + at - frame.x0)] = 0.05f;
+  ASSERT_EQ(frame.x0, frame.y0);
+  settings.jitterTable = table.data();
+  int steps = 0;
+  while (br.RenderMore() == 1) ASSERT_LT(++steps, 1000);
+  std::set<std::pair<int, int>> expected;
+  // The blocks start at the frame's far corner with the margin and step back by their size.
+  for (int by = frame.y1 + m - 2; by >= frame.y0 - m; by -= 2)
+    for (int bx = frame.x1 + m - 2; bx >= frame.x0 - m; bx -= 2) {
+      nxMersenneTwister draws;
+      draws.sgenrand(nxPrePassPixelSeed(frame, m, bx, by));
+      const double u1 = draws.genrand() * 2.3283064365386963e-10;
+      const double u2 = draws.genrand() * 2.3283064365386963e-10;
+      const double jx = 0.5 * table[static_cast<size_t>(m + by - frame.y0)] + 0.5 * u1;
+      const double jy = 0.5 * table[static_cast<size_t>(m + bx - frame.x0)] + 0.5 * u2;
+      expected.insert({static_cast<int>(std::floor(bx + 2.0 * jx)),
+                       static_cast<int>(std::floor(by + 2.0 * jy))});
+    }
+  ASSERT_EQ(expected.size(), 16u);
+  std::set<std::pair<int, int>> lit;
+  for (int py = 0; py < 8; ++py)
+    for (int px = 0; px < 8; ++px)
+      if (Stored(br, px * aa, py * aa, 0).g > 0.0f) lit.insert({px, py});
+  EXPECT_EQ(lit, expected);
+}
+
+namespace {
+
+// A haze of one sample whose opacity differs in the three channels.
+class TintedHaze : public nxAtmosShader {
+ public:
+  void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator, void* data) override {
+    integrator.AddSample(this, (state.Eye + state.P) * 0.5);
+    return data;
+  }
+  void ShadeSample(nxRenderState&, nxAtmosSample& sample) override {
+    sample.opacity = nxFCol(0.5f, 0.25f, 0.0f);
+    sample.direct = nxFCol(0.05f, 0.1f, 0.2f);
+  }
+};
+
+}  // namespace
+
+// A block's colour lies in front of what its pixel held: the held triple is seen through what the
+// block's ray passed, here a haze of opacity (0.5, 0.25, 0) and no surface. A spectral render
+// converts the transmittance from the ray's three wavelengths as it does the colour.
+TEST_F(BucketFixture, APrePassBlockSeesWhatItsPixelHeldThroughItsRaysTransmittance) {
+  static TintedHaze haze;  // outlives the fixture's scene, whose list lets go of it
+  ASSERT_TRUE(scene.AtmosList()->Add(&haze, nxSceneGroupAffector()));
+  settings.farClip = 3.0;  // every ray ends before the square at z = 5
+  const nxFCol held(0.2f, 0.4f, 0.8f), transmitted(0.5f, 0.75f, 1.0f);
+  for (const bool spectral : {false, true}) {
+    SCOPED_TRACE(spectral);
+    nxFCol seen[2], through = transmitted;
+    for (int run = 0; run < 2; ++run) {
+      nxColourConvert::gProjectSettings.spectral = spectral;
+      nxBucketRender& br = SetUpAlone(0);
+      const int aa = br.AA();
+      for (int c = 0; c < aa * aa; ++c) {
+        float* t = nxTripleAt(br.SampleBuffer(), c % aa, c / aa, 0);
+        for (int k = 0; k < 3; ++k) t[k] = run ? held[k] : 0.0f;
+      }
+      // A block of one pixel at the frame's corner: its ray meets pixel (0, 0).
+      const int ok = br.TraceCurrentPixel(*br.State(), 1.0, 1.0);
+      nxColourConvert::gProjectSettings.spectral = false;
+      ASSERT_EQ(ok, 1);
+      if (spectral) through = nxSpectralToRgb(transmitted, br.State()->ThreadSlot().wavelengths);
+      for (int c = 0; c < aa * aa; ++c) {
+        const nxFCol got = Stored(br, c % aa, c / aa, 0);
+        if (c == 0) seen[run] = got;
+        EXPECT_EQ(got, seen[run]) << "sub-pixel " << c;
+      }
+    }
+    if (spectral) {
+      EXPECT_NE(through, transmitted);
+    }
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(seen[1][k] - seen[0][k], through[k] * held[k], 1e-6) << k;
+    EXPECT_GT(seen[0].b, 0.0f);  // the haze's own colour
+  }
+}
+
 TEST_F(BucketFixture, ASpectralRenderConvertsEachSampleFromItsThreeWavelengths) {
   nxBucketRender& plain = SetUpAlone(0);
   ASSERT_EQ(plain.TraceSample(*plain.State(), 3, 4), 1);

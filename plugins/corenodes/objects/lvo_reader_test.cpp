@@ -112,6 +112,22 @@ TEST_F(LVOReaderNode, FirstCreationWithAFileTakesItsNameShaderLinkChildrenAndGeo
   EXPECT_TRUE(reader->AreThereNormals());
 }
 
+// A file whose node read fails is not read a second time for its geometry: one attempt, one
+// error, no geometry.
+TEST_F(LVOReaderNode, AFailedNodeReadSkipsTheGeometry) {
+  const std::string path = dir_.Write("broken.lvo", Bytes{'n', 'o', 't', ' ', 'L', 'V', 'O'});
+  objtest::FrameRoot root;
+  apObjectReader* reader = Make(root);
+  ASSERT_NE(reader, nullptr);
+  reader->SetParam("filename", nxString(path.c_str()), nullptr);
+  const nxtest::Output o = nxtest::Capture([&] { EXPECT_TRUE(reader->OnFirstCreate()); });
+  const std::string attempt = "LVOReader: Attempting to open file: " + path + "\n";
+  EXPECT_EQ(o.out.find(attempt), 0u) << o.out;
+  EXPECT_EQ(o.out.find(attempt, attempt.size()), std::string::npos) << o.out;
+  EXPECT_NE(o.err, "");
+  EXPECT_TRUE(!reader->LoadedScene() || reader->LoadedScene()->NumTris() == 0u);
+}
+
 TEST_F(LVOReaderNode, AFileWithoutNodeChunksKeepsTheFirstCreationsShaderAndChildren) {
   Bytes file = lvotest::Header();
   lvotest::Add(file, GroupOfOneTriangle());
