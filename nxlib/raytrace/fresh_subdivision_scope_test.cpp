@@ -104,9 +104,8 @@ class FreshSubdivision : public testing::Test {
 
 }  // namespace
 
-// The fault the scope mends: a worker whose earlier coarse ray left the triangles whole meets
-// the surface elsewhere than a fresh worker; inside the scope it meets it where the fresh one
-// does, and its own cache comes back as it was.
+// A worker whose earlier coarse ray left the triangles whole meets the surface where a fresh
+// worker does, in its own cache and inside the scope, which gives its own cache back as it was.
 TEST_F(FreshSubdivision, RaysInsideMeetTheSurfaceWhereAWorkerWithoutHistoryDoes) {
   std::unique_ptr<nxRenderState> fresh = Worker();
   double expected = 0.0;
@@ -117,8 +116,8 @@ TEST_F(FreshSubdivision, RaysInsideMeetTheSurfaceWhereAWorkerWithoutHistoryDoes)
   EXPECT_EQ(HitDepth(*fresh, 1.0), expected) << "a worker without history sees the same";
 
   std::unique_ptr<nxRenderState> worker = Worker();
-  HitDepth(*worker, 1e-4);
-  ASSERT_NE(HitDepth(*worker, 1.0), expected) << "the coarse ray's whole triangles stay";
+  ASSERT_NE(HitDepth(*worker, 1e-4), expected) << "the coarse ray leaves the triangles whole";
+  EXPECT_EQ(HitDepth(*worker, 1.0), expected) << "its whole triangles do not stop a finer ray";
   nxSubdivCache* own = worker->context->subdivCache.get();
   nxSubdivCacheClient* ownClient = worker->context->subdivCacheClient.get();
   const int64_t used = own->Used();
@@ -161,7 +160,7 @@ TEST_F(FreshSubdivision, EachEntryStartsEmptyAndNestedScopesKeepApart) {
     }
     EXPECT_EQ(worker->context->subdivCache.get(), outerCache);
     EXPECT_EQ(outerCache->Used(), used);
-    EXPECT_NE(HitDepth(*worker, 1.0), expected) << "the outer scope keeps its own history";
+    EXPECT_EQ(HitDepth(*worker, 1.0), expected) << "nor do the outer scope's coarse triangles";
   }
 }
 
