@@ -175,6 +175,10 @@ class alignas(64) nxSubdivCache {
     return patterns_;
   }
   void SharePatterns(std::shared_ptr<nxSplitPatterns> patterns) { patterns_ = std::move(patterns); }
+  // Whether the cache follows these patterns (made none of its own meanwhile).
+  bool Follows(const std::shared_ptr<nxSplitPatterns>& patterns) const {
+    return patterns_ && patterns_ == patterns;
+  }
   // The budget this cache shares with the other workers of its pass: it reserves its working
   // size there and counts the blocks it holds.
   void ShareBudget(std::shared_ptr<nxSubdivCacheBudget> budget);
