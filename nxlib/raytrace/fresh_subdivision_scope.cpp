@@ -15,20 +15,26 @@ nxFreshSubdivisionScope::nxFreshSubdivisionScope(nxRenderState& state) {
     context->freshSubdivision.resize(static_cast<size_t>(depth) + 1);
   nxRenderThreadContext::FreshSubdivision& spare =
       context->freshSubdivision[static_cast<size_t>(depth)];
+  // What the thread's splits were is no history: the spare makes its nodes from it too.
+  const std::shared_ptr<nxSplitPatterns>& patterns = context->subdivCache->SharedPatterns();
   if (!spare.cache) {
     spare.cache = std::make_unique<nxSubdivCache>(context->setup->scene, kBudgetMiB, false);
     // The spare outlives the state that first opens the scope: it keeps no pointer to it.
     spare.client = std::make_unique<nxSubdivCacheClient>(spare.cache.get(), nullptr);
-  } else {
-    // What the spare held before is forgotten.
+  } else if (!spare.cache->Follows(patterns)) {
+    // Nodes made for another pass (another render, its own patterns) are forgotten.
     spare.cache->Clear(true);
     spare.cache->Prepare();
     spare.client->Reset();
   }
-  // What the thread's splits were is no history: the spare makes its nodes from it too.
-  spare.cache->SharePatterns(context->subdivCache->SharedPatterns());
+  spare.cache->SharePatterns(patterns);
   std::swap(context->subdivCache, spare.cache);
   std::swap(context->subdivCacheClient, spare.client);
+  // The first trace inside is the outermost of the spare: it holds the draws it began with, so
+  // that its retry after the spare filled is the trace an emptier spare would have made.
+  std::swap(context->retryDraws, spare.outerDraws);
+  spare.outerDrawsHeld = context->retryDrawsHeld;
+  context->retryDrawsHeld = false;
   ++context->freshSubdivisionDepth;
   context_ = context;
   depth_ = depth;
@@ -40,9 +46,9 @@ nxFreshSubdivisionScope::~nxFreshSubdivisionScope() {
       context_->freshSubdivision[static_cast<size_t>(depth_)];
   std::swap(context_->subdivCache, spare.cache);
   std::swap(context_->subdivCacheClient, spare.client);
+  std::swap(context_->retryDraws, spare.outerDraws);
+  context_->retryDrawsHeld = spare.outerDrawsHeld;
   --context_->freshSubdivisionDepth;
-  // What the spare held is forgotten at the next entry: its blocks serve the caches that grow
-  // meanwhile, and the pass's patterns are no longer held by it.
-  spare.cache->Clear(false);
-  spare.cache->SharePatterns(nullptr);
+  // The spare keeps what its rays split for the scope's next entry: what a ray meets does not
+  // follow the rays before it (nodes are split by the detail their trees are kept for).
 }

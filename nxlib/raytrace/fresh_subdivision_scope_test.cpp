@@ -9,6 +9,7 @@
 
 #include "nxlib/foundation/ray.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/split_patterns.h"
 #include "nxlib/raytrace/subdiv_cache.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/material.h"
@@ -104,9 +105,8 @@ class FreshSubdivision : public testing::Test {
 
 }  // namespace
 
-// The fault the scope mends: a worker whose earlier coarse ray left the triangles whole meets
-// the surface elsewhere than a fresh worker; inside the scope it meets it where the fresh one
-// does, and its own cache comes back as it was.
+// A worker whose earlier coarse ray left the triangles whole meets the surface where a fresh
+// worker does, in its own cache and inside the scope, which gives its own cache back as it was.
 TEST_F(FreshSubdivision, RaysInsideMeetTheSurfaceWhereAWorkerWithoutHistoryDoes) {
   std::unique_ptr<nxRenderState> fresh = Worker();
   double expected = 0.0;
@@ -117,8 +117,8 @@ TEST_F(FreshSubdivision, RaysInsideMeetTheSurfaceWhereAWorkerWithoutHistoryDoes)
   EXPECT_EQ(HitDepth(*fresh, 1.0), expected) << "a worker without history sees the same";
 
   std::unique_ptr<nxRenderState> worker = Worker();
-  HitDepth(*worker, 1e-4);
-  ASSERT_NE(HitDepth(*worker, 1.0), expected) << "the coarse ray's whole triangles stay";
+  ASSERT_NE(HitDepth(*worker, 1e-4), expected) << "the coarse ray leaves the triangles whole";
+  EXPECT_EQ(HitDepth(*worker, 1.0), expected) << "its whole triangles do not stop a finer ray";
   nxSubdivCache* own = worker->context->subdivCache.get();
   nxSubdivCacheClient* ownClient = worker->context->subdivCacheClient.get();
   const int64_t used = own->Used();
@@ -133,9 +133,10 @@ TEST_F(FreshSubdivision, RaysInsideMeetTheSurfaceWhereAWorkerWithoutHistoryDoes)
   EXPECT_EQ(worker->context->freshSubdivisionDepth, 0);
 }
 
-// A scope starts empty however the previous one at its depth was used, and one opened inside
-// another has a spare of its own, leaving the outer one's as it was.
-TEST_F(FreshSubdivision, EachEntryStartsEmptyAndNestedScopesKeepApart) {
+// A later entry meets the surface as a fresh worker does whatever an earlier one at its depth
+// traced, and one opened inside another has a spare of its own, leaving the outer one's as it
+// was.
+TEST_F(FreshSubdivision, EachEntryMeetsTheSurfaceAsAFreshWorkerAndNestedScopesKeepApart) {
   std::unique_ptr<nxRenderState> fresh = Worker();
   const double expected = HitDepth(*fresh, 1.0);
 
@@ -146,8 +147,8 @@ TEST_F(FreshSubdivision, EachEntryStartsEmptyAndNestedScopesKeepApart) {
   }
   {
     nxFreshSubdivisionScope scope(*worker);
-    EXPECT_EQ(worker->context->subdivCache->Used(), 0);
-    EXPECT_EQ(HitDepth(*worker, 1.0), expected) << "the earlier entry's coarse triangles are gone";
+    EXPECT_EQ(HitDepth(*worker, 1.0), expected)
+        << "the earlier entry's coarse triangles do not stop it";
   }
   {
     nxFreshSubdivisionScope outer(*worker);
@@ -157,27 +158,26 @@ TEST_F(FreshSubdivision, EachEntryStartsEmptyAndNestedScopesKeepApart) {
     {
       nxFreshSubdivisionScope inner(*worker);
       EXPECT_EQ(worker->context->freshSubdivisionDepth, 2);
+      EXPECT_NE(worker->context->subdivCache.get(), outerCache);
       EXPECT_EQ(HitDepth(*worker, 1.0), expected);
     }
     EXPECT_EQ(worker->context->subdivCache.get(), outerCache);
     EXPECT_EQ(outerCache->Used(), used);
-    EXPECT_NE(HitDepth(*worker, 1.0), expected) << "the outer scope keeps its own history";
+    EXPECT_EQ(HitDepth(*worker, 1.0), expected) << "nor do the outer scope's coarse triangles";
   }
 }
 
-// A later entry makes the nodes the earlier one made from what the thread kept of them, not by
-// displacing again: the same hit from the same number of nodes, and no point displaced. A ray
-// of other detail, between the two, splits its own way and changes neither.
-TEST_F(FreshSubdivision, ALaterEntryMakesTheSameNodesWithoutDisplacingAgain) {
+// A later entry finds the nodes an earlier one made: the same hit without a node made or a
+// point displaced, also after a ray of other detail split its own way in between. Once the
+// thread's cache follows other patterns (a new pass), the spare starts afresh.
+TEST_F(FreshSubdivision, ALaterEntryFindsTheNodesAnEarlierOneMade) {
   std::unique_ptr<nxRenderState> worker = Worker();
   double expected = 0.0;
-  int64_t used = 0;
   {
     nxFreshSubdivisionScope scope(*worker);
     expected = HitDepth(*worker, 1.0);
-    used = worker->context->subdivCache->Used();
+    ASSERT_GT(worker->context->subdivCache->Used(), 2) << "the ray split the triangles";
   }
-  ASSERT_GT(used, 2) << "the ray split the triangles";
   {
     nxFreshSubdivisionScope scope(*worker);
     HitDepth(*worker, 1e-4);
@@ -185,15 +185,23 @@ TEST_F(FreshSubdivision, ALaterEntryMakesTheSameNodesWithoutDisplacingAgain) {
   const int displaced = dome_.displaced;
   {
     nxFreshSubdivisionScope scope(*worker);
+    const int64_t used = worker->context->subdivCache->Used();
     EXPECT_EQ(HitDepth(*worker, 1.0), expected);
     EXPECT_EQ(worker->context->subdivCache->Used(), used);
   }
   EXPECT_EQ(dome_.displaced, displaced);
+
+  worker->context->subdivCache->SharePatterns(std::make_shared<nxSplitPatterns>());
+  {
+    nxFreshSubdivisionScope scope(*worker);
+    EXPECT_EQ(worker->context->subdivCache->Used(), 0);
+    EXPECT_EQ(HitDepth(*worker, 1.0), expected);
+  }
 }
 
-// A worker done with its pass gives back what its spares hold with its own cache: the blocks a
-// closed scope left in the pool for the spare's next entry go back to the system on the worker,
-// not to the thread that tears the render down. The spare still serves a later entry.
+// A worker done with its pass gives back what its spares hold with its own cache: the blocks
+// a closed scope kept for the spare's next entry go back to the system on the worker, not to
+// the thread that tears the render down. The spare still serves a later entry.
 TEST_F(FreshSubdivision, AWorkerDoneWithItsPassFreesWhatItsSparesKept) {
   std::unique_ptr<nxRenderState> worker = Worker();
   double expected = 0.0;
@@ -201,8 +209,10 @@ TEST_F(FreshSubdivision, AWorkerDoneWithItsPassFreesWhatItsSparesKept) {
     nxFreshSubdivisionScope scope(*worker);
     expected = HitDepth(*worker, 1.0);
   }
-  ASSERT_GT(nxSubdivCache::PooledBlockPairs(), 0) << "the spare's blocks wait in the pool";
+  const nxSubdivCache& spare = *worker->context->freshSubdivision.at(0).cache;
+  ASSERT_GT(spare.HeldBytes(), 0) << "the spare keeps its blocks";
   worker->context->ReleaseSubdivisionMemory();
+  EXPECT_EQ(spare.HeldBytes(), 0);
   EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 0);
   {
     nxFreshSubdivisionScope scope(*worker);

@@ -160,7 +160,11 @@ void nxRenderThreadContext::ReleaseSubdivisionMemory() {
   // get back at their ends.
   for (size_t depth = static_cast<size_t>(std::max(0, freshSubdivisionDepth));
        depth < freshSubdivision.size(); ++depth)
-    if (freshSubdivision[depth].cache) freshSubdivision[depth].cache->ReleaseMemory();
+    if (freshSubdivision[depth].cache) {
+      freshSubdivision[depth].cache->ReleaseMemory();
+      // Nor does it hold the pass's patterns any longer.
+      freshSubdivision[depth].cache->SharePatterns(nullptr);
+    }
 }
 
 void nxRenderThreadContext::CreateLightStates(nxRender* render_, nxRenderState& state,

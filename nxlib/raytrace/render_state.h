@@ -99,10 +99,13 @@ class alignas(64) nxRenderThreadContext {
   std::unique_ptr<nxSubdivCache> subdivCache;
   std::unique_ptr<nxSubdivCacheClient> subdivCacheClient;
   // The spare subdivision caches and search rows of nxFreshSubdivisionScope, one pair per depth
-  // of nesting, made on first use; freshSubdivisionDepth scopes are open.
+  // of nesting, made on first use; freshSubdivisionDepth scopes are open. While a scope is open,
+  // its entry holds the retry draws of the traces around it.
   struct FreshSubdivision {
     std::unique_ptr<nxSubdivCache> cache;
     std::unique_ptr<nxSubdivCacheClient> client;
+    nxThreadDrawsMark outerDraws;
+    bool outerDrawsHeld = false;
   };
   std::vector<FreshSubdivision> freshSubdivision;
   int freshSubdivisionDepth = 0;

@@ -77,7 +77,7 @@ bool nxRenderState::IntersectRaySceneTri(int index, int rayKind, nxRay& ray, nxS
   nxSubdivCache* cache = context->subdivCache.get();
   if (scene.AllowsTriSubdivision() && cache) {
     // Displaced triangles are intersected through their split-node tree, in world space.
-    nxTriSplitNode* root = cache->Find(tri, nxSplitFilterDepth(*this));
+    nxTriSplitNode* root = cache->Find(tri, cache->TreeFor(nxSplitDetailOf(*this)));
     if (!root) root = nxCreateRootSplitNode(*cache, scene, tri, nullptr, *this);
     if (!root) return false;
     const nxTransform<double> T = scene.GetTransform();

@@ -9,9 +9,11 @@
 
 #include "nxlib/accel/embree_scene.h"
 #include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/fresh_subdivision_scope.h"
 #include "nxlib/raytrace/ray_id.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/scoped_state_backup.h"
+#include "nxlib/raytrace/subdiv_cache.h"
 #include "nxlib/render/render_ray_elements.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/atmos_shader.h"
@@ -1032,6 +1034,57 @@ TEST_F(TraceFixture, ATraceMadeOnceMoreDrawsWhatItsFirstAttemptDrew) {
     EXPECT_EQ(near.draws[2], nested ? fresh.genrand() : first);
     EXPECT_EQ(near.draws[3], nested ? 41u : 40u);
   }
+}
+
+// A lazily filled value's trace inside an outer trace that holds the mark is the outermost of
+// the fresh scope's spare: when it fills the spare it is made once more with the draws it began
+// with, and the outer trace's mark comes back untouched at the scope's end.
+TEST_F(TraceFixture, ATraceInAFreshSubdivisionScopeIsMadeOnceMoreWithItsOwnDraws) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  state->context->CreateSubdivCache(nullptr, *state);
+  state->context->numLights = 1;
+  state->context->lightStates = std::make_unique<nxLightState[]>(1);
+  // The scope's spare, of size 0 so that one triangle fills it, following the thread's patterns
+  // so that the scope keeps it.
+  nxRenderThreadContext& context = *state->context;
+  context.freshSubdivision.resize(1);
+  nxRenderThreadContext::FreshSubdivision& spare = context.freshSubdivision[0];
+  spare.cache = std::make_unique<nxSubdivCache>(&scene, 0, false);
+  spare.client = std::make_unique<nxSubdivCacheClient>(spare.cache.get(), nullptr);
+  spare.cache->SharePatterns(context.subdivCache->SharedPatterns());
+  near.fillSubdivCache = 1;
+  near.recordDraws = true;
+  // The outer trace's mark, at other draws than the scope's trace begins with.
+  state->context->rand->sgenrand(5);
+  state->context->lightStates[0].tableCounter = 7;
+  context.retryDraws.Take(*state);
+  context.retryDrawsHeld = true;
+  state->context->rand->sgenrand(77);
+  state->context->lightStates[0].tableCounter = 40;
+  nxSubdivCache* const spareCache = spare.cache.get();
+  {
+    const nxFreshSubdivisionScope scope(*state);
+    ASSERT_EQ(context.subdivCache.get(), spareCache) << "the scope keeps its spare";
+    nxIntersection hit;
+    EXPECT_EQ(Colour({0, 0, 20}, hit), nxFCol(1, 0, 0));
+  }
+  EXPECT_TRUE(context.retryDrawsHeld) << "the outer trace holds its mark again";
+  ASSERT_EQ(near.calls, 2) << "the scope's trace was made once more";
+  ASSERT_EQ(near.draws.size(), 4u);
+  nxMersenneTwister fresh;
+  fresh.sgenrand(77);
+  const uint64_t first = fresh.genrand();
+  EXPECT_EQ(near.draws[0], first);
+  EXPECT_EQ(near.draws[1], 40u);
+  EXPECT_EQ(near.draws[2], first);
+  EXPECT_EQ(near.draws[3], 40u);
+  // The outer trace's retry would start from its own draws.
+  context.retryDraws.Restore(*state);
+  nxMersenneTwister outer;
+  outer.sgenrand(5);
+  EXPECT_EQ(state->context->rand->genrand(), outer.genrand());
+  EXPECT_EQ(state->context->lightStates[0].tableCounter, 7u);
+  context.retryDrawsHeld = false;
 }
 
 TEST_F(TraceFixture, InternalRaysRememberTheirStartMaterialOnMicropolygons) {

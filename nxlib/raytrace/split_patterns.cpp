@@ -39,12 +39,9 @@ int nxSplitPatterns::TreeFor(const nxRenderState& state, const nxView* view) {
   // Jittered split vertices are ordered by the ends' vertex ids, which follow the thread's
   // history: a copied child could round otherwise than a new one.
   if (render && render->MicrovertexJitter() > 0.0) return -1;
-  const int filterDepth = nxSplitFilterDepth(state);
-  const void* target = state.context->target;
-  const auto matches = [&](const Tree& t) {
-    return t.rayDetail == state.rayDetail && t.triVisibilityDetail == state.triVisibilityDetail &&
-           t.filterDepth == filterDepth && t.target == target && t.view == view;
-  };
+  nxSplitDetail detail = nxSplitDetailOf(state);
+  detail.view = view;
+  const auto matches = [&](const Tree& t) { return t.detail == detail; };
   const int known = treeCount_.load(std::memory_order_acquire);
   for (int i = 0; i < known; ++i)
     if (matches(trees_[static_cast<size_t>(i)])) return i;
@@ -55,11 +52,7 @@ int nxSplitPatterns::TreeFor(const nxRenderState& state, const nxView* view) {
     if (matches(trees_[static_cast<size_t>(i)])) return i;
   if (now >= kMaxTrees) return -1;
   Tree& t = trees_[static_cast<size_t>(now)];
-  t.rayDetail = state.rayDetail;
-  t.triVisibilityDetail = state.triVisibilityDetail;
-  t.filterDepth = filterDepth;
-  t.target = target;
-  t.view = view;
+  t.detail = detail;
   t.stripes = std::make_unique<RootStripe[]>(kRootStripes);
   treeCount_.store(now + 1, std::memory_order_release);
   return now;

@@ -12,6 +12,7 @@
 
 #include "nxlib/foundation/vector.h"
 #include "nxlib/raytrace/edge_vertex_cache.h"
+#include "nxlib/raytrace/tri_split_node.h"
 #include "nxlib/scene/render_tri.h"
 
 class nxGeomGroup;
@@ -122,10 +123,7 @@ class nxSplitPatterns {
     Roots roots;
   };
   struct Tree {
-    double rayDetail = 0.0, triVisibilityDetail = 0.0;
-    int filterDepth = 0;           // whether the displacement filter blends at this light depth
-    const void* target = nullptr;  // the render target whose main view projects the roots
-    const nxView* view = nullptr;  // the view the splits were tested with
+    nxSplitDetail detail;  // with the view the splits were tested with
     std::unique_ptr<RootStripe[]> stripes;
   };
   static size_t StripeOf(const nxTri* sceneTri);

@@ -286,7 +286,7 @@ nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
   new (&node) nxTriSplitNode();
   node.tri = &tri;
   node.parent = parent;
-  const std::pair<const nxTri*, int> key(root.sceneTri, root.filterDepth);
+  const std::pair<const nxTri*, int> key(root.sceneTri, root.tree);
   if (!parent && !rootMap_->byNode.count(&node) && !rootMap_->byTri.count(key)) {
     rootMap_->byNode.emplace(&node, root.sceneTri);
     rootMap_->byTri.emplace(key, &node);
@@ -360,11 +360,19 @@ nxRenderTri* nxSubdivCache::TakeTriangle() {
   return NextTriangle();
 }
 
-nxTriSplitNode* nxSubdivCache::Find(const nxTri* sceneTri, int filterDepth) {
+nxTriSplitNode* nxSubdivCache::Find(const nxTri* sceneTri, int tree) {
   CheckOwner();
   if (!rootMap_) return nullptr;
-  auto it = rootMap_->byTri.find({sceneTri, filterDepth});
+  auto it = rootMap_->byTri.find({sceneTri, tree});
   return it == rootMap_->byTri.end() ? nullptr : it->second;
+}
+
+int nxSubdivCache::TreeFor(const nxSplitDetail& detail) {
+  // A pass's rays use a handful of details, most often the last one asked for.
+  for (size_t i = trees_.size(); i-- > 0;)
+    if (trees_[i] == detail) return static_cast<int>(i);
+  trees_.push_back(detail);
+  return static_cast<int>(trees_.size() - 1);
 }
 
 void nxSubdivCache::BeginUse() {
@@ -407,6 +415,8 @@ void nxSubdivCache::Clear(bool keepBlocks) {
   for (nxSubdivCacheClient* client : clients_) client->ReleaseAll();
   if (!keepBlocks) GiveBlocks();
   rootMap_.reset();
+  // No root or row keeps a number any more.
+  trees_.clear();
   used_ = trisUsed_ = 0;
   releasedTris_.clear();
   prepared_ = false;

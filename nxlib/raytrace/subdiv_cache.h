@@ -73,9 +73,9 @@ struct nxSubdivRootRecord {
   int32_t material = -1;  // persistent material index
   nxGeomGroup* group = nullptr;
   const nxTri* sceneTri = nullptr;
-  // The split filter depth of the rays the tree is made for (nxSplitFilterDepth): a scene
-  // triangle has a tree for each, since its splits differ between them.
-  int filterDepth = 0;
+  // The split detail of the rays the tree is made for, as the cache numbers it (TreeFor): a
+  // scene triangle has a tree for each, since its splits differ between them.
+  int tree = 0;
 };
 
 // Owned by one render thread context and used only by the thread that runs it (a context moves
@@ -135,8 +135,11 @@ class alignas(64) nxSubdivCache {
   // A triangle slot for a node that lost its own, or null when the budget is spent (full is
   // set). Raises std::bad_alloc as AllocateBlock does.
   nxRenderTri* TakeTriangle();
-  // The root of sceneTri's tree for rays of the split filter depth (nxSplitFilterDepth).
-  nxTriSplitNode* Find(const nxTri* sceneTri, int filterDepth = 0);
+  // The root of sceneTri's tree for rays of the split detail numbered tree (TreeFor).
+  nxTriSplitNode* Find(const nxTri* sceneTri, int tree = 0);
+  // The number of the split detail's trees in this cache, the same for the same detail until
+  // the cache is flushed; the rows of its clients keep it too.
+  int TreeFor(const nxSplitDetail& detail);
   void BeginUse();
   void EndUse();
   // Flushes the cache when 90 % of the budget, or of the working size when that is smaller, is used
@@ -172,6 +175,10 @@ class alignas(64) nxSubdivCache {
     return patterns_;
   }
   void SharePatterns(std::shared_ptr<nxSplitPatterns> patterns) { patterns_ = std::move(patterns); }
+  // Whether the cache follows these patterns (made none of its own meanwhile).
+  bool Follows(const std::shared_ptr<nxSplitPatterns>& patterns) const {
+    return patterns_ && patterns_ == patterns;
+  }
   // The budget this cache shares with the other workers of its pass: it reserves its working
   // size there and counts the blocks it holds.
   void ShareBudget(std::shared_ptr<nxSubdivCacheBudget> budget);
@@ -236,10 +243,11 @@ class alignas(64) nxSubdivCache {
   };
   struct RootMap {
     std::unordered_map<const nxTriSplitNode*, const nxTri*> byNode;
-    // Keyed by the scene triangle and the filter depth.
+    // Keyed by the scene triangle and the tree's number.
     std::unordered_map<std::pair<const nxTri*, int>, nxTriSplitNode*, TreeKeyHash> byTri;
   };
   std::unique_ptr<RootMap> rootMap_;
+  std::vector<nxSplitDetail> trees_;  // the split details numbered, by their numbers
   std::shared_ptr<nxSplitPatterns> patterns_;
   int blockLimitForTests_ = -1;
   int64_t reservedPairs_ = 0;  // what the pool may keep for this cache
@@ -292,8 +300,9 @@ class nxSubdivCacheClient {
     // The candidate that stopped the row's last opacity ray, which the next one tries first: a
     // shadow's neighbours are mostly cast by the same patch. -1: none yet.
     int lastStop = -1;
-    // The split filter depth of its filler: its candidates are nodes of that depth's trees.
-    int filterDepth = 0;
+    // The tree number of its filler's split detail (nxSubdivCache::TreeFor): its candidates
+    // are nodes of those trees.
+    int tree = 0;
   };
   struct RayCodeData {
     std::vector<int> rows;

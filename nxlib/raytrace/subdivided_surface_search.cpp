@@ -33,8 +33,8 @@ void nxIntersectSubdividedSurfaces(bool& stop, bool& found, nxVector& endPoint,
                                    bool lowDetail, nxSubdivCache& cache,
                                    nxSubdivCacheClient& client, nxRay& rayA, nxRay& rayB, int kind,
                                    int code) {
-  int row =
-      nxFindSubdivRow(client, rayB, code, state.rayDetailStabilisation, nxSplitFilterDepth(state));
+  int row = nxFindSubdivRow(client, rayB, code, state.rayDetailStabilisation,
+                            cache.TreeFor(nxSplitDetailOf(state)));
   if (row < 0)
     row = nxFillSubdivRow(work, state, scene, view, settings, lowDetail, c, cache, client, rayB,
                           kind, code);
@@ -47,14 +47,14 @@ void nxIntersectSubdividedSurfaces(bool& stop, bool& found, nxVector& endPoint,
 }
 
 int nxFindSubdivRow(nxSubdivCacheClient& client, const nxRay& rayB, int code, double carriedDetail,
-                    int filterDepth) {
+                    int tree) {
   nxSubdivCacheClient::RayCodeData& data = client.RayCode(code);
   const nxVector end = rayB.End();
   for (auto it = data.rows.rbegin(); it != data.rows.rend(); ++it) {
     const nxSubdivCacheClient::Row& r = client.RowAt(*it);
     // A ray stops splitting where its own detail says: candidates collected for a ray that
     // carried less detail may lie below that, and the hit would follow which ray came first.
-    if (carriedDetail > r.carriedDetail || filterDepth != r.filterDepth) continue;
+    if (carriedDetail > r.carriedDetail || tree != r.tree) continue;
     if ((rayB.origin - r.origin).LengthSquared() < r.startRadius * r.startRadius &&
         (end - r.endPoint).LengthSquared() < r.endRadius * r.endRadius) {
       data.radiusScale *= 0.996;
@@ -97,8 +97,8 @@ int nxFillSubdivRow(const nxIntersection& work, nxRenderState& state, nxScene& s
   R.endPoint = end;
   if (lowDetail) R.endRadius += 0.15 * rayB.segment.Length();
   R.carriedDetail = state.rayDetailStabilisation;
-  const int filterDepth = nxSplitFilterDepth(state);
-  R.filterDepth = filterDepth;
+  const int tree = cache.TreeFor(nxSplitDetailOf(state));
+  R.tree = tree;
   R.candidateCount = 0;
   R.lastStop = -1;
 
@@ -128,7 +128,7 @@ int nxFillSubdivRow(const nxIntersection& work, nxRenderState& state, nxScene& s
     const uint32_t tris = std::min(gs->TotalNumTrisAtPrep(), gs->NumTris());
     for (uint32_t j = 1; j <= tris; ++j) {
       const nxTri* t = gs->GetPTri(j);
-      nxTriSplitNode* node = cache.Find(t, filterDepth);
+      nxTriSplitNode* node = cache.Find(t, tree);
       if (!node) node = nxCreateRootSplitNode(cache, *gs, t, group, state);
       if (!node) continue;
       nxIntersectTriSplitNode(node, ray, kind, local, state, view, settings, lowDetail, &client,

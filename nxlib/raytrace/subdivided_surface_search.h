@@ -35,9 +35,10 @@ void nxIntersectSubdividedSurfaces(bool& stop, bool& found, nxVector& endPoint,
 // shrinks the code's scales by 0.996; a miss widens both by 0.3 while the radius scale is below
 // 5. carriedDetail is the ray's nxRenderState::rayDetailStabilisation: a row filled by a ray
 // that carried less holds candidates finer than this ray stops at, and does not fit it; nor
-// does a row of another split filter depth (nxSplitFilterDepth), whose nodes are another tree's.
+// does a row of another split detail (tree, nxSubdivCache::TreeFor), whose nodes are another
+// tree's.
 int nxFindSubdivRow(nxSubdivCacheClient& client, const nxRay& rayB, int code,
-                    double carriedDetail = 0.0, int filterDepth = 0);
+                    double carriedDetail = 0.0, int tree = 0);
 
 // Takes the next row, sizes its capsule about rayB and collects into it the leaves that rays of
 // that neighbourhood may meet, over every subdividing group visible to kind.

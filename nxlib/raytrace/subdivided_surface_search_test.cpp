@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "nxlib/foundation/ray.h"
@@ -658,6 +659,80 @@ TEST_F(SearchFixture, RaysOfEachFilterDepthMeetTheirOwnSplits) {
     EXPECT_TRUE(same(trace(1), deep)) << "a deep ray after a camera ray";
   }
   state->context->render = nullptr;
+}
+
+// A node is split once, with the values of the first ray that needs it: a ray with other detail
+// values, or tested with another view, meets the surface where it does on a cold cache, also
+// after a ray of the other values split or left whole the triangles it reaches, through the
+// core's rows and through the scene-triangle test alike.
+TEST_F(SearchFixture, ARayMeetsTheSurfaceAsOnAColdCacheWhateverDetailSplitItFirst) {
+  lift.wave = 0.3;
+  Build();
+  nxView wide;
+  wide.Init({0, 0, -10}, nxRotation(0, 0, 0, 4), 400, 400, 1.0, 1.0, false, kProjectionPerspective);
+  struct Values {
+    double rayDetail = 1.0;
+    double triVisibilityDetail = 1.0;
+    const nxView* view = nullptr;  // the fixture's when null
+  };
+  struct Case {
+    const char* name;
+    Values probe;
+    Values filler;  // traced first, to the same end
+  };
+  const Case kCases[] = {
+      {"ray detail: a finer ray after a coarse one", {}, {1e-3, 1.0, nullptr}},
+      {"ray detail: a coarse ray after a finer one", {1e-3, 1.0, nullptr}, {}},
+      {"visibility detail: a finer ray after a coarse one", {}, {1.0, 1e-3, nullptr}},
+      {"view: the render's view after a finer one", {}, {1.0, 1.0, &wide}},
+  };
+  auto cold = [&] {
+    Cache().Clear(true);
+    Cache().Prepare();
+    Client().Reset();
+    state->context->edgeVertexCache->Clear();
+  };
+  auto same = [](const nxVector& a, const nxVector& b) {
+    return std::memcmp(&a.x, &b.x, sizeof(double)) == 0 &&
+           std::memcmp(&a.y, &b.y, sizeof(double)) == 0 &&
+           std::memcmp(&a.z, &b.z, sizeof(double)) == 0;
+  };
+  nxScene& gs = *scene.GetPGroup(1)->scene;
+  nxRenderTerminatorFix fix;
+  const nxVector to(0.35, 0.25, 10);
+  // Where a ray of the values meets the surface: through the core, or through the test of the
+  // scene triangle it crosses (the first of the square).
+  auto meet = [&](const Values& v, bool core) {
+    state->rayDetail = v.rayDetail;
+    state->triVisibilityDetail = v.triVisibilityDetail;
+    setup.view = v.view ? v.view : &view;
+    nxIntersection hit;
+    if (core) {
+      state->TraceColor(view.position, to, fix, 0, 1, 0, 1, hit, 0, 0, nullptr, nullptr);
+    } else {
+      nxRay ray(view.position, to, 7);
+      hit.pos = ray.End();
+      hit.normal = -ray.direction;
+      EXPECT_TRUE(state->IntersectRaySceneTri(1, 2, ray, gs, hit, false));
+    }
+    state->rayDetail = state->triVisibilityDetail = 1.0;
+    setup.view = &view;
+    return hit.pos;
+  };
+  for (const bool core : {true, false}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.name) + (core ? ", core" : ", scene triangle"));
+      cold();
+      const nxVector alone = meet(c.probe, core);
+      ASSERT_LT(alone.z, 0.0) << "the probe meets the lifted surface";
+      cold();
+      const nxVector filler = meet(c.filler, core);
+      ASSERT_FALSE(same(filler, alone)) << "the filler's values split the surface otherwise";
+      const nxVector after = meet(c.probe, core);
+      EXPECT_TRUE(same(after, alone)) << "cold " << alone.z << ", after the filler " << after.z;
+      EXPECT_TRUE(same(meet(c.filler, core), filler)) << "and the filler again after the probe";
+    }
+  }
 }
 
 }  // namespace

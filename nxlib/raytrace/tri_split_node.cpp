@@ -103,6 +103,20 @@ void nxTriSplitNode::MakeLeaf() {
   UpdateParentBound();
 }
 
+// --- Split details
+
+nxSplitDetail nxSplitDetailOf(const nxRenderState& state) {
+  nxSplitDetail d;
+  d.rayDetail = state.rayDetail;
+  d.triVisibilityDetail = state.triVisibilityDetail;
+  d.filterDepth = nxSplitFilterDepth(state);
+  if (const nxRenderThreadContext* c = state.context) {
+    d.target = c->target;
+    d.view = c->setup ? c->setup->view : nullptr;
+  }
+  return d;
+}
+
 // --- Root set-up
 
 namespace {
@@ -135,7 +149,7 @@ nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene
   record.material = static_cast<int32_t>(scene.GetPersistentMaterialIndex(sceneTri->material));
   record.group = group;
   record.sceneTri = sceneTri;
-  record.filterDepth = nxSplitFilterDepth(state);
+  record.tree = cache.TreeFor(nxSplitDetailOf(state));
   nxTriSplitNode* node = cache.AllocateBlock(record, nullptr);
   if (!node) return nullptr;
   nxRenderTri& tri = *node->tri;

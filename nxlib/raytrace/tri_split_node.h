@@ -68,6 +68,28 @@ struct nxTriSplitNode {
   void MakeLeaf();
 };
 
+// What a node's split is worked out with besides the node itself: the state's detail values,
+// whether the displacement filter blends at its light depth (nxSplitFilterDepth), the render
+// target whose main view projects the roots and the view the splits are tested with. A node is
+// split once, for the first ray that needs it, so rays that differ in any of these meet trees of
+// their own: a node that one ray's values leave whole would otherwise stop a ray whose values
+// split it, and its hit would follow which of them came first.
+struct nxSplitDetail {
+  double rayDetail = 1.0;
+  double triVisibilityDetail = 1.0;
+  int filterDepth = 0;
+  const void* target = nullptr;
+  const nxView* view = nullptr;
+
+  bool operator==(const nxSplitDetail& o) const {
+    return rayDetail == o.rayDetail && triVisibilityDetail == o.triVisibilityDetail &&
+           filterDepth == o.filterDepth && target == o.target && view == o.view;
+  }
+};
+// The split detail of the state's rays, with the view their render set up (null without one),
+// which is the view the roots are made with and the walks are given.
+nxSplitDetail nxSplitDetailOf(const nxRenderState& state);
+
 // Gives a split node whose triangle was released a triangle again from the cache, the very one
 // it had: each corner as the child that kept it has it (a split copies the corners it keeps),
 // and the face normal as Setup made it. False when the cache has no slot left (it is then full).
