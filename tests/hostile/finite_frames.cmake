@@ -6,13 +6,25 @@
 set(LV_FINITE_ABSENT "pixels of the frame are infinite or not a number")
 # `project` the project, `edit` a sed line that changes it (checked to change it); further checks
 # for run_lvrender.sh may follow.
+# A sanitized build renders the frame at 16 x 9: what the sanitizers add is the arithmetic's
+# undefined behaviour on these values, which a few pixels reach as well as the whole frame, and
+# each 64 x 36 frame took most of a minute of the suite there. Without their holds, each value
+# that leaves pixels not finite at 64 x 36 leaves them at 16 x 9 too.
+if(LV_SANITIZE)
+  set(LV_FINITE_SIZE 16 9)
+else()
+  set(LV_FINITE_SIZE 0 0)
+endif()
 function(lv_finite_frame name project edit)
   set(out ${LV_RENDER_OUT}/finite_frame_${name})
   add_test(NAME Lvrender.FiniteFrames.${name}
     COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" && sed \"$2\" \"$1\" >\"$0/p.lvd\" &&
-        ! cmp -s \"$1\" \"$0/p.lvd\" && cp \"$3\" \"$0/\" && shift 3 && \"$@\" &&
+        ! cmp -s \"$1\" \"$0/p.lvd\" && cp \"$3\" \"$0/\" &&
+        if [ \"$5\" != 0 ]; then bash \"$4\" \"$0/p.lvd\" \"$5\" \"$6\" >\"$0/small.lvd\" &&
+          mv \"$0/small.lvd\" \"$0/p.lvd\"; fi && shift 6 && \"$@\" &&
         test -s \"$0/img.0001.exr\""
       ${out} ${project} "${edit}" ${LV_RENDER_TESTS}/testdata/grass_blades.png
+      ${LV_RENDER_TESTS}/small_project.sh ${LV_FINITE_SIZE}
       ${LV_RUN_LVRENDER} --status 0 ${LV_HEIGHTFIELD_RUN} --absent "${LV_FINITE_ABSENT}" ${ARGN}
       -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 4 -o ${out}/img.%04d.exr)
   set_tests_properties(Lvrender.FiniteFrames.${name} PROPERTIES TIMEOUT 120)
@@ -41,7 +53,9 @@ foreach(colour nan inf)
     # The default shader's default colour, as the project is read.
     --has "Warning: Sphere Surface: diffuse_colour \"${colour} ${colour} ${colour}\" is not a colour, so it stays 0.5 0.5 0.5.")
 endforeach()
-# The card of the 16 x 16 project under a glass and a reflective shader of index 1e30, lit.
+# The card of the 16 x 16 project under a glass and a reflective shader of index 1e30, lit, at its
+# own size in every build.
+set(LV_FINITE_SIZE 0 0)
 foreach(shader Glass Refl)
   lv_finite_frame(${shader}Index1e30 ${LV_FINITE_SHADERS}
     "s|surface_shader = \"Glass\"|surface_shader = \"${shader}\"|; /name = \"${shader}\"/,/index_of_refraction/s|index_of_refraction = \"1.[0-9]*\"|index_of_refraction = \"1e30\"|")

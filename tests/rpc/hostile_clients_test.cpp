@@ -130,9 +130,11 @@ class Render {
     std::system(("rm -rf '" + folder + "'").c_str());
   }
 
-  // A connected client, once the server listens (bounded wait); null when it never does.
+  // A connected client, once the server listens (bounded wait); null when it never does. The
+  // project is loaded before the server listens, which under ThreadSanitizer took more than 10 s
+  // of the small example: up to a minute, as the README's client waits.
   std::unique_ptr<apRpcTestClient> Connect() {
-    for (int attempt = 0; attempt < 400; ++attempt) {
+    for (int attempt = 0; attempt < 2400; ++attempt) {
       try {
         return std::make_unique<apRpcTestClient>(kPort, 0, address);
       } catch (const std::runtime_error&) {
@@ -496,9 +498,14 @@ TEST(RemoteControlDuringARender, EveryChangeSentDuringTheLastFrameIsAnsweredInOr
 // A farm node opens one project after another over the remote control: each opened project
 // replaces the one before, which is destroyed with everything of it, so the render's resident
 // size stays where the second open left it (under AddressSanitizer, which keeps freed memory
-// aside for a while, the run shows only that nothing of a destroyed project is used).
+// aside for a while, the run shows only that nothing of a destroyed project is used: five opens
+// show that as well as fifty, which took minutes of the sanitized suites).
 TEST(RemoteControlDuringARender, FiftyOpensOfTheExampleKeepTheResidentSizeFlat) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr int kOpens = 5;
+#else
   constexpr int kOpens = 50;
+#endif
   const std::string project = ProjectOfOneLongFrame();
   ASSERT_FALSE(project.empty());
   Render render("fifty-opens", AddressOfThisTest(9), 1, project);
@@ -549,8 +556,10 @@ TEST(RemoteControlDuringARender, APixelAspectThatIsNoAspectStillLetsTheNextFrame
   for (const char* value : {"0", "-1", "nan"}) {
     SCOPED_TRACE(value);
     Render render(std::string("pixel-aspect-") + value, AddressOfThisTest(test++), 2, example);
-    const std::string node =
-        HandleIn(render.Exchange(apRpcTestFrame(Request("node_by_path", {"Render 1"}))));
+    // The render answers between its steps; under ThreadSanitizer its populations alone took
+    // more than a request's usual wait.
+    const std::string node = HandleIn(
+        render.Exchange(apRpcTestFrame(Request("node_by_path", {"Render 1"})), true, 180000));
     ASSERT_FALSE(node.empty());
     // Answered once the frame being rendered ends, which on a loaded machine is far more than a
     // request's usual wait.
