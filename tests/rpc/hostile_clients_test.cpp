@@ -544,6 +544,12 @@ TEST(RemoteControlDuringARender, FiftyOpensOfTheExampleKeepTheResidentSizeFlat) 
 // A pixel aspect of 0, below 0 or NaN sent while the small example's first frame renders: the
 // next frame diced without end; it renders with the pixel aspect its image holds, at least 0.01.
 TEST(RemoteControlDuringARender, APixelAspectThatIsNoAspectStillLetsTheNextFrameEnd) {
+  // A frame of the small example takes minutes under ThreadSanitizer on a loaded machine.
+#if defined(__SANITIZE_THREAD__)
+  constexpr int kFrameWaitMs = 900000;
+#else
+  constexpr int kFrameWaitMs = 180000;
+#endif
   std::string example = ReadFile(LV_RPC_TEST_SMALL_EXAMPLE);
   // Its grass image lies beside it, not beside the copy each render reads.
   const std::string image = "\"grass_blades.png\"";
@@ -559,13 +565,13 @@ TEST(RemoteControlDuringARender, APixelAspectThatIsNoAspectStillLetsTheNextFrame
     // The render answers between its steps; under ThreadSanitizer its populations alone took
     // more than a request's usual wait.
     const std::string node = HandleIn(
-        render.Exchange(apRpcTestFrame(Request("node_by_path", {"Render 1"})), true, 180000));
+        render.Exchange(apRpcTestFrame(Request("node_by_path", {"Render 1"})), true, kFrameWaitMs));
     ASSERT_FALSE(node.empty());
     // Answered once the frame being rendered ends, which on a loaded machine is far more than a
     // request's usual wait.
     EXPECT_EQ(render.Exchange(apRpcTestFrame(Request("set_param_from_string",
                                                      {node, "pixel_aspect_ratio", value})),
-                              true, 180000),
+                              true, kFrameWaitMs),
               kEmptyResult);
     render.ExpectCleanEnd();
   }
