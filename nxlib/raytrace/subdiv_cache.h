@@ -96,15 +96,16 @@ class alignas(64) nxSubdivCache {
       sizeof(nxTriSplitNode) + sizeof(nxCachedTri) + sizeof(nxCachedVertex) / 2;
   // The least flush point of a larger budget: the subdivision a bucket's rays need again is
   // cheaper to redo than memory first touched by every worker. The budget stays the limit a
-  // single use may grow to.
-  static constexpr int kWorkingMiB = 40;
+  // single use may grow to. 16 MiB hold about the slots 40 MiB held when the cache kept whole
+  // render triangles (1024 bytes a slot).
+  static constexpr int kWorkingMiB = 16;
   // What the workers' caches may hold together before they flush: with fewer workers each keeps
   // more of what its rays subdivided, and the frame's peak stays that of the most workers. On the
-  // example at 960 x 540 on 8 workers, 64 MiB each took 12 % less CPU than 40 MiB, within the
-  // same peak with the memory the split patterns no longer hold; 56 MiB each gained a third of
-  // that, 72 MiB hardly more than 64 at 60 MB more peak. The 24 MiB under 512 are the split
-  // patterns' least budget above 8 workers' shares: the same peak, and no more CPU, there.
-  static constexpr int kWorkingMiBOfAllWorkers = 488;
+  // example on 8 workers, against 488 MiB of whole render triangles (61 MiB each), 256 MiB of
+  // compact ones (1.4 times the slots) peaked at 538 MB against 711 at 960 x 540 and at 715 MB
+  // against 911 at 1920 x 1080, for 2 % and 4 % more CPU (6 % more nodes made at 1920 x 1080);
+  // 320 MiB peaked at 582 MB at 960 x 540, and 488 MiB of compact ones at 717 MB for 3 % less CPU.
+  static constexpr int kWorkingMiBOfAllWorkers = 256;
   static int WorkingMiBFor(int workers) {
     return std::max(kWorkingMiB, kWorkingMiBOfAllWorkers / std::max(1, workers));
   }

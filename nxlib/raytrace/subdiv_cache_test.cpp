@@ -71,16 +71,23 @@ TEST(SubdivCache, OneMiBServesItsCapacityThenIsFull) {
   EXPECT_EQ(first->tri->corners[0], nullptr);
   ASSERT_NE(cache.TakeVertex(), nullptr);
   int64_t nodes = 1;
-  for (;;) {
+  while (nodes + 1 < capacity) {
     const bool second = nodes % 2 == 1;
-    if (!cache.AllocateBlock(Root(&tri), first, second ? 0 : 1)) break;
+    ASSERT_NE(cache.AllocateBlock(Root(&tri), first, second ? 0 : 1), nullptr) << nodes;
     ++nodes;
     if (!second) {
       ASSERT_NE(cache.TakeVertex(), nullptr);
     }
   }
-  EXPECT_EQ(nodes, capacity / 2 * 2);
-  EXPECT_EQ(cache.Footprint(), nodes);
+  EXPECT_FALSE(cache.IsFull());
+  // The last node made was a first child: the room left takes a node and its triangle, not a
+  // record besides.
+  ASSERT_EQ(capacity % 2, 0);
+  EXPECT_EQ(cache.AllocateBlock(Root(&tri), first, 1), nullptr);
+  EXPECT_NE(cache.AllocateBlock(Root(&tri), first, 0), nullptr);
+  EXPECT_EQ(cache.Footprint(), capacity);
+  EXPECT_EQ(cache.AllocateBlock(Root(&tri), first, 0), nullptr);
+  EXPECT_EQ(cache.TakeVertex(), nullptr);
   EXPECT_TRUE(cache.IsFull());
   EXPECT_FALSE(cache.AllocationFailed());
 
@@ -269,7 +276,7 @@ TEST(SubdivCache, ALargeBudgetFlushesAtTheWorkingSizeAndStaysTheLimitOfAUse) {
 TEST(SubdivCache, TheWorkersShareOneWorkingSize) {
   const struct {
     int workers, mib;
-  } cases[] = {{0, 488}, {1, 488}, {2, 244}, {4, 122}, {8, 61}, {16, 40}};
+  } cases[] = {{0, 256}, {1, 256}, {2, 128}, {4, 64}, {8, 32}, {16, 16}, {32, 16}};
   for (const auto& c : cases)
     EXPECT_EQ(nxSubdivCache::WorkingMiBFor(c.workers), c.mib) << c.workers << " workers";
 

@@ -150,8 +150,14 @@ nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene
   const auto keep = [&] {
     nxCachedTri& kept = *node->tri;
     kept.PackFace(tri);
+    try {
+      for (int i = 0; i < 3; ++i) kept.corners[i] = cache.TakeVertex();
+    } catch (...) {
+      // A record block that could not be had: no node is left without its corners.
+      cache.GiveBackBlock(node);
+      throw;
+    }
     for (int i = 0; i < 3; ++i) {
-      kept.corners[i] = cache.TakeVertex();
       nxCachedTri::PackCorner(tri, i, *kept.corners[i]);
       node->corners[i] = tri.positions[i];
     }
@@ -302,10 +308,10 @@ void LoadVertex(nxRenderState& s, const nxVector v[9]) {
   s.N = v[5], s.Ng = v[6], s.Nt = v[7], s.Ni = v[8];
 }
 
-// nxRenderTri::Subdivide with the view's test and the split vertex as its pattern says they
-// went: the same traces on the triangle, the same count, vertex id and state vertex, the same
-// slots taken from the cache, children made from the parent and the vertex as Subdivide makes
-// them. Answers whether the triangle split.
+// nxRenderTri::Subdivide of tri, the node's triangle unpacked, with the view's test and the split
+// vertex as its pattern says they went: the same traces on the triangle, the same count, vertex id
+// and state vertex, the same slots taken from the cache, children made from the parent and the
+// vertex as Subdivide makes them. Answers whether the triangle split.
 bool ReplaySubdivision(nxTriSplitNode* node, nxRenderTri& tri, const nxSplitPatterns::Pattern& p,
                        uint8_t known, nxRenderState& state, const nxView& view) {
   if (!tri.ProjectedBy(state, view))

@@ -235,6 +235,66 @@ TEST_F(SplitFixture, NearestHitEqualsTheFlatIntersectionAndEveryEndNodeIsAFinalL
   EXPECT_EQ(none.renderTri, nullptr);
 }
 
+// A hit is unpacked into the place its record names, which stays as it was through a flush of
+// the cache and the hits of other records; a record that names none gets the thread's place.
+TEST_F(SplitFixture, AHitsTriangleIsUnpackedIntoItsRecordsPlaceAndOutlivesAFlush) {
+  nxRenderTri store;
+  nxIntersection hit;
+  hit.hitTriStore = &store;
+  nxRay ray({1.2, -0.7, -5}, {1.2, -0.7, 5}, 7);
+  ASSERT_TRUE(Immediate(Root(1), ray, hit));
+  ASSERT_EQ(hit.renderTri, &store);
+  const nxRenderTri before = store;
+  EXPECT_EQ(store.source, scene.GetPTri(1));
+
+  Cache().Clear(true);
+  Cache().Prepare();
+  nxIntersection other;
+  nxRay across({-1.2, 0.7, -5}, {-1.2, 0.7, 5}, 8);
+  ASSERT_TRUE(Immediate(Root(2), across, other));
+  EXPECT_EQ(other.renderTri, &nxHitTriStoreOf(other));
+  EXPECT_EQ(other.renderTri->source, scene.GetPTri(2));
+  EXPECT_EQ(hit.renderTri, &store);
+  EXPECT_EQ(std::memcmp(store.positions, before.positions, 10 * sizeof store.positions), 0);
+  EXPECT_EQ(store.source, scene.GetPTri(1));
+  EXPECT_EQ(store.faceNormal, before.faceNormal);
+}
+
+// A tree made again from the patterns its first making left is the same tree: each node's
+// triangle as it was, edge values too, which a replay takes from the pattern.
+TEST_F(SplitFixture, ATreeReplayedFromItsPatternsIsTheTreeFirstMade) {
+  const auto patterns = std::make_shared<nxSplitPatterns>();
+  const auto refine = [&] {
+    Cache().Clear(true);
+    Cache().Prepare();
+    Cache().SharePatterns(patterns);
+    state->context->CreateEdgeVertexCache();
+    nxTriSplitNode* root = Root(1);
+    for (const nxVector& at : {nxVector(1.2, -0.7, 0), nxVector(0.4, -1.5, 0)}) {
+      nxRay ray(at + nxVector(0, 0, -5), at + nxVector(0, 0, 5), 7);
+      nxIntersection hit;
+      EXPECT_TRUE(Immediate(root, ray, hit));
+    }
+    std::vector<std::vector<unsigned char>> tris;
+    int replayed = 0;
+    Walk(root, [&](nxTriSplitNode& n) {
+      nxRenderTri t;
+      n.tri->Unpack(t);
+      std::vector<unsigned char> b(sizeof t.positions * 10 + sizeof t.edgeValues);
+      std::memcpy(b.data(), t.positions, sizeof t.positions * 10);
+      std::memcpy(b.data() + sizeof t.positions * 10, t.edgeValues, sizeof t.edgeValues);
+      tris.push_back(std::move(b));
+      replayed += n.pattern != 0 && patterns->At(n.pattern).Known() != nxSplitPatterns::kUnknown;
+    });
+    return std::make_pair(tris, replayed);
+  };
+  const auto first = refine();
+  const auto again = refine();
+  ASSERT_GT(first.first.size(), 4u);
+  EXPECT_GT(again.second, 4) << "the second making replays";
+  EXPECT_EQ(again.first, first.first);
+}
+
 // A worker's cache gives up the triangle of every node it split. A ray with a ray detail that
 // stops at such a node gets the triangle back as it was, and meets the surface where it would
 // have met it.
