@@ -101,11 +101,11 @@ class alignas(64) nxSubdivCache {
   static constexpr int kWorkingMiB = 16;
   // What the workers' caches may hold together before they flush: with fewer workers each keeps
   // more of what its rays subdivided, and the frame's peak stays that of the most workers. On the
-  // example on 8 workers, against 488 MiB of whole render triangles (61 MiB each), 256 MiB of
-  // compact ones (1.4 times the slots) peaked at 538 MB against 711 at 960 x 540 and at 715 MB
-  // against 911 at 1920 x 1080, for 2 % and 4 % more CPU (6 % more nodes made at 1920 x 1080);
-  // 320 MiB peaked at 582 MB at 960 x 540, and 488 MiB of compact ones at 717 MB for 3 % less CPU.
-  static constexpr int kWorkingMiBOfAllWorkers = 256;
+  // example on 8 workers, against 488 MiB of whole render triangles (61 MiB each), 288 MiB of
+  // compact ones (1.6 times the slots) made as many nodes and peaked at 568 MB against 719 at
+  // 960 x 540 and at 756 MB against 921 at 1920 x 1080, for 1.5 % and 2 % more CPU; 256 MiB
+  // peaked at 535 and 715 MB for 3-4 % more CPU, 320 MiB at 582 MB at 960 x 540.
+  static constexpr int kWorkingMiBOfAllWorkers = 288;
   static int WorkingMiBFor(int workers) {
     return std::max(kWorkingMiB, kWorkingMiBOfAllWorkers / std::max(1, workers));
   }
