@@ -85,7 +85,11 @@ struct nxIntersection {
   nxMatrix4x4<double> inverseTransform;
   nxFCol transmittance{1.0f, 1.0f, 1.0f};  // light passing along the ray, per channel
   nxRenderTri* renderTri = nullptr;        // a subdivided surface or the caller's triangle
-  uint32_t triIndex = 0;                   // 1-based in the hit group's scene; 0 none
+  // Where a hit on a subdivision cache's triangle is unpacked for renderTri to name: the
+  // record's owner keeps it for as long as it reads the hit, through the traces its shaders
+  // start (which may flush the cache). Null: the thread's own place, until its next such hit.
+  nxRenderTri* hitTriStore = nullptr;
+  uint32_t triIndex = 0;  // 1-based in the hit group's scene; 0 none
   nxGeomGroup* group = nullptr;
   nxParticle* particle = nullptr;
   nxGeomGroup* instanceGroup = nullptr;  // group of the particle instance that was hit

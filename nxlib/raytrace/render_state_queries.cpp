@@ -12,6 +12,7 @@
 #include "nxlib/raytrace/tri_split_node.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/particle_inflator.h"
+#include "nxlib/scene/render_tri.h"
 #include "nxlib/scene/scene.h"
 
 namespace {
@@ -71,6 +72,7 @@ bool nxRenderState::IntersectRayParticleAccelerator(int kind, nxRay& ray, nxScen
 bool nxRenderState::IntersectRaySceneTri(int index, int rayKind, nxRay& ray, nxScene& scene,
                                          nxIntersection& hit, bool lowDetail) {
   nxIntersection work = hit;
+  std::optional<nxRenderTri> unpacked;
   const nxRay saved = ray;
   std::optional<nxVector> flatHit;  // a subdivided hit's point on the flat scene triangle
   const nxTri* tri = scene.GetPTri(static_cast<uint32_t>(index));
@@ -84,8 +86,12 @@ bool nxRenderState::IntersectRaySceneTri(int index, int rayKind, nxRay& ray, nxS
     ray.Set(T.Point(ray.origin), T.Point(ray.End()), ray.id);
     work.pos = T.Point(work.pos);
     work.normal = NormalThrough(T.mInv, work.normal);
+    // The hit is unpacked apart from the caller's until the cut-out below accepts it: the caller
+    // may still name a hit it found before.
+    work.hitTriStore = &unpacked.emplace();
     const bool got = nxIntersectTriSplitNode(root, ray, rayKind, work, *this, Setup().view, Setup(),
                                              lowDetail, context->subdivCacheClient.get(), -1);
+    work.hitTriStore = hit.hitTriStore;
     if (got) work.triIndex = static_cast<uint32_t>(index);
     const nxTransform<double> back = T.Inverse();
     // The hit's u and v are of the leaf it struck, a piece of the scene triangle; the cut-out
@@ -133,6 +139,11 @@ bool nxRenderState::IntersectRaySceneTri(int index, int rayKind, nxRay& ray, nxS
       ray = saved;
       return false;
     }
+  }
+  if (unpacked && work.renderTri == &*unpacked) {
+    nxRenderTri& to = nxHitTriStoreOf(hit);
+    to = *unpacked;
+    work.renderTri = &to;
   }
   hit = work;
   if ((rayKind & 1) && hit.anyHitShadow) return true;

@@ -12,6 +12,7 @@
 #include "nxlib/render/view.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/particle_inflator.h"
+#include "nxlib/scene/render_tri.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader.h"
 #include "nxlib/scene/shading_interface.h"
@@ -169,6 +170,28 @@ TEST(SceneTri, OpacityBelowOneHalfInEveryChannelCutsTheHitOut) {
       }
     }
   }
+}
+
+// A displaced hit the cut-out refuses leaves the record's place for unpacked hits as the hit
+// found before had it; one it keeps is unpacked there.
+TEST(SceneTri, ARefusedDisplacedHitLeavesTheHitFoundBefore) {
+  SceneTri f(true, true);
+  nxRenderTri store;
+  const nxVector earlier(9, 9, 9);
+  store.positions[0] = earlier;
+  nxIntersection hit;
+  hit.hitTriStore = &store;
+  hit.renderTri = &store;
+  f.shader.opacity = nxFCol(0.1f, 0.1f, 0.1f);
+  nxRay ray({1, 1, -5}, {1, 1, 5}, 15);
+  EXPECT_FALSE(f.Test(ray, hit));
+  EXPECT_EQ(hit.renderTri, &store);
+  EXPECT_EQ(store.positions[0], earlier);
+  f.shader.opacity = nxFCol(1, 1, 1);
+  ASSERT_TRUE(f.Test(ray, hit));
+  EXPECT_EQ(hit.renderTri, &store);
+  EXPECT_EQ(store.positions[0].z, 0.0);
+  EXPECT_EQ(store.source, f.scene.GetPTri(1));
 }
 
 // The opacity is shaded where the hit lies on the triangle: x0 + u (x1 - x0) + v (x2 - x0) of the

@@ -246,6 +246,10 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
   nxRay rayA(from + o, to + o, ids);
   nxRay rayB = offsetMode ? nxRay(startB, to, ids + 1) : nxRay(from + o, to + o, ids + 1);
   nxIntersection work = hit;
+  // A hit on a subdivided surface is unpacked here, for the shading below and the shaders it
+  // runs, whose traces may flush the cache.
+  nxRenderTri hitTriStore;
+  work.hitTriStore = &hitTriStore;
   work.internalRay = internalRay;
   work.startMaterial = offsetMode && internalRay ? currentMaterial : nullptr;
   work.inverseFootprint = GuardedInverse(footprint);

@@ -28,19 +28,23 @@ constexpr char kAllocationMessage[] =
 // touched: the caches together hold what they use at once, not each the most it ever used. The
 // pool keeps no more than the live caches may fill before they flush (a pair of blocks for each
 // thousand of their slots, and as many node blocks again for the nodes whose triangles were
-// released), and nothing once none is alive. Its lock is taken once for a thousand slots.
+// released; a record block for each pair, as the roots take three records), and nothing once
+// none is alive. Its lock is taken once for a thousand slots.
 class BlockPool {
  public:
   using Tris = nxSubdivTriBlock;
   using Nodes = nxSubdivNodeBlock;
+  using Vertices = nxSubdivVertexBlock;
 
   void Reserve(int64_t pairs) {
     std::vector<Tris> droppedTris;
     std::vector<Nodes> droppedNodes;
+    std::vector<Vertices> droppedVertices;
     std::lock_guard<std::mutex> lock(mutex_);
     reserved_ += pairs;
     Drop(tris_, std::max<int64_t>(0, reserved_), droppedTris);
     Drop(nodes_, std::max<int64_t>(0, 2 * reserved_), droppedNodes);
+    Drop(vertices_, std::max<int64_t>(0, reserved_), droppedVertices);
   }
   template <class Block>
   bool Take(Block& block) {
@@ -57,19 +61,20 @@ class BlockPool {
     if (!block) return;
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<Block>& free = List(block);
-    const int64_t share = std::is_same<Block, Tris>::value ? reserved_ : 2 * reserved_;
+    const int64_t share = std::is_same<Block, Nodes>::value ? 2 * reserved_ : reserved_;
     if (static_cast<int64_t>(free.size()) >= share) return;
     free.push_back(std::move(block));
   }
-  // Pairs: the triangle blocks, or the node blocks when there are more of them.
+  // Pairs: the most blocks of one kind.
   int64_t Size() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<int64_t>(std::max(tris_.size(), nodes_.size()));
+    return static_cast<int64_t>(std::max({tris_.size(), nodes_.size(), vertices_.size()}));
   }
 
  private:
   std::vector<Tris>& List(const Tris&) { return tris_; }
   std::vector<Nodes>& List(const Nodes&) { return nodes_; }
+  std::vector<Vertices>& List(const Vertices&) { return vertices_; }
   template <class Block>
   static void Drop(std::vector<Block>& free, int64_t keep, std::vector<Block>& dropped) {
     while (static_cast<int64_t>(free.size()) > keep) {
@@ -82,6 +87,7 @@ class BlockPool {
   int64_t reserved_ = 0;
   std::vector<Tris> tris_;
   std::vector<Nodes> nodes_;
+  std::vector<Vertices> vertices_;
 };
 
 // Never destroyed: caches of static objects may give their blocks back during exit.
@@ -97,26 +103,36 @@ nxHugePageBlocks& NodePages() {
   return *pages;
 }
 
-// A triangle block's mapping, whole pages.
-size_t TriBlockBytes() {
+// A mapped block's size, whole pages.
+template <class T>
+size_t MappedBlockBytes() {
   static const size_t bytes = [] {
     const long page = sysconf(_SC_PAGESIZE);
     const size_t p = page > 0 ? static_cast<size_t>(page) : size_t{4096};
-    return (sizeof(nxRenderTri) * nxSubdivCache::kBlockSlots + p - 1) / p * p;
+    return (sizeof(T) * nxSubdivCache::kBlockSlots + p - 1) / p * p;
   }();
   return bytes;
 }
 
-// A new block: triangle blocks mapped on their own, node blocks from the huge pages.
-bool NewBlock(nxSubdivTriBlock& block) {
-  void* memory =
-      mmap(nullptr, TriBlockBytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+// Both own nothing: a block is unmapped without a destructor to run.
+static_assert(std::is_trivially_destructible<nxCachedTri>::value &&
+                  std::is_trivially_destructible<nxCachedVertex>::value,
+              "cached triangles and records are unmapped without being destroyed");
+
+// A new block: triangle and record blocks mapped on their own, node blocks from the huge pages.
+template <class Block>
+bool NewMappedBlock(Block& block) {
+  using T = typename Block::element_type;
+  void* memory = mmap(nullptr, MappedBlockBytes<T>(), PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) return false;
-  auto* tris = static_cast<nxRenderTri*>(memory);
-  for (int k = 0; k < nxSubdivCache::kBlockSlots; ++k) new (&tris[k]) nxRenderTri;
-  block.reset(tris);
+  auto* items = static_cast<T*>(memory);
+  for (int k = 0; k < nxSubdivCache::kBlockSlots; ++k) new (&items[k]) T;
+  block.reset(items);
   return true;
 }
+bool NewBlock(nxSubdivTriBlock& block) { return NewMappedBlock(block); }
+bool NewBlock(nxSubdivVertexBlock& block) { return NewMappedBlock(block); }
 bool NewBlock(nxSubdivNodeBlock& block) {
   void* memory = NodePages().Take();
   if (!memory) return false;
@@ -160,11 +176,12 @@ static_assert(std::is_trivially_destructible<nxTriSplitNode>::value,
               "split nodes are given back without being destroyed");
 void nxSubdivNodeBlockFree::operator()(nxTriSplitNode* block) const { NodePages().Give(block); }
 
-void nxSubdivTriBlockFree::operator()(nxRenderTri* block) const {
-  if (!block) return;
-  for (int k = 0; k < nxSubdivCache::kBlockSlots; ++k) block[k].~nxRenderTri();
-  munmap(block, TriBlockBytes());
+template <class T>
+void nxSubdivMappedBlockFree<T>::operator()(T* block) const {
+  if (block) munmap(block, MappedBlockBytes<T>());
 }
+template struct nxSubdivMappedBlockFree<nxCachedTri>;
+template struct nxSubdivMappedBlockFree<nxCachedVertex>;
 
 void nxSubdivCache::Hold(int64_t bytes) {
   heldBytes_ += bytes;
@@ -206,6 +223,7 @@ void nxSubdivCache::ReleaseMemory() {
   Hold(-heldBytes_);
   triBlocks_.clear();
   nodeBlocks_.clear();
+  vertexBlocks_.clear();
   // Its working size leaves the budget too: the room it made must not let the others grow past
   // their share while what it freed may not yet be back with the system.
   ShareBudget(nullptr);
@@ -221,8 +239,10 @@ void nxSubdivCache::GiveBlocks() {
   Hold(-heldBytes_);
   for (auto& block : triBlocks_) Pool().Give(block);
   for (auto& block : nodeBlocks_) Pool().Give(block);
+  for (auto& block : vertexBlocks_) Pool().Give(block);
   triBlocks_.clear();
   nodeBlocks_.clear();
+  vertexBlocks_.clear();
 }
 
 void nxSubdivCache::ReportAllocationFailure() {
@@ -248,38 +268,41 @@ bool nxSubdivCache::Prepare() {
   reportAllocationFailure_ = true;
   allocationFailed_ = false;
   full_ = false;
-  used_ = trisUsed_ = 0;
+  used_ = trisUsed_ = verticesUsed_ = 0;
   releasedTris_.clear();
   capacity_ = CapacityForMiB(sizeMiB_);
   if (preallocate_ && capacity_ > 0) {
     const size_t blocks = static_cast<size_t>((capacity_ - 1) / kBlockSlots) + 1;
+    // Half a record a slot, as a full cache of splits holds them.
+    const size_t vertexBlocks = static_cast<size_t>((capacity_ / 2) / kBlockSlots) + 1;
     for (size_t b = 0; b < blocks; ++b)
       if (!EnsureBlock(triBlocks_, b) || !EnsureBlock(nodeBlocks_, b)) ReportAllocationFailure();
+    for (size_t b = 0; b < vertexBlocks; ++b)
+      if (!EnsureBlock(vertexBlocks_, b)) ReportAllocationFailure();
   }
   rootMap_ = std::make_unique<RootMap>();
   prepared_ = true;
   return true;
 }
 
-nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
-                                             nxTriSplitNode* parent) {
+nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root, nxTriSplitNode* parent,
+                                             int vertices) {
   CheckOwner();
-  if (!prepared_ || !Fits(releasedTris_.empty())) {
+  if (!prepared_ || !Fits(1, releasedTris_.empty() ? 1 : 0, vertices)) {
     full_ = true;
     return nullptr;
   }
   const size_t b = static_cast<size_t>(used_ / kBlockSlots);
   if (!EnsureBlock(nodeBlocks_, b)) FailBlock();
   nxTriSplitNode& node = SlotAhead(nodeBlocks_[b], static_cast<size_t>(used_ % kBlockSlots));
-  nxRenderTri& tri = *NextTriangle();
+  nxCachedTri& tri = *NextTriangle();
   tri.material = root.material;
   tri.group = root.group;
   tri.source = root.sceneTri;
   tri.splitProjection = false;
   for (int i = 0; i < 3; ++i) {
     tri.edgeValues[i] = -1.0;
-    tri.vertexIds[i] = 0;
-    tri.morphWeights[i] = 0.0f;
+    tri.corners[i] = nullptr;
   }
   // Made again in its slot: assigning a temporary would build the node on the stack and copy it
   // over, its fields read back wider than they were written.
@@ -311,7 +334,7 @@ void nxSubdivCache::GiveBackBlock(nxTriSplitNode* node) {
       rootMap_->byNode.erase(it);
     }
   }
-  if (nxRenderTri* tri = node->tri) {
+  if (nxCachedTri* tri = node->tri) {
     const int64_t lastTri = trisUsed_ - 1;
     if (trisUsed_ > 0 &&
         tri == &triBlocks_[static_cast<size_t>(lastTri / kBlockSlots)][lastTri % kBlockSlots]) {
@@ -325,17 +348,31 @@ void nxSubdivCache::GiveBackBlock(nxTriSplitNode* node) {
   --used_;
 }
 
-nxRenderTri* nxSubdivCache::NextTriangle() {
+nxCachedTri* nxSubdivCache::NextTriangle() {
   if (!releasedTris_.empty()) {
-    nxRenderTri* tri = releasedTris_.back();
+    nxCachedTri* tri = releasedTris_.back();
     releasedTris_.pop_back();
     return tri;
   }
   const size_t b = static_cast<size_t>(trisUsed_ / kBlockSlots);
   if (!EnsureBlock(triBlocks_, b)) FailBlock();
-  nxRenderTri& tri = SlotAhead(triBlocks_[b], static_cast<size_t>(trisUsed_ % kBlockSlots));
+  nxCachedTri& tri = SlotAhead(triBlocks_[b], static_cast<size_t>(trisUsed_ % kBlockSlots));
   ++trisUsed_;
   return &tri;
+}
+
+nxCachedVertex* nxSubdivCache::TakeVertex() {
+  CheckOwner();
+  if (!prepared_ || !Fits(0, 0, 1)) {
+    full_ = true;
+    return nullptr;
+  }
+  const size_t b = static_cast<size_t>(verticesUsed_ / kBlockSlots);
+  if (!EnsureBlock(vertexBlocks_, b)) FailBlock();
+  nxCachedVertex& vertex =
+      SlotAhead(vertexBlocks_[b], static_cast<size_t>(verticesUsed_ % kBlockSlots));
+  ++verticesUsed_;
+  return &vertex;
 }
 
 void nxSubdivCache::FailBlock() {
@@ -351,9 +388,9 @@ void nxSubdivCache::ReleaseTriangle(nxTriSplitNode& node) {
   node.tri = nullptr;
 }
 
-nxRenderTri* nxSubdivCache::TakeTriangle() {
+nxCachedTri* nxSubdivCache::TakeTriangle() {
   CheckOwner();
-  if (!prepared_ || (releasedTris_.empty() && !Fits(true))) {
+  if (!prepared_ || (releasedTris_.empty() && !Fits(1, 1, 0))) {
     full_ = true;
     return nullptr;
   }
@@ -417,7 +454,7 @@ void nxSubdivCache::Clear(bool keepBlocks) {
   rootMap_.reset();
   // No root or row keeps a number any more.
   trees_.clear();
-  used_ = trisUsed_ = 0;
+  used_ = trisUsed_ = verticesUsed_ = 0;
   releasedTris_.clear();
   prepared_ = false;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "nxlib/foundation/vector.h"
+#include "nxlib/raytrace/cached_tri.h"
 #include "nxlib/raytrace/tri_split_node.h"
 #include "nxlib/scene/render_tri.h"
 
@@ -59,16 +60,19 @@ struct nxSubdivNodeBlockFree {
 };
 using nxSubdivNodeBlock = std::unique_ptr<nxTriSplitNode[], nxSubdivNodeBlockFree>;
 
-// A block of render triangles, mapped from the system on its own rather than taken from the
-// thread's heap: a block freed goes back to the system at once, and the heap's other allocations
-// are not left with holes between blocks that its arena keeps resident. The deleter destroys the
-// triangles and unmaps the block.
-struct nxSubdivTriBlockFree {
-  void operator()(nxRenderTri* block) const;
+// A block of cached triangles or of their corner records, mapped from the system on its own
+// rather than taken from the thread's heap: a block freed goes back to the system at once, and
+// the heap's other allocations are not left with holes between blocks that its arena keeps
+// resident. The deleter unmaps the block.
+template <class T>
+struct nxSubdivMappedBlockFree {
+  void operator()(T* block) const;
 };
-using nxSubdivTriBlock = std::unique_ptr<nxRenderTri[], nxSubdivTriBlockFree>;
+using nxSubdivTriBlock = std::unique_ptr<nxCachedTri[], nxSubdivMappedBlockFree<nxCachedTri>>;
+using nxSubdivVertexBlock =
+    std::unique_ptr<nxCachedVertex[], nxSubdivMappedBlockFree<nxCachedVertex>>;
 
-// The first three words of every render triangle the cache hands out.
+// The first three words of every triangle the cache hands out.
 struct nxSubdivRootRecord {
   int32_t material = -1;  // persistent material index
   nxGeomGroup* group = nullptr;
@@ -85,20 +89,23 @@ struct nxSubdivRootRecord {
 class alignas(64) nxSubdivCache {
  public:
   static constexpr int kBlockSlots = 1000;
-  // One render triangle and one split node, as the blocks really hold them, so that a full cache
-  // stays inside its size setting.
-  static constexpr int64_t kBytesPerSlot = sizeof(nxRenderTri) + sizeof(nxTriSplitNode);
+  // One split node, its triangle and half a corner record (a split's two children share the
+  // one record it makes), as the blocks really hold them. A root takes three records, and the
+  // cache counts the bytes it holds, so that a full cache stays inside its size setting.
+  static constexpr int64_t kBytesPerSlot =
+      sizeof(nxTriSplitNode) + sizeof(nxCachedTri) + sizeof(nxCachedVertex) / 2;
   // The least flush point of a larger budget: the subdivision a bucket's rays need again is
   // cheaper to redo than memory first touched by every worker. The budget stays the limit a
-  // single use may grow to.
-  static constexpr int kWorkingMiB = 40;
+  // single use may grow to. 16 MiB hold about the slots 40 MiB held when the cache kept whole
+  // render triangles (1024 bytes a slot).
+  static constexpr int kWorkingMiB = 16;
   // What the workers' caches may hold together before they flush: with fewer workers each keeps
   // more of what its rays subdivided, and the frame's peak stays that of the most workers. On the
-  // example at 960 x 540 on 8 workers, 64 MiB each took 12 % less CPU than 40 MiB, within the
-  // same peak with the memory the split patterns no longer hold; 56 MiB each gained a third of
-  // that, 72 MiB hardly more than 64 at 60 MB more peak. The 24 MiB under 512 are the split
-  // patterns' least budget above 8 workers' shares: the same peak, and no more CPU, there.
-  static constexpr int kWorkingMiBOfAllWorkers = 488;
+  // example on 8 workers, against 488 MiB of whole render triangles (61 MiB each), 288 MiB of
+  // compact ones (1.6 times the slots) made as many nodes and peaked at 568 MB against 719 at
+  // 960 x 540 and at 756 MB against 921 at 1920 x 1080, for 1.5 % and 2 % more CPU; 256 MiB
+  // peaked at 535 and 715 MB for 3-4 % more CPU, 320 MiB at 582 MB at 960 x 540.
+  static constexpr int kWorkingMiBOfAllWorkers = 288;
   static int WorkingMiBFor(int workers) {
     return std::max(kWorkingMiB, kWorkingMiBOfAllWorkers / std::max(1, workers));
   }
@@ -115,9 +122,15 @@ class alignas(64) nxSubdivCache {
   nxSubdivCache& operator=(const nxSubdivCache&) = delete;
 
   bool Prepare();
-  // The next slot's node, or null when the budget is spent (full is set). A failed block
-  // allocation is reported once per Prepare and raises std::bad_alloc.
-  nxTriSplitNode* AllocateBlock(const nxSubdivRootRecord& root, nxTriSplitNode* parent);
+  // The next slot's node, or null when the budget is spent (full is set); the budget must also
+  // hold the corner records the caller takes next for it (TakeVertex: three for a root, one for
+  // a split's first child). A failed block allocation is reported once per Prepare and raises
+  // std::bad_alloc.
+  nxTriSplitNode* AllocateBlock(const nxSubdivRootRecord& root, nxTriSplitNode* parent,
+                                int vertices = 0);
+  // A corner record, or null when the budget is spent (full is set). Raises std::bad_alloc as
+  // AllocateBlock does.
+  nxCachedVertex* TakeVertex();
   // A node AllocateBlock just handed out, and its triangle, back to the cache (a child that came
   // out degenerate): the next allocation takes the slots again. The node must be the last one
   // handed out and hold no children.
@@ -125,8 +138,8 @@ class alignas(64) nxSubdivCache {
 
   // A split node's triangle is read again only by a ray that stops above the leaves (one with
   // a ray detail), and can be made again from its children's corners (nxRestoreSplitTriangle).
-  // A cache that releases them gives their slots to the nodes that follow, so that the same
-  // budget holds nearly twice the nodes. Off by default: a cache whose rays mostly stop above
+  // A cache that releases them gives their slots to the nodes that follow (the corner records
+  // stay: the children hold them). Off by default: a cache whose rays mostly stop above
   // the leaves (the fresh scopes' low-detail rays) would make them again and again.
   void SetReleasesSplitTriangles(bool on) { releasesSplitTriangles_ = on; }
   bool ReleasesSplitTriangles() const { return releasesSplitTriangles_; }
@@ -134,7 +147,7 @@ class alignas(64) nxSubdivCache {
   void ReleaseTriangle(nxTriSplitNode& node);
   // A triangle slot for a node that lost its own, or null when the budget is spent (full is
   // set). Raises std::bad_alloc as AllocateBlock does.
-  nxRenderTri* TakeTriangle();
+  nxCachedTri* TakeTriangle();
   // The root of sceneTri's tree for rays of the split detail numbered tree (TreeFor).
   nxTriSplitNode* Find(const nxTri* sceneTri, int tree = 0);
   // The number of the split detail's trees in this cache, the same for the same detail until
@@ -163,7 +176,7 @@ class alignas(64) nxSubdivCache {
   int64_t Capacity() const { return capacity_; }
   // Nodes handed out since the last flush.
   int64_t Used() const { return used_; }
-  // What they take with the triangles they hold, in slots: Used() while none was released.
+  // What they take with the triangles and corner records they hold, in slots.
   int64_t Footprint() const { return Bytes() / kBytesPerSlot; }
   int Users() const { return users_; }
   // The patterns the nodes of this cache follow, made on first use unless shared; the caches of
@@ -194,16 +207,18 @@ class alignas(64) nxSubdivCache {
  private:
   int64_t Bytes() const {
     return used_ * static_cast<int64_t>(sizeof(nxTriSplitNode)) +
-           trisUsed_ * static_cast<int64_t>(sizeof(nxRenderTri));
+           trisUsed_ * static_cast<int64_t>(sizeof(nxCachedTri)) +
+           verticesUsed_ * static_cast<int64_t>(sizeof(nxCachedVertex));
   }
-  // Whether another node, with a triangle slot of its own unless one was released, fits.
-  bool Fits(bool withTriangle) const {
-    return Bytes() + static_cast<int64_t>(sizeof(nxTriSplitNode)) +
-               (withTriangle ? static_cast<int64_t>(sizeof(nxRenderTri)) : 0) <=
+  // Whether these fit besides what is held.
+  bool Fits(int nodes, int triangles, int vertices) const {
+    return Bytes() + nodes * static_cast<int64_t>(sizeof(nxTriSplitNode)) +
+               triangles * static_cast<int64_t>(sizeof(nxCachedTri)) +
+               vertices * static_cast<int64_t>(sizeof(nxCachedVertex)) <=
            capacity_ * kBytesPerSlot;
   }
   // A triangle slot: a released one, or the next of the blocks.
-  nxRenderTri* NextTriangle();
+  nxCachedTri* NextTriangle();
   // Block b of blocks, from the pool or new, counted as held; false when it cannot be had.
   template <class Block>
   bool EnsureBlock(std::vector<Block>& blocks, size_t b);
@@ -228,12 +243,14 @@ class alignas(64) nxSubdivCache {
   bool full_ = false;
   std::vector<nxSubdivCacheClient*> clients_;
   int users_ = 0;
-  int64_t used_ = 0;      // nodes taken from the node blocks
-  int64_t trisUsed_ = 0;  // triangle slots taken from the triangle blocks
+  int64_t used_ = 0;          // nodes taken from the node blocks
+  int64_t trisUsed_ = 0;      // triangle slots taken from the triangle blocks
+  int64_t verticesUsed_ = 0;  // corner records taken from the record blocks
   bool releasesSplitTriangles_ = false;
-  std::vector<nxRenderTri*> releasedTris_;
+  std::vector<nxCachedTri*> releasedTris_;
   int64_t capacity_ = 0;
   std::vector<nxSubdivTriBlock> triBlocks_;
+  std::vector<nxSubdivVertexBlock> vertexBlocks_;
   std::vector<nxSubdivNodeBlock> nodeBlocks_;
   // Root nodes and their scene triangles, unique on both sides.
   struct TreeKeyHash {

@@ -26,9 +26,20 @@ nxSubdivRootRecord Root(const nxTri* tri) {
   return r;
 }
 
+// A node as a split's children take theirs: every other one with the corner record the two
+// share, so that each node is one slot of the budget.
+nxTriSplitNode* Slot(nxSubdivCache& cache, const nxTri* tri, nxTriSplitNode* parent = nullptr) {
+  const bool first = cache.Used() % 2 == 0;
+  nxTriSplitNode* node = cache.AllocateBlock(Root(tri), parent, first ? 1 : 0);
+  if (node && first && !cache.TakeVertex()) return nullptr;
+  return node;
+}
+
 TEST(SubdivCache, CapacityIsTheMostSlotsWhoseBlocksFitTheBudget) {
-  // A slot is one render triangle in a triangle block and one split node in a node block.
-  const int64_t slotBytes = sizeof(nxRenderTri) + sizeof(nxTriSplitNode);
+  // A slot is one triangle in a triangle block, one split node in a node block and half a corner
+  // record in a record block.
+  const int64_t slotBytes =
+      sizeof(nxCachedTri) + sizeof(nxTriSplitNode) + sizeof(nxCachedVertex) / 2;
   EXPECT_EQ(nxSubdivCache::CapacityForMiB(0), 0);
   EXPECT_EQ(nxSubdivCache::CapacityForMiB(-1), 0);
   for (int mib : {1, nxSubdivCache::kWorkingMiB, 4096, 65536}) {
@@ -40,13 +51,15 @@ TEST(SubdivCache, CapacityIsTheMostSlotsWhoseBlocksFitTheBudget) {
   }
 }
 
+// Nodes made as a split's children are, two at a time with the one record they share, fill the
+// budget to its capacity; a node needing more records than are left is refused.
 TEST(SubdivCache, OneMiBServesItsCapacityThenIsFull) {
   nxSubdivCache cache(nullptr, 1, true);
   EXPECT_TRUE(cache.IsPrepared());
   const int64_t capacity = nxSubdivCache::CapacityForMiB(1);
   EXPECT_EQ(cache.Capacity(), capacity);
   nxTri tri{};
-  nxTriSplitNode* first = cache.AllocateBlock(Root(&tri), nullptr);
+  nxTriSplitNode* first = cache.AllocateBlock(Root(&tri), nullptr, 1);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->radius, -1.0);
   EXPECT_EQ(first->longestEdge, -1.0);
@@ -55,31 +68,61 @@ TEST(SubdivCache, OneMiBServesItsCapacityThenIsFull) {
   EXPECT_EQ(first->tri->material, 3);
   EXPECT_EQ(first->tri->source, &tri);
   EXPECT_EQ(first->tri->edgeValues[2], -1.0);
-  for (int64_t k = 1; k < capacity; ++k) ASSERT_NE(cache.AllocateBlock(Root(&tri), first), nullptr);
+  EXPECT_EQ(first->tri->corners[0], nullptr);
+  ASSERT_NE(cache.TakeVertex(), nullptr);
+  int64_t nodes = 1;
+  while (nodes + 1 < capacity) {
+    const bool second = nodes % 2 == 1;
+    ASSERT_NE(cache.AllocateBlock(Root(&tri), first, second ? 0 : 1), nullptr) << nodes;
+    ++nodes;
+    if (!second) {
+      ASSERT_NE(cache.TakeVertex(), nullptr);
+    }
+  }
   EXPECT_FALSE(cache.IsFull());
-  EXPECT_EQ(cache.AllocateBlock(Root(&tri), first), nullptr);
+  // The last node made was a first child: the room left takes a node and its triangle, not a
+  // record besides.
+  ASSERT_EQ(capacity % 2, 0);
+  EXPECT_EQ(cache.AllocateBlock(Root(&tri), first, 1), nullptr);
+  EXPECT_NE(cache.AllocateBlock(Root(&tri), first, 0), nullptr);
+  EXPECT_EQ(cache.Footprint(), capacity);
+  EXPECT_EQ(cache.AllocateBlock(Root(&tri), first, 0), nullptr);
+  EXPECT_EQ(cache.TakeVertex(), nullptr);
   EXPECT_TRUE(cache.IsFull());
   EXPECT_FALSE(cache.AllocationFailed());
+
+  // A root's three records count too: what held two nodes holds one root.
+  cache.Clear(true);
+  cache.Prepare();
+  int64_t roots = 0;
+  while (cache.AllocateBlock(Root(&tri), nullptr, 3)) {
+    for (int k = 0; k < 3; ++k) ASSERT_NE(cache.TakeVertex(), nullptr);
+    ++roots;
+  }
+  const int64_t rootBytes = static_cast<int64_t>(sizeof(nxTriSplitNode) + sizeof(nxCachedTri) +
+                                                 3 * sizeof(nxCachedVertex));
+  EXPECT_EQ(roots, capacity * nxSubdivCache::kBytesPerSlot / rootBytes);
+  EXPECT_TRUE(cache.IsFull());
 }
 
-// A released triangle's slot goes to the next node, and the budget counts the triangles the
-// nodes still hold: with the triangles of split nodes given up, nearly twice the nodes fit.
+// A released triangle's slot goes to the next node, and the budget counts the triangles and
+// records the nodes still hold: with the triangles of split nodes given up, more nodes fit.
 TEST(SubdivCache, ReleasedTrianglesServeTheNextNodesAndTheBudgetCountsBytes) {
   nxSubdivCache cache(nullptr, 1, false);
   cache.SetReleasesSplitTriangles(true);
   nxTri tri{};
-  nxTriSplitNode* parent = cache.AllocateBlock(Root(&tri), nullptr);
+  nxTriSplitNode* parent = Slot(cache, &tri);
   ASSERT_NE(parent, nullptr);
-  nxRenderTri* slot = parent->tri;
+  nxCachedTri* slot = parent->tri;
   // Without both children nothing is released.
   cache.ReleaseTriangle(*parent);
   EXPECT_EQ(parent->tri, slot);
-  for (nxTriSplitNode*& child : parent->children) child = cache.AllocateBlock(Root(&tri), parent);
+  for (nxTriSplitNode*& child : parent->children) child = Slot(cache, &tri, parent);
   cache.ReleaseTriangle(*parent);
   EXPECT_EQ(parent->tri, nullptr);
   EXPECT_EQ(cache.Used(), 3);
   EXPECT_EQ(cache.Footprint(), 3) << "the slot is still the cache's";
-  nxTriSplitNode* next = cache.AllocateBlock(Root(&tri), parent);
+  nxTriSplitNode* next = Slot(cache, &tri, parent);
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->tri, slot);
   EXPECT_EQ(next->tri->source, &tri);
@@ -90,7 +133,11 @@ TEST(SubdivCache, ReleasedTrianglesServeTheNextNodesAndTheBudgetCountsBytes) {
   std::vector<nxTriSplitNode*> open{cache.AllocateBlock(Root(&tri), nullptr)};
   int64_t nodes = 1;
   for (size_t k = 0; k < open.size(); ++k) {
-    nxTriSplitNode* a = cache.AllocateBlock(Root(&tri), open[k]);
+    // The first child with room for the record the two share.
+    nxTriSplitNode* a = cache.AllocateBlock(Root(&tri), open[k], 1);
+    if (a) {
+      ASSERT_NE(cache.TakeVertex(), nullptr);
+    }
     nxTriSplitNode* b = a ? cache.AllocateBlock(Root(&tri), open[k]) : nullptr;
     if (!b) break;
     open[k]->children[0] = a;
@@ -102,7 +149,8 @@ TEST(SubdivCache, ReleasedTrianglesServeTheNextNodesAndTheBudgetCountsBytes) {
   }
   EXPECT_TRUE(cache.IsFull());
   EXPECT_LE(cache.Used() - nodes, 1) << "at most a first child without its sibling";
-  const int64_t bytes = static_cast<int64_t>(sizeof(nxTriSplitNode) + sizeof(nxRenderTri) / 2);
+  const int64_t bytes = static_cast<int64_t>(sizeof(nxTriSplitNode) + sizeof(nxCachedTri) / 2 +
+                                             sizeof(nxCachedVertex) / 2);
   EXPECT_GE(cache.Used(),
             nxSubdivCache::CapacityForMiB(1) * nxSubdivCache::kBytesPerSlot / bytes * 99 / 100);
   EXPECT_LE(cache.Footprint(), cache.Capacity());
@@ -140,7 +188,7 @@ TEST(SubdivCache, TheLastNodeGivenBackServesTheNextAllocation) {
     nxTri tri{}, other{};
     nxTriSplitNode* root = cache.AllocateBlock(Root(&tri), nullptr);
     ASSERT_NE(root, nullptr);
-    nxRenderTri* spare = nullptr;
+    nxCachedTri* spare = nullptr;
     if (released) {
       for (nxTriSplitNode*& child : root->children) child = cache.AllocateBlock(Root(&tri), root);
       spare = root->tri;
@@ -150,7 +198,7 @@ TEST(SubdivCache, TheLastNodeGivenBackServesTheNextAllocation) {
     const int64_t used = cache.Used(), footprint = cache.Footprint();
     nxTriSplitNode* node = cache.AllocateBlock(Root(&other), nullptr);
     ASSERT_NE(node, nullptr);
-    nxRenderTri* slot = node->tri;
+    nxCachedTri* slot = node->tri;
     if (released) {
       EXPECT_EQ(slot, spare);
     }
@@ -188,10 +236,10 @@ TEST(SubdivCache, TrimFlushesAtNinetyPercentOnlyWithoutUsers) {
   nxTri tri{};
   nxSubdivCacheClient client(&cache, nullptr);
   client.RayCode(5).lastHitGroup = reinterpret_cast<nxGeomGroup*>(&tri);
-  for (int64_t k = 0; k + 1 < threshold; ++k) cache.AllocateBlock(Root(&tri), nullptr);
+  for (int64_t k = 0; k + 1 < threshold; ++k) Slot(cache, &tri);
   cache.Trim();
   EXPECT_EQ(cache.Used(), threshold - 1);  // below the threshold
-  cache.AllocateBlock(Root(&tri), nullptr);
+  Slot(cache, &tri);
 
   // A use still open is this thread's own: Trim returns at once and flushes later.
   cache.BeginUse();
@@ -203,7 +251,7 @@ TEST(SubdivCache, TrimFlushesAtNinetyPercentOnlyWithoutUsers) {
   EXPECT_EQ(cache.Find(&tri), nullptr);
   EXPECT_EQ(client.RayCode(5).lastHitGroup, nullptr);
   EXPECT_DOUBLE_EQ(client.RayCode(5).radiusScale, 2.0);
-  EXPECT_NE(cache.AllocateBlock(Root(&tri), nullptr), nullptr);
+  EXPECT_NE(Slot(cache, &tri), nullptr);
 }
 
 // A budget above the working size is a limit: the cache flushes at 90 % of the working size,
@@ -214,8 +262,7 @@ TEST(SubdivCache, ALargeBudgetFlushesAtTheWorkingSizeAndStaysTheLimitOfAUse) {
   const int64_t threshold = static_cast<int64_t>(static_cast<double>(working) * 0.9);
   nxTri tri{};
   cache.BeginUse();
-  for (int64_t k = 0; k < threshold + 10; ++k)
-    ASSERT_NE(cache.AllocateBlock(Root(&tri), nullptr), nullptr);
+  for (int64_t k = 0; k < threshold + 10; ++k) ASSERT_NE(Slot(cache, &tri), nullptr);
   cache.Trim();
   EXPECT_EQ(cache.Used(), threshold + 10);  // not while the use is open
   EXPECT_FALSE(cache.IsFull());
@@ -229,7 +276,7 @@ TEST(SubdivCache, ALargeBudgetFlushesAtTheWorkingSizeAndStaysTheLimitOfAUse) {
 TEST(SubdivCache, TheWorkersShareOneWorkingSize) {
   const struct {
     int workers, mib;
-  } cases[] = {{0, 488}, {1, 488}, {2, 244}, {4, 122}, {8, 61}, {16, 40}};
+  } cases[] = {{0, 288}, {1, 288}, {2, 144}, {4, 72}, {8, 36}, {16, 18}, {32, 16}};
   for (const auto& c : cases)
     EXPECT_EQ(nxSubdivCache::WorkingMiBFor(c.workers), c.mib) << c.workers << " workers";
 
@@ -249,11 +296,10 @@ TEST(SubdivCache, TheWorkersShareOneWorkingSize) {
   };
   nxTri tri{};
   for (int64_t k = 0; k < threshold(nxSubdivCache::kWorkingMiB); ++k)
-    ASSERT_NE(cache.AllocateBlock(Root(&tri), nullptr), nullptr);
+    ASSERT_NE(Slot(cache, &tri), nullptr);
   cache.Trim();
   EXPECT_EQ(cache.Used(), threshold(nxSubdivCache::kWorkingMiB));  // below its own flush point
-  while (cache.Used() < threshold(mib))
-    ASSERT_NE(cache.AllocateBlock(Root(&tri), nullptr), nullptr);
+  while (cache.Used() < threshold(mib)) ASSERT_NE(Slot(cache, &tri), nullptr);
   cache.Trim();
   EXPECT_EQ(cache.Used(), 0);
 }
@@ -268,7 +314,7 @@ TEST(SubdivCache, ASharedBudgetLetsACacheGrowWhileTheOthersLeaveRoom) {
   auto budget = std::make_shared<nxSubdivCacheBudget>();
   nxTri tri{};
   auto grow = [&](nxSubdivCache& cache, int64_t used) {
-    while (cache.Used() < used) ASSERT_NE(cache.AllocateBlock(Root(&tri), nullptr), nullptr);
+    while (cache.Used() < used) ASSERT_NE(Slot(cache, &tri), nullptr);
   };
 
   nxSubdivCache busy(nullptr, 8, false, workingMiB);
@@ -285,7 +331,7 @@ TEST(SubdivCache, ASharedBudgetLetsACacheGrowWhileTheOthersLeaveRoom) {
   busy.Trim();
   EXPECT_EQ(busy.Used(), flushPoint + 10);
   // Up to where the budget has no room left: then it flushes.
-  while (budget->HasRoom()) ASSERT_NE(busy.AllocateBlock(Root(&tri), nullptr), nullptr);
+  while (budget->HasRoom()) ASSERT_NE(Slot(busy, &tri), nullptr);
   const int64_t alone = busy.Used();
   busy.Trim();
   EXPECT_EQ(busy.Used(), 0);
@@ -293,8 +339,9 @@ TEST(SubdivCache, ASharedBudgetLetsACacheGrowWhileTheOthersLeaveRoom) {
 
   // With the other cache holding its share the room ends sooner; a cache at its own flush point
   // or below never flushes for the others.
+  grow(busy, flushPoint + 10);
   grow(*idle, flushPoint - 1);
-  while (budget->HasRoom()) ASSERT_NE(busy.AllocateBlock(Root(&tri), nullptr), nullptr);
+  while (budget->HasRoom()) ASSERT_NE(Slot(busy, &tri), nullptr);
   EXPECT_LT(busy.Used(), alone);
   idle->Trim();
   EXPECT_EQ(idle->Used(), flushPoint - 1);
@@ -318,7 +365,7 @@ TEST(SubdivCache, ASharedBudgetNeverTakesACachePastItsOwnSize) {
   cache.ShareBudget(budget);
   nxTri tri{};
   const int64_t own = static_cast<int64_t>(static_cast<double>(cache.Capacity()) * 0.9);
-  while (cache.Used() < own) ASSERT_NE(cache.AllocateBlock(Root(&tri), nullptr), nullptr);
+  while (cache.Used() < own) ASSERT_NE(Slot(cache, &tri), nullptr);
   ASSERT_TRUE(budget->HasRoom());
   cache.Trim();
   EXPECT_EQ(cache.Used(), 0);
@@ -331,63 +378,67 @@ TEST(SubdivCache, BlocksGoBackToAPoolForTheNextCacheThatGrows) {
   ASSERT_EQ(nxSubdivCache::PooledBlockPairs(), 0);
   nxTri tri{};
   auto first = std::make_unique<nxSubdivCache>(nullptr, 1, false);
-  const nxTriSplitNode* slot = first->AllocateBlock(Root(&tri), nullptr);
+  const nxTriSplitNode* slot = Slot(*first, &tri);
   auto second = std::make_unique<nxSubdivCache>(nullptr, 1, false);
   first.reset();
   EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 1);
-  EXPECT_EQ(second->AllocateBlock(Root(&tri), nullptr), slot);
+  EXPECT_EQ(Slot(*second, &tri), slot);
   EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 0);
   // A flush gives the blocks back too, and the cache takes them again as it refills.
-  while (second->Used() < second->Capacity() * 9 / 10) second->AllocateBlock(Root(&tri), nullptr);
+  while (second->Used() < second->Capacity() * 9 / 10) Slot(*second, &tri);
+  const int64_t pairs =
+      (second->Used() + nxSubdivCache::kBlockSlots - 1) / nxSubdivCache::kBlockSlots;
   second->Trim();
   EXPECT_EQ(second->Used(), 0);
-  EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 1);
-  EXPECT_EQ(second->AllocateBlock(Root(&tri), nullptr), slot);
+  EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), pairs);
+  EXPECT_NE(Slot(*second, &tri), nullptr);
+  EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), pairs - 1);
   // A preallocated cache keeps its blocks through a flush.
   nxSubdivCache kept(nullptr, 1, true);
-  const nxTriSplitNode* own = kept.AllocateBlock(Root(&tri), nullptr);
-  while (kept.Used() < kept.Capacity() * 9 / 10) kept.AllocateBlock(Root(&tri), nullptr);
+  const nxTriSplitNode* own = Slot(kept, &tri);
+  while (kept.Used() < kept.Capacity() * 9 / 10) Slot(kept, &tri);
   kept.Trim();
   EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 0);
-  EXPECT_EQ(kept.AllocateBlock(Root(&tri), nullptr), own);
+  EXPECT_EQ(Slot(kept, &tri), own);
   // Without its cache the pool keeps the one pair the other cache may use.
   second.reset();
   EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 1);
 }
 
-// Triangle blocks are mapped on their own: once no cache may take a block again, its triangles
-// are destroyed (what they still shared is let go) and its pages are back with the system, not
-// left resident in a thread's heap.
-TEST(SubdivCache, ATriangleBlockNoCacheWantsIsDestroyedAndUnmapped) {
+// Triangle and record blocks are mapped on their own: once no cache may take a block again, its
+// pages are back with the system, not left resident in a thread's heap.
+TEST(SubdivCache, ATriangleOrRecordBlockNoCacheWantsIsUnmapped) {
   ASSERT_EQ(nxSubdivCache::PooledBlockPairs(), 0);
   // A large block freed once: from then on the heap keeps blocks of the triangle blocks' size in
   // its arenas, mapped after they are freed, as it does in a render.
   std::free(std::malloc(size_t{4} << 20));
   nxTri tri{};
-  auto shared = std::make_shared<const nxShadingResults>();
-  std::weak_ptr<const nxShadingResults> held = shared;
   std::vector<void*> pages;
   const long pageBytes = sysconf(_SC_PAGESIZE);
+  const auto pageOf = [&](const void* p) {
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    return reinterpret_cast<void*>(at - at % static_cast<uintptr_t>(pageBytes));
+  };
   {
     nxSubdivCache cache(nullptr, 8, false);
-    std::vector<nxRenderTri*> tris;
+    std::vector<nxCachedTri*> tris;
+    std::vector<nxCachedVertex*> records;
     while (cache.Used() < 3 * nxSubdivCache::kBlockSlots) {
-      nxTriSplitNode* node = cache.AllocateBlock(Root(&tri), nullptr);
+      nxTriSplitNode* node = cache.AllocateBlock(Root(&tri), nullptr, 1);
       ASSERT_NE(node, nullptr);
       tris.push_back(node->tri);
+      records.push_back(cache.TakeVertex());
+      ASSERT_NE(records.back(), nullptr);
     }
-    tris.front()->blendTarget = std::move(shared);
-    // The first and last triangle of each block.
+    // The first and last triangle and record of each block.
     for (size_t k : {size_t{0}, size_t{999}, size_t{1000}, size_t{2999}}) {
-      const auto at = reinterpret_cast<uintptr_t>(tris[k]);
-      pages.push_back(reinterpret_cast<void*>(at - at % static_cast<uintptr_t>(pageBytes)));
+      pages.push_back(pageOf(tris[k]));
+      pages.push_back(pageOf(records[k]));
     }
     unsigned char resident = 0;
     for (void* page : pages) ASSERT_EQ(mincore(page, 1, &resident), 0);
-    EXPECT_FALSE(held.expired());
   }
   EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 0);
-  EXPECT_TRUE(held.expired());
   for (void* page : pages) {
     unsigned char resident = 0;
     errno = 0;
@@ -403,11 +454,11 @@ TEST(SubdivCache, ATriangleBlockNoCacheWantsIsDestroyedAndUnmapped) {
 TEST(SubdivCache, ReleasingMemoryFreesWhatTheCacheHoldsAndKeepsItUsable) {
   ASSERT_EQ(nxSubdivCache::PooledBlockPairs(), 0);
   nxTri tri{};
-  // Six block pairs filled by a cache that is gone: the pool keeps what the live caches reserve.
+  // Eight block pairs filled by a cache that is gone: the pool keeps what the live caches
+  // reserve.
   auto fillAndDrop = [&] {
     nxSubdivCache spare(nullptr, 8, false);
-    while (spare.Used() < 6 * nxSubdivCache::kBlockSlots)
-      ASSERT_NE(spare.AllocateBlock(Root(&tri), nullptr), nullptr);
+    while (spare.Used() < 8 * nxSubdivCache::kBlockSlots) ASSERT_NE(Slot(spare, &tri), nullptr);
   };
   nxSubdivCache other(nullptr, 1, false);
   auto budget = std::make_shared<nxSubdivCacheBudget>();
@@ -424,10 +475,9 @@ TEST(SubdivCache, ReleasingMemoryFreesWhatTheCacheHoldsAndKeepsItUsable) {
     for (nxTriSplitNode& node : nodes) client.AddCandidate(0, &node);
     client.KeepRow(0);
     ASSERT_GT(client.StoreSize(), 0);
-    while (done->Used() < 2 * nxSubdivCache::kBlockSlots + 1)
-      ASSERT_NE(done->AllocateBlock(Root(&tri), nullptr), nullptr);
+    while (done->Used() < 2 * nxSubdivCache::kBlockSlots + 1) ASSERT_NE(Slot(*done, &tri), nullptr);
     fillAndDrop();
-    ASSERT_EQ(nxSubdivCache::PooledBlockPairs(), 6);
+    ASSERT_EQ(nxSubdivCache::PooledBlockPairs(), 8);
     ASSERT_GT(budget->Held(), 0);
 
     done->ReleaseMemory();
@@ -440,10 +490,10 @@ TEST(SubdivCache, ReleasingMemoryFreesWhatTheCacheHoldsAndKeepsItUsable) {
     EXPECT_EQ(client.RowAt(0).rayCode, 0);
     keptForTheOther = nxSubdivCache::PooledBlockPairs();
     EXPECT_GT(keptForTheOther, 0);
-    EXPECT_LT(keptForTheOther, 6);
+    EXPECT_LT(keptForTheOther, 8);
 
     // Still a cache, which the pass's clean-up destroys.
-    EXPECT_NE(done->AllocateBlock(Root(&tri), nullptr), nullptr);
+    EXPECT_NE(Slot(*done, &tri), nullptr);
     EXPECT_GT(done->HeldBytes(), 0);
     EXPECT_EQ(budget->Held(), 0);
   }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "nxlib/foundation/ray.h"
+#include "nxlib/foundation/tri_normal.h"
+#include "nxlib/raytrace/cached_tri.h"
 #include "nxlib/raytrace/edge_vertex_cache.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/subdiv_cache.h"
@@ -242,20 +244,24 @@ TEST_F(SearchFixture, ARowHoldsTheScenesItsNeighboursCrossBesideItsRay) {
 
 // Two leaves across the ray, the far one first in the row.
 struct RowFixture : SearchFixture {
-  nxRenderTri farTri, nearTri;
+  nxCachedVertex farCorners[3], nearCorners[3];
+  nxCachedTri farTri, nearTri;
   nxTriSplitNode farNode, nearNode;
   void SetUp() override {
     Build();
-    auto make = [](nxRenderTri& t, nxTriSplitNode& n, double z) {
+    auto make = [](nxCachedVertex* v, nxCachedTri& t, nxTriSplitNode& n, double z) {
       const nxVector p[3] = {{-1, -1, z}, {1, -1, z}, {0, 1, z}};
-      for (int i = 0; i < 3; ++i) t.positions[i] = n.corners[i] = p[i];
-      t.UpdateFaceNormal();
+      for (int i = 0; i < 3; ++i) {
+        v[i].position = n.corners[i] = p[i];
+        t.corners[i] = &v[i];
+      }
+      t.faceNormal = nxTriNormal(p[0], p[1], p[2]);
       n.tri = &t;
       n.longestEdge = 2.3;
       n.MakeLeaf();
     };
-    make(farTri, farNode, 3);
-    make(nearTri, nearNode, 1);
+    make(farCorners, farTri, farNode, 3);
+    make(nearCorners, nearTri, nearNode, 1);
     Client().AddCandidate(5, &farNode);
     Client().AddCandidate(5, &nearNode);
   }
@@ -283,7 +289,8 @@ TEST_F(RowFixture, TheNearestCandidateWinsUnlessAShadowRayMayStopAtTheFirst) {
     EXPECT_NEAR(end.z, c.z, 1e-12);
     EXPECT_NEAR(work.pos.z, c.z, 1e-12);
     EXPECT_EQ(work.triIndex, 0u);
-    EXPECT_EQ(work.renderTri, c.z == 1.0 ? &nearTri : &farTri);
+    ASSERT_NE(work.renderTri, nullptr);
+    EXPECT_EQ(work.renderTri->positions[0].z, c.z);
     EXPECT_EQ(caller.transmittance, nxFCol());
   }
 }

@@ -10,6 +10,7 @@
 
 #include "nxlib/foundation/ray.h"
 #include "nxlib/foundation/tri_normal.h"
+#include "nxlib/raytrace/cached_tri.h"
 #include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/split_patterns.h"
@@ -23,7 +24,9 @@
 
 void nxTriSplitNode::Setup(nxRenderState&) {
   centroid = Centroid();
-  if (tri) tri->faceNormal = nxTriNormal(tri->positions[0], tri->positions[1], tri->positions[2]);
+  if (tri)
+    tri->faceNormal = nxTriNormal(tri->corners[0]->position, tri->corners[1]->position,
+                                  tri->corners[2]->position);
   longestEdge = std::max({(corners[0] - corners[1]).Length(), (corners[1] - corners[2]).Length(),
                           (corners[2] - corners[0]).Length()});
   // A triangle without a material displaces nothing; the default tolerance still bounds it.
@@ -150,9 +153,29 @@ nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene
   record.group = group;
   record.sceneTri = sceneTri;
   record.tree = cache.TreeFor(nxSplitDetailOf(state));
-  nxTriSplitNode* node = cache.AllocateBlock(record, nullptr);
+  // Room for the node, its triangle and its three corner records.
+  nxTriSplitNode* node = cache.AllocateBlock(record, nullptr, 3);
   if (!node) return nullptr;
-  nxRenderTri& tri = *node->tri;
+  // The triangle is set up whole and then kept in the cache's form.
+  nxRenderTri tri;
+  tri.material = record.material;
+  tri.group = group;
+  tri.source = sceneTri;
+  const auto keep = [&] {
+    nxCachedTri& kept = *node->tri;
+    kept.PackFace(tri);
+    try {
+      for (int i = 0; i < 3; ++i) kept.corners[i] = cache.TakeVertex();
+    } catch (...) {
+      // A record block that could not be had: no node is left without its corners.
+      cache.GiveBackBlock(node);
+      throw;
+    }
+    for (int i = 0; i < 3; ++i) {
+      nxCachedTri::PackCorner(tri, i, *kept.corners[i]);
+      node->corners[i] = tri.positions[i];
+    }
+  };
 
   nxSplitPatterns* patterns = cache.Patterns();
   const nxView* view = state.context && state.context->setup ? state.context->setup->view : nullptr;
@@ -160,7 +183,7 @@ nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene
   if (tree >= 0) {
     if (const uint32_t known = patterns->FindRoot(tree, sceneTri, group)) {
       tri = *patterns->At(known).tri;
-      for (int i = 0; i < 3; ++i) node->corners[i] = tri.positions[i];
+      keep();
       node->pattern = known;
       node->Setup(state);
       if (nxPhaseClock::Enabled())
@@ -190,7 +213,7 @@ nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene
     node->pattern = patterns->Add(tree, &tri);
     if (node->pattern) patterns->SetRoot(tree, sceneTri, group, node->pattern);
   }
-  for (int i = 0; i < 3; ++i) node->corners[i] = tri.positions[i];
+  keep();
   node->Setup(state);
   if (nxPhaseClock::Enabled()) nxPhaseClock::RecordNodeMade(OverlapKey(*node), InFreshScope(state));
   return node;
@@ -299,13 +322,12 @@ void LoadVertex(nxRenderState& s, const nxVector v[9]) {
   s.N = v[5], s.Ng = v[6], s.Nt = v[7], s.Ni = v[8];
 }
 
-// nxRenderTri::Subdivide with the view's test and the split vertex as its pattern says they
-// went: the same traces on the triangle, the same count, vertex id and state vertex, the same
-// slots taken from the cache, children made from the parent and the vertex as Subdivide makes
-// them. Answers whether the triangle split.
-bool ReplaySubdivision(nxTriSplitNode* node, const nxSplitPatterns::Pattern& p, uint8_t known,
-                       nxRenderState& state, const nxView& view) {
-  nxRenderTri& tri = *node->tri;
+// nxRenderTri::Subdivide of tri, the node's triangle unpacked, with the view's test and the split
+// vertex as its pattern says they went: the same traces on the triangle, the same count, vertex id
+// and state vertex, the same slots taken from the cache, children made from the parent and the
+// vertex as Subdivide makes them. Answers whether the triangle split.
+bool ReplaySubdivision(nxTriSplitNode* node, nxRenderTri& tri, const nxSplitPatterns::Pattern& p,
+                       uint8_t known, nxRenderState& state, const nxView& view) {
   if (!tri.ProjectedBy(state, view))
     view.WPos2SPos(tri.positions, tri.viewPositions, tri.screenPositions, 3);
   std::copy(p.edgeValues, p.edgeValues + 3, tri.edgeValues);
@@ -316,16 +338,16 @@ bool ReplaySubdivision(nxTriSplitNode* node, const nxSplitPatterns::Pattern& p, 
   }
   if (known != nxSplitPatterns::kSplit) return false;
   ring->splitVertex = p.splitVertex;
-  nxRenderTri* made[2];
+  nxCachedTri* made[2];
   tri.MakeSplitChildren(node, state, p.ends[0], p.ends[1], ring->NextVertexId(), made, p.child);
   return true;
 }
 
 // The one corner a child does not share with its parent, or -1.
-int ReplacedCorner(const nxRenderTri& parent, const nxRenderTri& child) {
+int ReplacedCorner(const nxCachedTri& parent, const nxCachedTri& child) {
   int corner = -1;
   for (int i = 0; i < 3; ++i)
-    if (!(child.undisplacedPositions[i] == parent.undisplacedPositions[i])) {
+    if (!(child.corners[i]->undisplacedPosition == parent.corners[i]->undisplacedPosition)) {
       if (corner >= 0) return -1;
       corner = i;
     }
@@ -339,7 +361,7 @@ int ReplacedCorner(const nxRenderTri& parent, const nxRenderTri& child) {
 void RecordSubdivision(nxTriSplitNode* node, nxSplitPatterns::Pattern& p, int tree,
                        nxSplitPatterns& patterns, const nxRenderState& state, bool split,
                        bool vertexMade, bool bothTaken) {
-  const nxRenderTri& tri = *node->tri;
+  const nxCachedTri& tri = *node->tri;
   int ends[2] = {-1, -1};
   if (split) {
     if (!vertexMade || !bothTaken || !node->children[0] || !node->children[1]) return;
@@ -384,14 +406,22 @@ void TrySubdivision(nxTriSplitNode* node, nxRenderState& state, const nxView* vi
     if (tree < 0 || p->tree != tree) p = nullptr;
   }
   const uint8_t known = p ? p->Known() : nxSplitPatterns::kUnknown;
+  // The split works on the triangle unpacked; what it changes of the node's own is kept below.
+  nxRenderTri work;
+  if (node->tri) node->tri->Unpack(work);
+  const auto keepWork = [&] {
+    if (node->tri) std::copy(work.edgeValues, work.edgeValues + 3, node->tri->edgeValues);
+  };
   bool split;
   if (known != nxSplitPatterns::kUnknown) {
-    split = ReplaySubdivision(node, *p, known, state, *view);
+    split = ReplaySubdivision(node, work, *p, known, state, *view);
+    keepWork();
   } else {
-    nxRenderTri* slots[2] = {nullptr, nullptr};
+    nxCachedTri* slots[2] = {nullptr, nullptr};
     const int64_t splits = ring ? ring->splits : 0;
     const int64_t used = cache ? cache->Used() : 0;
-    split = view && node->tri->Subdivide(slots, node, state, *view) != 0;
+    split = view && node->tri && work.Subdivide(slots, node, state, *view) != 0;
+    keepWork();
     if (p)
       RecordSubdivision(node, *p, tree, *patterns, state, split, ring->splits != splits,
                         cache->Used() == used + 2);
@@ -400,6 +430,14 @@ void TrySubdivision(nxTriSplitNode* node, nxRenderState& state, const nxView* vi
     // The parent was projected with the view and the split vertex too (a replayed one by the
     // same view, which its pattern's tree names).
     const bool kept = nxRenderTri::SplitKeepsProjection(state, *view);
+    // The children keep the parent's corner records, which then hold the view's projection as
+    // the parent's split used it: a projection of each point on its own, so the same for every
+    // triangle of the record that has kept it.
+    if (kept)
+      for (int i = 0; i < 3; ++i) {
+        node->tri->corners[i]->viewPosition = work.viewPositions[i];
+        node->tri->corners[i]->screenPosition = work.screenPositions[i];
+      }
     for (nxTriSplitNode* child : node->children)
       if (child) child->tri->splitProjection = kept;
     // Both children set up before either bound is passed up: the parent's bound is taken from
@@ -545,7 +583,13 @@ bool IntersectTrees(nxTriSplitNode* const* roots, int count, const Walk& w, bool
       if (!node->tri && !(w.state.context && w.state.context->subdivCache &&
                           nxRestoreSplitTriangle(*node, *w.state.context->subdivCache)))
         continue;
-      if (node->tri->IntersectRay(ray, w.rayKind, w.hit)) {
+      // The node's corners are its triangle's displaced corners, already at hand.
+      const nxCachedTri& tri = *node->tri;
+      if (nxRenderTri::IntersectRayAt(node->corners, tri.faceNormal, tri.material, ray, w.rayKind,
+                                      w.hit)) {
+        nxRenderTri& to = nxHitTriStoreOf(w.hit);
+        tri.Unpack(to);
+        w.hit.renderTri = &to;
         result = true;
         if (firstHitStops) break;
       }
@@ -586,9 +630,9 @@ bool nxIntersectTriSplitNodes(nxTriSplitNode* const* nodes, int count, nxRay& ra
 bool nxRestoreSplitTriangle(nxTriSplitNode& node, nxSubdivCache& cache) {
   if (node.tri) return true;
   if (!node.splitEdge || !node.children[0] || !node.children[1]) return false;
-  nxRenderTri* tri = cache.TakeTriangle();
+  nxCachedTri* tri = cache.TakeTriangle();
   if (!tri) return false;
-  const nxRenderTri* from = nullptr;
+  const nxCachedTri* from = nullptr;
   for (int i = 0; i < 3; ++i) {
     // Down to a node that still has its triangle, through the children that kept corner i.
     const nxTriSplitNode* n = &node;
@@ -597,27 +641,16 @@ bool nxRestoreSplitTriangle(nxTriSplitNode& node, nxSubdivCache& cache) {
       n = n->children[i == replaced0 ? 1 : 0];
     }
     from = n->tri;
-    tri->positions[i] = from->positions[i];
-    tri->undisplacedPositions[i] = from->undisplacedPositions[i];
-    tri->geometricNormals[i] = from->geometricNormals[i];
-    tri->smoothNormals[i] = from->smoothNormals[i];
-    tri->displacedTexPositions[i] = from->displacedTexPositions[i];
-    tri->positionCopies[i] = from->positionCopies[i];
-    tri->viewPositions[i] = from->viewPositions[i];
-    tri->screenPositions[i] = from->screenPositions[i];
-    tri->texPositions[i] = from->texPositions[i];
-    tri->texNormals[i] = from->texNormals[i];
-    tri->vertexIds[i] = from->vertexIds[i];
+    tri->corners[i] = from->corners[i];
     tri->edgeValues[i] = -1.0;
-    tri->morphWeights[i] = 0.0f;
   }
   // A tree's triangles share their material, group and scene triangle.
   tri->material = from->material;
   tri->group = from->group;
   tri->source = from->source;
   tri->splitProjection = false;
-  tri->dicedProjection = false;
-  tri->faceNormal = nxTriNormal(tri->positions[0], tri->positions[1], tri->positions[2]);
+  tri->faceNormal =
+      nxTriNormal(tri->corners[0]->position, tri->corners[1]->position, tri->corners[2]->position);
   node.tri = tri;
   return true;
 }
@@ -627,4 +660,10 @@ bool nxRestoreSplitTriangle(nxTriSplitNode& node, nxSubdivCache& cache) {
 // edge of its centroid, inside the leaf radius.
 nxSplitNodeBound nxCandidateBound(const nxTriSplitNode& node) {
   return {node.centroid, std::max(node.radius, nxTriSplitNode::kLeafRadius * node.longestEdge)};
+}
+
+nxRenderTri& nxHitTriStoreOf(const nxIntersection& hit) {
+  if (hit.hitTriStore) return *hit.hitTriStore;
+  thread_local nxRenderTri tri;
+  return tri;
 }

@@ -8,11 +8,12 @@
 
 class nxGeomGroup;
 class nxRenderState;
-class nxRenderTri;
 class nxScene;
 class nxSubdivCache;
 class nxSubdivCacheClient;
 class nxView;
+class nxRenderTri;
+struct nxCachedTri;
 struct nxIntersection;
 struct nxRay;
 struct nxRenderStateSetup;
@@ -44,9 +45,9 @@ struct nxTriSplitNode {
   double longestEdge = -1.0;
   nxTriSplitNode* parent = nullptr;
   nxTriSplitNode* children[2] = {nullptr, nullptr};
-  // The node's render triangle in the cache's triangle blocks; null once the cache released it
-  // (a split node's, see nxSubdivCache::SetReleasesSplitTriangles).
-  nxRenderTri* tri = nullptr;
+  // The node's triangle in the cache's triangle blocks; null once the cache released it (a split
+  // node's, see nxSubdivCache::SetReleasesSplitTriangles).
+  nxCachedTri* tri = nullptr;
 
   nxVector Centroid() const {
     return nxVector((corners[0].x + corners[1].x + corners[2].x) / 3.0,
@@ -104,6 +105,10 @@ struct nxSplitNodeBound {
   double reach = 0.0;
 };
 nxSplitNodeBound nxCandidateBound(const nxTriSplitNode& node);
+
+// Where a hit on a cached triangle is unpacked for the record: its hitTriStore, or the thread's
+// own place when it names none.
+nxRenderTri& nxHitTriStoreOf(const nxIntersection& hit);
 
 // The root node of a scene triangle: its corners in world space, displaced through the
 // triangle's material. The caller, on the cache's thread, found no root for sceneTri; null

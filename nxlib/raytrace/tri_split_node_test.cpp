@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "nxlib/foundation/ray.h"
+#include "nxlib/foundation/tri_normal.h"
+#include "nxlib/raytrace/cached_tri.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/split_patterns.h"
 #include "nxlib/raytrace/subdiv_cache.h"
@@ -85,21 +87,38 @@ void Walk(nxTriSplitNode* node, const std::function<void(nxTriSplitNode&)>& visi
   Walk(node->children[1], visit);
 }
 
-// A node owning a flat render triangle with the given corners.
+// A node owning a flat triangle with the given corners, each a record of its own whose id no
+// other loose node's corner has.
 struct LooseNode {
-  nxRenderTri tri;
+  nxCachedVertex records[3];
+  nxCachedTri tri;
   nxTriSplitNode node;
   LooseNode(const nxVector& a, const nxVector& b, const nxVector& c) {
+    static int32_t nextId = 1;
     const nxVector p[3] = {a, b, c};
     for (int i = 0; i < 3; ++i) {
-      tri.positions[i] = tri.undisplacedPositions[i] = tri.positionCopies[i] = p[i];
+      records[i].position = records[i].undisplacedPosition = records[i].positionCopy = p[i];
+      records[i].id = nextId++;
+      tri.corners[i] = &records[i];
       node.corners[i] = p[i];
     }
-    tri.UpdateFaceNormal();
+    tri.faceNormal = nxTriNormal(p[0], p[1], p[2]);
     node.tri = &tri;
     node.centroid = node.Centroid();  // as Setup keeps it
   }
+  LooseNode(const LooseNode&) = delete;
+  LooseNode& operator=(const LooseNode&) = delete;
 };
+
+// Whether the hit names tri unpacked: its corners' positions and ids.
+bool HitIs(const nxIntersection& hit, const nxCachedTri& tri) {
+  if (!hit.renderTri) return false;
+  for (int i = 0; i < 3; ++i)
+    if (!(hit.renderTri->positions[i] == tri.corners[i]->position) ||
+        hit.renderTri->vertexIds[i] != tri.corners[i]->id)
+      return false;
+  return true;
+}
 
 TEST_F(SplitFixture, RootIsTheSceneTriangleInWorldSpaceWithAToleranceMargin) {
   nxTriSplitNode* root = Root(1);
@@ -112,10 +131,10 @@ TEST_F(SplitFixture, RootIsTheSceneTriangleInWorldSpaceWithAToleranceMargin) {
   // No material: the default tolerance 1.0.
   EXPECT_DOUBLE_EQ(root->radius, root->longestEdge);
   // The quad's Ng faces the camera.
-  EXPECT_EQ(root->tri->geometricNormals[2], nxVector(0, 0, -1));
-  EXPECT_EQ(root->tri->smoothNormals[0], nxVector(0, 0, -1));
+  EXPECT_EQ(root->tri->corners[2]->geometricNormal, nxVector(0, 0, -1));
+  EXPECT_EQ(root->tri->corners[0]->smoothNormal, nxVector(0, 0, -1));
   EXPECT_EQ(root->tri->faceNormal, nxVector(0, 0, -1));
-  EXPECT_EQ(root->tri->texPositions[2], nxVector(2, 2, 0));
+  EXPECT_EQ(root->tri->corners[2]->texPosition, nxVector(2, 2, 0));
 }
 
 TEST(TriSplitNode, SetupBoundFollowsTheMaterialsTolerance) {
@@ -181,7 +200,7 @@ TEST_F(SplitFixture, NearestHitEqualsTheFlatIntersectionAndEveryEndNodeIsAFinalL
   EXPECT_NEAR(hit.pos.y, -0.7, 1e-9);
   EXPECT_NEAR(hit.pos.z, 0.0, 1e-9);
   ASSERT_NE(hit.renderTri, nullptr);
-  EXPECT_NE(hit.renderTri, root->tri);
+  EXPECT_FALSE(HitIs(hit, *root->tri));
   // The ray was shortened to the hit, id kept.
   EXPECT_NEAR(ray.End().z, 0.0, 1e-9);
   EXPECT_EQ(ray.id, 7u);
@@ -216,12 +235,72 @@ TEST_F(SplitFixture, NearestHitEqualsTheFlatIntersectionAndEveryEndNodeIsAFinalL
   EXPECT_EQ(none.renderTri, nullptr);
 }
 
+// A hit is unpacked into the place its record names, which stays as it was through a flush of
+// the cache and the hits of other records; a record that names none gets the thread's place.
+TEST_F(SplitFixture, AHitsTriangleIsUnpackedIntoItsRecordsPlaceAndOutlivesAFlush) {
+  nxRenderTri store;
+  nxIntersection hit;
+  hit.hitTriStore = &store;
+  nxRay ray({1.2, -0.7, -5}, {1.2, -0.7, 5}, 7);
+  ASSERT_TRUE(Immediate(Root(1), ray, hit));
+  ASSERT_EQ(hit.renderTri, &store);
+  const nxRenderTri before = store;
+  EXPECT_EQ(store.source, scene.GetPTri(1));
+
+  Cache().Clear(true);
+  Cache().Prepare();
+  nxIntersection other;
+  nxRay across({-1.2, 0.7, -5}, {-1.2, 0.7, 5}, 8);
+  ASSERT_TRUE(Immediate(Root(2), across, other));
+  EXPECT_EQ(other.renderTri, &nxHitTriStoreOf(other));
+  EXPECT_EQ(other.renderTri->source, scene.GetPTri(2));
+  EXPECT_EQ(hit.renderTri, &store);
+  EXPECT_EQ(std::memcmp(store.positions, before.positions, 10 * sizeof store.positions), 0);
+  EXPECT_EQ(store.source, scene.GetPTri(1));
+  EXPECT_EQ(store.faceNormal, before.faceNormal);
+}
+
+// A tree made again from the patterns its first making left is the same tree: each node's
+// triangle as it was, edge values too, which a replay takes from the pattern.
+TEST_F(SplitFixture, ATreeReplayedFromItsPatternsIsTheTreeFirstMade) {
+  const auto patterns = std::make_shared<nxSplitPatterns>();
+  const auto refine = [&] {
+    Cache().Clear(true);
+    Cache().Prepare();
+    Cache().SharePatterns(patterns);
+    state->context->CreateEdgeVertexCache();
+    nxTriSplitNode* root = Root(1);
+    for (const nxVector& at : {nxVector(1.2, -0.7, 0), nxVector(0.4, -1.5, 0)}) {
+      nxRay ray(at + nxVector(0, 0, -5), at + nxVector(0, 0, 5), 7);
+      nxIntersection hit;
+      EXPECT_TRUE(Immediate(root, ray, hit));
+    }
+    std::vector<std::vector<unsigned char>> tris;
+    int replayed = 0;
+    Walk(root, [&](nxTriSplitNode& n) {
+      nxRenderTri t;
+      n.tri->Unpack(t);
+      std::vector<unsigned char> b(sizeof t.positions * 10 + sizeof t.edgeValues);
+      std::memcpy(b.data(), t.positions, sizeof t.positions * 10);
+      std::memcpy(b.data() + sizeof t.positions * 10, t.edgeValues, sizeof t.edgeValues);
+      tris.push_back(std::move(b));
+      replayed += n.pattern != 0 && patterns->At(n.pattern).Known() != nxSplitPatterns::kUnknown;
+    });
+    return std::make_pair(tris, replayed);
+  };
+  const auto first = refine();
+  const auto again = refine();
+  ASSERT_GT(first.first.size(), 4u);
+  EXPECT_GT(again.second, 4) << "the second making replays";
+  EXPECT_EQ(again.first, first.first);
+}
+
 // A worker's cache gives up the triangle of every node it split. A ray with a ray detail that
 // stops at such a node gets the triangle back as it was, and meets the surface where it would
 // have met it.
 TEST_F(SplitFixture, ReleasedTrianglesOfSplitNodesComeBackAsTheyWere) {
   // What a hit reads of a triangle, and its corners' ids, as bytes.
-  const auto bytes = [](const nxRenderTri& t) {
+  const auto bytes = [](const nxRenderTri& t) -> std::vector<unsigned char> {
     std::vector<unsigned char> b;
     const auto add = [&b](const void* p, size_t n) {
       const auto* c = static_cast<const unsigned char*>(p);
@@ -234,6 +313,11 @@ TEST_F(SplitFixture, ReleasedTrianglesOfSplitNodesComeBackAsTheyWere) {
     add(&t.group, sizeof(t.group));
     add(&t.source, sizeof(t.source));
     return b;
+  };
+  const auto cachedBytes = [&bytes](const nxCachedTri& t) {
+    nxRenderTri unpacked;
+    t.Unpack(unpacked);
+    return bytes(unpacked);
   };
   // The same splits in a cache that keeps the triangles and in one that releases them.
   const auto refine = [&](bool release) {
@@ -269,7 +353,7 @@ TEST_F(SplitFixture, ReleasedTrianglesOfSplitNodesComeBackAsTheyWere) {
   const std::vector<unsigned char> expectedTri = bytes(*expected.renderTri);
   std::vector<std::vector<unsigned char>> kept;
   Walk(root, [&](nxTriSplitNode& n) {
-    if (n.children[0] && n.children[1]) kept.push_back(bytes(*n.tri));
+    if (n.children[0] && n.children[1]) kept.push_back(cachedBytes(*n.tri));
   });
 
   root = refine(true);
@@ -287,7 +371,10 @@ TEST_F(SplitFixture, ReleasedTrianglesOfSplitNodesComeBackAsTheyWere) {
   nxIntersection got;
   ASSERT_TRUE(coarse(root, got));
   ASSERT_NE(got.renderTri, nullptr);
-  EXPECT_NE(got.renderTri, root->tri);
+  // Below the root, whose triangle was released too.
+  EXPECT_FALSE(got.renderTri->positions[0] == root->corners[0] &&
+               got.renderTri->positions[1] == root->corners[1] &&
+               got.renderTri->positions[2] == root->corners[2]);
   EXPECT_EQ(got.t, expected.t);
   EXPECT_EQ(got.u, expected.u);
   EXPECT_EQ(got.v, expected.v);
@@ -300,7 +387,7 @@ TEST_F(SplitFixture, ReleasedTrianglesOfSplitNodesComeBackAsTheyWere) {
     if (!n.children[0] || !n.children[1]) return;
     ASSERT_TRUE(nxRestoreSplitTriangle(n, Cache()));
     ASSERT_LT(k, kept.size());
-    EXPECT_EQ(bytes(*n.tri), kept[k]) << "split node " << k;
+    EXPECT_EQ(cachedBytes(*n.tri), kept[k]) << "split node " << k;
     ++k;
   });
   EXPECT_EQ(k, kept.size());
@@ -342,11 +429,13 @@ TEST_F(SplitFixture, ChildrenKeepTheProjectionOnlyOfTheSetupView) {
       ++nodes;
       if (!n.tri->splitProjection) return;
       ++kept;
+      nxRenderTri t;
+      n.tri->Unpack(t);
       nxVector v[3], sc[3];
-      used.WPos2SPos(n.tri->positions, v, sc, 3);
+      used.WPos2SPos(t.positions, v, sc, 3);
       // Bit for bit: what the skipped projection would have written.
-      EXPECT_EQ(std::memcmp(v, n.tri->viewPositions, sizeof v), 0);
-      EXPECT_EQ(std::memcmp(sc, n.tri->screenPositions, sizeof sc), 0);
+      EXPECT_EQ(std::memcmp(v, t.viewPositions, sizeof v), 0);
+      EXPECT_EQ(std::memcmp(sc, t.screenPositions, sizeof sc), 0);
     });
     EXPECT_FALSE(root->tri->splitProjection);
     ASSERT_GT(nodes, 4);
@@ -377,7 +466,7 @@ TEST_F(SplitFixture, ARefusedSplitMakesAFinalLeafAndRecomputesTheParentsBound) {
   nxRay ray({0.0004, 0.0004, 0}, {0.0004, 0.0004, 600}, 1);
   nxIntersection hit;
   EXPECT_TRUE(Immediate(&parent.node, ray, hit));
-  EXPECT_EQ(hit.renderTri, &a.tri);
+  EXPECT_TRUE(HitIs(hit, a.tri));
   EXPECT_TRUE(a.node.subdivisionTried);
   EXPECT_TRUE(a.node.leaf);
   EXPECT_DOUBLE_EQ(a.node.radius, 0.667 * a.node.longestEdge);
@@ -398,7 +487,7 @@ TEST_F(SplitFixture, ANodeWithOneChildIsTraversedThroughThatChild) {
   nxRay inA({0.5, 0.5, -5}, {0.5, 0.5, 5}, 1);
   nxIntersection hit;
   EXPECT_TRUE(Immediate(&parent.node, inA, hit));
-  EXPECT_EQ(hit.renderTri, &a.tri);
+  EXPECT_TRUE(HitIs(hit, a.tri));
   // Where the missing child would be, nothing is hit (not even the parent's triangle).
   nxRay inMissing({2.5, 0.5, -5}, {2.5, 0.5, 5}, 2);
   nxIntersection miss;
@@ -423,7 +512,7 @@ TEST_F(SplitFixture, WhenBothChildrenAreHitTheNearerWins) {
     nxRay ray({0, 0, -5}, {0, 0, 5}, 3);
     nxIntersection hit;
     ASSERT_TRUE(Immediate(&parent.node, ray, hit));
-    EXPECT_EQ(hit.renderTri, &nearNode.tri);
+    EXPECT_TRUE(HitIs(hit, nearNode.tri));
     EXPECT_NEAR(hit.pos.z, 1.0, 1e-12);
   }
 }
@@ -462,7 +551,7 @@ TEST_F(SplitFixture, ACoarseRequirementStopsRefinementWithoutMakingLeaves) {
   nxRay ray({1.2, -0.7, -5}, {1.2, -0.7, 5}, 5);
   nxIntersection hit;
   EXPECT_TRUE(Immediate(root, ray, hit));
-  EXPECT_EQ(hit.renderTri, root->tri);
+  EXPECT_TRUE(HitIs(hit, *root->tri));
   EXPECT_FALSE(root->subdivisionTried);
   EXPECT_FALSE(root->leaf);
   // A later, finer ray still splits it.
@@ -534,7 +623,7 @@ TEST_F(SplitFixture, TheRequiredDetailDecidesWhereTheWalkStops) {
     if (c.row < 0) {
       ASSERT_TRUE(nxIntersectTriSplitNode(&parent.node, ray, 2, hit, *state, &view, settings,
                                           c.lowDetail, &Client(), -1));
-      EXPECT_EQ(hit.renderTri != &parent.tri, c.descends);
+      EXPECT_EQ(!HitIs(hit, parent.tri), c.descends);
       // Without any detail asked for, a node the walk ends on becomes a final leaf.
       EXPECT_EQ(a.node.leaf != 0, c.descends && !c.lowDetail && c.stabilisation == 0.0);
     } else {
@@ -686,9 +775,10 @@ TEST_F(SplitFixture, ARayLeavingAFinalNodeUpwardIsRejectedWithoutDescending) {
   const nxVector at = from + dir * (0.25 * node->radius);
   const nxVector side = up.Cross(dir).Normalized() * 0.05;
   const nxVector rise = dir.Cross(side).Normalized() * 0.05;
-  leaf->tri->positions[0] = at - side - rise;
-  leaf->tri->positions[1] = at + side - rise;
-  leaf->tri->positions[2] = at + rise;
+  // The walk tests a leaf by its node's corners.
+  leaf->corners[0] = at - side - rise;
+  leaf->corners[1] = at + side - rise;
+  leaf->corners[2] = at + rise;
   leaf->tri->faceNormal = -dir;
   for (const double length : {0.5 * node->radius, 1e16}) {
     SCOPED_TRACE(length);
@@ -699,7 +789,7 @@ TEST_F(SplitFixture, ARayLeavingAFinalNodeUpwardIsRejectedWithoutDescending) {
   // The tripwire itself is there to be hit.
   nxRay ray(from, from + dir * 1e16, 4);
   nxIntersection hit;
-  EXPECT_TRUE(leaf->tri->IntersectRay(ray, 2, hit));
+  EXPECT_TRUE(nxRenderTri::IntersectRayAt(leaf->corners, leaf->tri->faceNormal, -1, ray, 2, hit));
 }
 
 // A long, thin triangle with the least margin splits into unequal children, so a child set up

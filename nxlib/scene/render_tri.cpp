@@ -11,6 +11,7 @@
 
 #include "nxlib/accel/bih.h"
 #include "nxlib/foundation/tri_normal.h"
+#include "nxlib/raytrace/cached_tri.h"
 #include "nxlib/raytrace/edge_vertex_cache.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/subdiv_cache.h"
@@ -119,11 +120,9 @@ nxVector Mean(const nxVector v[3]) {
 
 }  // namespace
 
-nxMaterial* nxRenderTri::GetMaterial() const {
-  if (material < 0) return nullptr;
-  return &nxGetPrivateGlobals()
-              .GetPersistentMaterial(static_cast<unsigned long>(material))
-              .material;
+nxMaterial* nxRenderTri::MaterialAt(int32_t index) {
+  if (index < 0) return nullptr;
+  return &nxGetPrivateGlobals().GetPersistentMaterial(static_cast<unsigned long>(index)).material;
 }
 
 void nxRenderTri::ReadShadingResults(const nxRenderState& state, float out[kShadingResults]) {
@@ -208,12 +207,19 @@ void nxRenderTri::IntersectLineUnbounded(const nxRay& ray, nxIntersection& resul
 }
 
 bool nxRenderTri::IntersectRay(nxRay& ray, int mode, nxIntersection& hit) {
+  if (!IntersectRayAt(positions, faceNormal, material, ray, mode, hit)) return false;
+  hit.renderTri = this;
+  return true;
+}
+
+bool nxRenderTri::IntersectRayAt(const nxVector positions[3], const nxVector& faceNormal,
+                                 int32_t material, nxRay& ray, int mode, nxIntersection& hit) {
   // The record is written only on a hit.
   nxVector pos;
   double t = 0.0, u = 0.0, v = 0.0;
   if (!SegmentHit(positions, ray, pos, t, u, v)) return false;
   // A hit on the surface the ray left, too close to its start, is that surface seen again.
-  if (!hit.startMaterial || hit.startMaterial == GetMaterial()) {
+  if (!hit.startMaterial || hit.startMaterial == MaterialAt(material)) {
     // c > 0 for a ray going in against the face normal, where a nearer hit may be accepted.
     double c = -ray.direction.Dot(faceNormal);
     if (hit.internalRay) c = -c;
@@ -224,7 +230,6 @@ bool nxRenderTri::IntersectRay(nxRay& ray, int mode, nxIntersection& hit) {
   hit.t = t;
   hit.u = u;
   hit.v = v;
-  hit.renderTri = this;
   if (mode > 0 && (mode & 1) && hit.anyHitShadow) return true;
   nxBIHSetSegment(ray, ray.origin, hit.pos, ray.id);
   return true;
@@ -444,7 +449,7 @@ bool nxRenderTri::SplitKeepsProjection(const nxRenderState& state, const nxView&
          view.ProjectsPointsApart();
 }
 
-int nxRenderTri::Subdivide(nxRenderTri* children[2], nxTriSplitNode* node, nxRenderState& state,
+int nxRenderTri::Subdivide(nxCachedTri* children[2], nxTriSplitNode* node, nxRenderState& state,
                            const nxView& view) {
   children[0] = children[1] = nullptr;
   const nxRender* render = state.context ? state.context->render : nullptr;
@@ -493,31 +498,53 @@ int nxRenderTri::Subdivide(nxRenderTri* children[2], nxTriSplitNode* node, nxRen
 }
 
 void nxRenderTri::MakeSplitChildren(nxTriSplitNode* node, nxRenderState& state, int a, int b,
-                                    int vertexId, nxRenderTri* children[2],
+                                    int vertexId, nxCachedTri* children[2],
                                     const uint32_t* patterns) {
   children[0] = children[1] = nullptr;
   nxSubdivCache* subdiv = state.context ? state.context->subdivCache.get() : nullptr;
+  const nxCachedTri* parent = node ? node->tri : nullptr;
+  if (!parent || !subdiv) return;
+  nxCachedVertex* made = nullptr;  // the split vertex's record, taken for the first child kept
+  nxRenderTri work;
   for (int k = 0; k < 2; ++k) {
-    nxTriSplitNode* const existing = node ? node->children[k] : nullptr;
+    nxTriSplitNode* const existing = node->children[k];
     nxTriSplitNode* child = existing;
-    if (!child && subdiv) {
+    if (!child) {
       try {
-        child = subdiv->AllocateBlock({material, group, source}, node);
+        child = subdiv->AllocateBlock({material, group, source}, node, made ? 0 : 1);
       } catch (const std::bad_alloc&) {
         child = nullptr;
       }
     }
     if (!child || !child->tri) continue;
-    nxRenderTri& tri = *child->tri;
-    if (!SetVertexFromState(*this, tri, state, k == 0 ? b : a, vertexId, a, nullptr, false)) {
-      // A degenerate child is dropped, and one made for it here goes back to the cache.
-      if (node) node->children[k] = nullptr;
-      if (subdiv && child != existing) subdiv->GiveBackBlock(child);
+    const int corner = k == 0 ? b : a;
+    bool kept = SetVertexFromState(*this, work, state, corner, vertexId, a, nullptr, false);
+    if (kept && !made) {
+      try {
+        made = subdiv->TakeVertex();
+      } catch (const std::bad_alloc&) {
+        made = nullptr;
+      }
+      if (made) {
+        nxCachedTri::PackCorner(work, corner, *made);
+      } else {
+        kept = false;
+      }
+    }
+    if (!kept) {
+      // A degenerate child, or one the cache has no record for, is dropped, and one made for it
+      // here goes back to the cache.
+      node->children[k] = nullptr;
+      if (child != existing) subdiv->GiveBackBlock(child);
       continue;
     }
-    for (int c = 0; c < 3; ++c) child->corners[c] = tri.positions[c];
+    nxCachedTri& tri = *child->tri;
+    work.splitProjection = tri.splitProjection;  // the caller's to set
+    tri.PackFace(work);
+    for (int c = 0; c < 3; ++c) tri.corners[c] = c == corner ? made : parent->corners[c];
+    for (int c = 0; c < 3; ++c) child->corners[c] = work.positions[c];
     if (patterns) child->pattern = patterns[k];
-    if (node) node->children[k] = child;
+    node->children[k] = child;
     children[k] = &tri;
   }
 }

@@ -10,6 +10,7 @@
 
 class nxGeomGroup;
 class nxMaterial;
+struct nxCachedTri;
 class nxRenderState;
 class nxView;
 struct nxIntersection;
@@ -39,7 +40,8 @@ class nxRenderTri {
   static void* operator new(size_t, void* where) noexcept { return where; }
 
   // The store's material, or null for a negative index.
-  nxMaterial* GetMaterial() const;
+  nxMaterial* GetMaterial() const { return MaterialAt(material); }
+  static nxMaterial* MaterialAt(int32_t index);
 
   // The segment against the flat displaced triangle: 0 < t <= 1, edges and corners included,
   // |det| < 1e-12 misses. Writes pos, t, u and v of hit only on a hit.
@@ -52,6 +54,10 @@ class nxRenderTri {
   // (distance scale). A hit fills pos, t, u, v and renderTri and, unless mode is a positive odd
   // number with anyHitShadow set, shortens the ray to end there.
   bool IntersectRay(nxRay& ray, int mode, nxIntersection& hit);
+  // The same test of a triangle given by its displaced corners, face normal and material
+  // index, leaving renderTri to the caller.
+  static bool IntersectRayAt(const nxVector positions[3], const nxVector& faceNormal,
+                             int32_t material, nxRay& ray, int mode, nxIntersection& hit);
 
   // Puts the new vertex of the edge from corner a to corner b at fraction (jittered when the
   // render jitters micro vertices) into the state: P, Pg, Ph, Pt, Ptg, N, Ng, Nt, Ni, and the
@@ -86,16 +92,19 @@ class nxRenderTri {
   // Splits the edge the view chooses into two children (MakeSplitChildren). 0 when the view's
   // measure asks for no split or the split yields no vertex (it lands on an undisplaced corner);
   // a vertex that only projects onto a corner's screen position still makes both children.
-  int Subdivide(nxRenderTri* children[2], nxTriSplitNode* node, nxRenderState& state,
+  int Subdivide(nxCachedTri* children[2], nxTriSplitNode* node, nxRenderState& state,
                 const nxView& view);
   // The two children of a split of edge (a, b) at the state's last split vertex: the first
   // replaces corner b, the second corner a, both with vertexId and half the value of edge a.
-  // A child's node is node's own child when it has one, else the thread's subdivision cache's
-  // next with node as parent; a child the cache cannot give, or a degenerate one, leaves its slot
-  // (and node's) null, a degenerate one made from the cache giving its node and triangle back.
-  // patterns, when given, become the children's split patterns.
+  // This triangle is node's working one (nxCachedTri::Unpack); the children keep the corner
+  // records of node's triangle and share one new record, from the thread's subdivision cache,
+  // for the split vertex. A child's node is node's own child when it has one, else the cache's
+  // next with node as parent; a child the cache cannot give, or a degenerate one, leaves its
+  // slot (and node's) null, a degenerate one made from the cache giving its node and triangle
+  // back. Without node's triangle or a cache nothing is made. patterns, when given, become the
+  // children's split patterns.
   void MakeSplitChildren(nxTriSplitNode* node, nxRenderState& state, int a, int b, int vertexId,
-                         nxRenderTri* children[2], const uint32_t* patterns = nullptr);
+                         nxCachedTri* children[2], const uint32_t* patterns = nullptr);
   // Displaces the corners through the material, projects them with the target's main view and
   // renews the face normal; returns the squared length of the unnormalised face normal.
   double DisplaceVertices(nxRenderState& state);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nxlib/foundation/ray.h"
+#include "nxlib/raytrace/cached_tri.h"
 #include "nxlib/raytrace/edge_vertex_cache.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/subdiv_cache.h"
@@ -79,8 +80,35 @@ struct StateFixture {
     if (!state.context->edgeVertexCache) state.context->CreateEdgeVertexCache();
     state.context->render = &render;
   }
-  ~StateFixture() { state.context->render = nullptr; }
+  ~StateFixture() {
+    state.context->subdivCache.reset();
+    state.context->render = nullptr;
+  }
   nxEdgeVertexCache& Cache() { return *state.context->edgeVertexCache; }
+  // A subdivision cache of the state's own, made on first use.
+  nxSubdivCache& SubdivCache() {
+    if (!state.context->subdivCache)
+      state.context->subdivCache = std::make_unique<nxSubdivCache>(nullptr, 1, false);
+    return *state.context->subdivCache;
+  }
+  // A node of the state's subdivision cache holding tri, as a split reads its parent.
+  nxTriSplitNode* CachedNode(const nxRenderTri& tri) {
+    nxSubdivCache& cache = SubdivCache();
+    nxTriSplitNode* node = cache.AllocateBlock({tri.material, tri.group, tri.source}, nullptr, 3);
+    if (!node) return nullptr;
+    node->tri->PackFace(tri);
+    for (int i = 0; i < 3; ++i) {
+      node->tri->corners[i] = cache.TakeVertex();
+      nxCachedTri::PackCorner(tri, i, *node->tri->corners[i]);
+      node->corners[i] = tri.positions[i];
+    }
+    return node;
+  }
+  // The children a split left in node, unpacked.
+  void Children(const nxTriSplitNode& node, nxRenderTri children[2]) {
+    for (int k = 0; k < 2; ++k)
+      if (node.children[k]) node.children[k]->tri->Unpack(children[k]);
+  }
   nxRender render;
   nxRenderState state{nullptr, nullptr};
 };
@@ -456,27 +484,30 @@ TEST(RenderTri, SetVertexFromStateReplacesOneCornerAndHalvesTheEdge) {
 TEST(RenderTri, SubdivideSplitsOnlyWhatTheViewAsksFor) {
   StateFixture f;
   const nxView view = TopView();
-  nxRenderTri children[2];
-  nxTriSplitNode nodes[3];
-  nodes[1].tri = &children[0];
-  nodes[2].tri = &children[1];
-  nodes[0].children[0] = &nodes[1];
-  nodes[0].children[1] = &nodes[2];
-  nxRenderTri* out[2] = {nullptr, nullptr};
+  nxCachedTri* out[2] = {nullptr, nullptr};
 
   // Far away and tiny: no split.
   nxRenderTri small = FlatTri({0, 0, 100}, {0.001, 0, 100}, {0, 0.001, 100});
-  EXPECT_EQ(small.Subdivide(out, &nodes[0], f.state, view), 0);
+  nxTriSplitNode* smallNode = f.CachedNode(small);
+  ASSERT_NE(smallNode, nullptr);
+  EXPECT_EQ(small.Subdivide(out, smallNode, f.state, view), 0);
   EXPECT_EQ(out[0], nullptr);
+  EXPECT_EQ(smallNode->children[0], nullptr);
 
   // Large compared with its distance: split its longest edge (1-2 here).
   nxRenderTri big = FlatTri({-4, -3, 1}, {4, -3, 1}, {-4, 3, 1});
   big.vertexIds[0] = 3, big.vertexIds[1] = 4, big.vertexIds[2] = 5;
+  nxTriSplitNode* node = f.CachedNode(big);
+  ASSERT_NE(node, nullptr);
   const int64_t splits = f.Cache().splits;
-  ASSERT_EQ(big.Subdivide(out, &nodes[0], f.state, view), 1);
+  ASSERT_EQ(big.Subdivide(out, node, f.state, view), 1);
   EXPECT_EQ(f.Cache().splits, splits + 1);
-  ASSERT_EQ(out[0], &children[0]);
-  ASSERT_EQ(out[1], &children[1]);
+  ASSERT_NE(node->children[0], nullptr);
+  ASSERT_NE(node->children[1], nullptr);
+  ASSERT_EQ(out[0], node->children[0]->tri);
+  ASSERT_EQ(out[1], node->children[1]->tri);
+  nxRenderTri children[2];
+  f.Children(*node, children);
   // Both children hold the new vertex, the first in place of the second end.
   const nxVector mid = f.Cache().splitVertex.position;
   int replaced0 = -1, replaced1 = -1;
@@ -488,7 +519,15 @@ TEST(RenderTri, SubdivideSplitsOnlyWhatTheViewAsksFor) {
   ASSERT_GE(replaced1, 0);
   EXPECT_NE(replaced0, replaced1);
   EXPECT_EQ(children[0].vertexIds[replaced0], children[1].vertexIds[replaced1]);
-  EXPECT_EQ(nodes[1].corners[replaced0], mid);
+  EXPECT_EQ(node->children[0]->corners[replaced0], mid);
+  // One record for the split vertex, shared by both children; the corners they kept are their
+  // parent's records.
+  EXPECT_EQ(out[0]->corners[replaced0], out[1]->corners[replaced1]);
+  for (int k = 0; k < 2; ++k)
+    for (int c = 0; c < 3; ++c)
+      if (c != (k == 0 ? replaced0 : replaced1)) {
+        EXPECT_EQ(out[k]->corners[c], node->tri->corners[c]) << k << c;
+      }
   // Split at its middle; the first child took the second end b, the second the first end a,
   // and both halved the value of edge a (the view wrote the edge lengths into the parent).
   EXPECT_EQ(mid, nxVector(0, 0, 1));
@@ -499,15 +538,16 @@ TEST(RenderTri, SubdivideSplitsOnlyWhatTheViewAsksFor) {
   }
   EXPECT_GT(big.edgeValues[a], 0.0);
 
-  // Without node children and without a subdivision cache both slots stay empty.
+  // Without a subdivision cache both slots stay empty.
+  nxTriSplitNode* const again = f.CachedNode(big);
+  f.state.context->subdivCache.reset();
   nxTriSplitNode lone;
+  lone.tri = nullptr;
   nxRenderTri big2 = FlatTri({-4, -3, 1}, {4, -3, 1}, {-4, 3, 1});
-  out[0] = out[1] = &children[0];
-  if (!f.state.context->subdivCache) {
-    EXPECT_EQ(big2.Subdivide(out, &lone, f.state, view), 1);
-    EXPECT_EQ(out[0], nullptr);
-    EXPECT_EQ(out[1], nullptr);
-  }
+  out[0] = out[1] = again ? again->tri : nullptr;
+  EXPECT_EQ(big2.Subdivide(out, &lone, f.state, view), 1);
+  EXPECT_EQ(out[0], nullptr);
+  EXPECT_EQ(out[1], nullptr);
 }
 
 // A split vertex whose projection lands on a corner's screen position still splits the
@@ -535,22 +575,20 @@ TEST(RenderTri, SubdivideRefusesOnlyAVertexOnAnUndisplacedCorner) {
     tri.material = StoreMaterial(m);
     tri.positions[0] = {0, 0, 2};  // displaced corner 0
     tri.vertexIds[0] = ids, tri.vertexIds[1] = ids + 1, tri.vertexIds[2] = ids + 2;
-    nxRenderTri children[2];
-    nxTriSplitNode nodes[3];
-    nodes[1].tri = &children[0];
-    nodes[2].tri = &children[1];
-    nodes[0].children[0] = &nodes[1];
-    nodes[0].children[1] = &nodes[2];
-    nxRenderTri* out[2] = {nullptr, nullptr};
-    EXPECT_EQ(tri.Subdivide(out, &nodes[0], f.state, view), c.result);
+    nxTriSplitNode* node = f.CachedNode(tri);
+    ASSERT_NE(node, nullptr);
+    nxCachedTri* out[2] = {nullptr, nullptr};
+    EXPECT_EQ(tri.Subdivide(out, node, f.state, view), c.result);
     if (c.result == 0) {
       EXPECT_EQ(out[0], nullptr);
       EXPECT_EQ(out[1], nullptr);
       continue;
     }
     EXPECT_EQ(f.Cache().splitVertex.position, nxVector(0, 0, 1) + c.offset);
-    ASSERT_EQ(out[0], &children[0]);
-    ASSERT_EQ(out[1], &children[1]);
+    ASSERT_NE(out[0], nullptr);
+    ASSERT_NE(out[1], nullptr);
+    nxRenderTri children[2];
+    f.Children(*node, children);
     // The first child took the second end of edge 1-2 (corner 2), the second its first end.
     EXPECT_EQ(children[0].positions[2], nxVector(0, 0, 1) + c.offset);
     EXPECT_EQ(children[1].positions[1], nxVector(0, 0, 1) + c.offset);
@@ -561,20 +599,17 @@ TEST(RenderTri, SubdivideRefusesOnlyAVertexOnAnUndisplacedCorner) {
 // gave for it go back to the cache: the sibling takes them.
 TEST(RenderTri, ADegenerateChildGivesItsCacheNodeAndTriangleBack) {
   StateFixture f;
-  f.state.context->subdivCache = std::make_unique<nxSubdivCache>(nullptr, 1, false);
-  nxSubdivCache& cache = *f.state.context->subdivCache;
+  nxSubdivCache& cache = f.SubdivCache();
   nxTri source{};
-  nxSubdivRootRecord record;
-  record.sceneTri = &source;
-  nxTriSplitNode* root = cache.AllocateBlock(record, nullptr);
+  nxRenderTri tri = FlatTri({0, 0, 1}, {2, 0, 1}, {0, 2, 1});
+  tri.source = &source;
+  nxTriSplitNode* root = f.CachedNode(tri);
   ASSERT_NE(root, nullptr);
-  nxRenderTri& tri = *root->tri;
-  tri = FlatTri({0, 0, 1}, {2, 0, 1}, {0, 2, 1});
   // The new vertex on the line through corners 0 and 2: the first child, which replaces corner
   // 1, has its three undisplaced corners on one line.
   f.state.Pg = {0, 1, 1};
   f.Cache().splitVertex.position = {0, 1, 1};
-  nxRenderTri* out[2] = {nullptr, nullptr};
+  nxCachedTri* out[2] = {nullptr, nullptr};
   tri.MakeSplitChildren(root, f.state, 0, 1, 7, out);
   EXPECT_EQ(out[0], nullptr);
   EXPECT_EQ(root->children[0], nullptr);
@@ -583,9 +618,12 @@ TEST(RenderTri, ADegenerateChildGivesItsCacheNodeAndTriangleBack) {
   EXPECT_EQ(root->children[1]->tri, out[1]);
   EXPECT_EQ(root->children[1], root + 1) << "the second child took the slot given back";
   EXPECT_EQ(cache.Used(), 2);
-  EXPECT_EQ(cache.Footprint(), 2);
-  EXPECT_EQ(out[1]->positions[0], nxVector(0, 1, 1));
-  f.state.context->subdivCache.reset();
+  // Two nodes and triangles, the root's three records and the split vertex's one.
+  const int64_t bytes = 2 * static_cast<int64_t>(sizeof(nxTriSplitNode) + sizeof(nxCachedTri)) +
+                        4 * static_cast<int64_t>(sizeof(nxCachedVertex));
+  EXPECT_EQ(cache.Footprint(), bytes / nxSubdivCache::kBytesPerSlot);
+  EXPECT_EQ(out[1]->corners[0]->position, nxVector(0, 1, 1));
+  EXPECT_EQ(out[1]->source, &source);
 }
 
 TEST(RenderTri, DisplaceVerticesMovesEveryCornerThroughTheMaterial) {
@@ -859,14 +897,10 @@ TEST(RenderTri, SubdivideFiltersItsSplitByTheMeasureCappedAtOne) {
     nxRenderTri tri = FlatTri(corners[0], corners[1], corners[2]);
     tri.material = StoreMaterial(m);
     tri.vertexIds[0] = 3, tri.vertexIds[1] = 4, tri.vertexIds[2] = 5;
-    nxRenderTri children[2];
-    nxTriSplitNode nodes[3];
-    nodes[1].tri = &children[0];
-    nodes[2].tri = &children[1];
-    nodes[0].children[0] = &nodes[1];
-    nodes[0].children[1] = &nodes[2];
-    nxRenderTri* out[2] = {nullptr, nullptr};
-    ASSERT_EQ(tri.Subdivide(out, &nodes[0], f.state, view), 1);
+    nxTriSplitNode* node = f.CachedNode(tri);
+    ASSERT_NE(node, nullptr);
+    nxCachedTri* out[2] = {nullptr, nullptr};
+    ASSERT_EQ(tri.Subdivide(out, node, f.state, view), 1);
     EXPECT_EQ(f.state.P, nxVector(0, 0, 2));
     EXPECT_DOUBLE_EQ(f.Cache().splitVertex.position.z, 1.25);  // 2 + (1 - 2) (1 - 1/4)
   }
