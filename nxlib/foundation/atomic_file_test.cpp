@@ -198,6 +198,9 @@ TEST_F(AtomicFileTest, SignalDuringTheWriteRemovesTheTemporaryAndStillEndsThePro
     if (child == 0) {
       const rlimit noCore{0, 0};  // SIGQUIT's default action dumps core
       setrlimit(RLIMIT_CORE, &noCore);
+      // A shell's background job starts with SIGINT and SIGQUIT ignored, which the writer keeps;
+      // the test is of a process that takes the signal.
+      std::signal(signal, SIG_DFL);
       nxAtomicFile file;
       if (!file.Open(target.c_str()) || !file.Write(std::string(4096, 'x'))) _exit(3);
       raise(signal);
