@@ -103,9 +103,10 @@ class alignas(64) nxSubdivCache {
   // more of what its rays subdivided, and the frame's peak stays that of the most workers. On the
   // example on 8 workers, against 488 MiB of whole render triangles (61 MiB each), 288 MiB of
   // compact ones (1.6 times the slots) made as many nodes and peaked at 568 MB against 719 at
-  // 960 x 540 and at 756 MB against 921 at 1920 x 1080, for 1.5 % and 2 % more CPU; 256 MiB
-  // peaked at 535 and 715 MB for 3-4 % more CPU, 320 MiB at 582 MB at 960 x 540.
-  static constexpr int kWorkingMiBOfAllWorkers = 288;
+  // 960 x 540, for 1.5 % more CPU. With the fills' spare caches kept through the pass (whose
+  // nodes the fills no longer make again, 4 % less CPU) 288 MiB peaked at 653 MB, 240 at 605
+  // and 208 at 586 to 591 MB for the CPU of whole triangles at 488 MiB.
+  static constexpr int kWorkingMiBOfAllWorkers = 208;
   static int WorkingMiBFor(int workers) {
     return std::max(kWorkingMiB, kWorkingMiBOfAllWorkers / std::max(1, workers));
   }
