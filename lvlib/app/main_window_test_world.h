@@ -111,11 +111,16 @@ class MainWindowWorldOn : public ::testing::Test {
     SetAsideMainWindows();
     window = std::make_unique<apApplicationWindow>(nullptr, 2, 15, Orvane::OVRect{}, "Main window");
     window->Create();
-    project = window->GetProject();
+    project = firstProject_ = window->GetProject();
     project->SetName("Valley");
   }
   ~MainWindowWorldOn() override {
+    // A main window leaves its project behind, and with it its nodes in the process-wide
+    // tables (the animation manager's among them): the projects of this test's windows go too.
+    std::vector<apProject*> kept{firstProject_, project};
+    if (window) kept.push_back(window->GetProject());
     window.reset();
+    for (apProject* left : kept) apApplicationWindow::DestroyKeptProject(left);
     for (Orvane::OVWindow* saved : savedWindows) windows->AddMainWindow(saved);
     apCommandLine = apCommandLineSettings();
     Orvane::OVSingleton<Orvane::OVUndoManager>::SetStaticInstanceFunc(&Orvane::undoManagerFunc);
@@ -143,6 +148,9 @@ class MainWindowWorldOn : public ::testing::Test {
   std::vector<Orvane::OVWindow*> savedWindows;
   std::unique_ptr<apApplicationWindow> window;
   apProject* project = nullptr;
+
+ private:
+  apProject* firstProject_ = nullptr;
 };
 
 using MainWindowWorld = MainWindowWorldOn<WindowPlatform>;

@@ -134,23 +134,41 @@ apProject* apApplicationWindow::NewProjectDocument() {
   return project;
 }
 
-void apApplicationWindow::DestroyProject(apProject* project) {
-  if (project == nullptr || project == project_) return;
-  const std::unordered_set<const nxBase*> nodes = NodesOf(project);
-  // Workers read the tree while they render: each render of it ends, its workers joined.
+namespace {
+// Workers read the tree while they render: each render of it ends, its workers joined.
+void StopRenders(const std::unordered_set<const nxBase*>& nodes) {
   for (const nxBase* node : nodes)
     if (auto* render = dynamic_cast<apRenderNode*>(const_cast<nxBase*>(node)))
       if (render->IsRendering()) render->AbortRender();
-  if (activeRenderNode_ && nodes.count(activeRenderNode_)) activeRenderNode_ = nullptr;
-  if (activeShadableObject_ && nodes.count(activeShadableObject_)) activeShadableObject_ = nullptr;
-  if (nodePreviewNode_ && nodes.count(nodePreviewNode_)) nodePreviewNode_ = nullptr;
-  // Undo steps hold its nodes; the next document starts with an empty history all the same.
+}
+
+// What the process holds of the nodes outside any window lets go of them.
+void ReleaseNodes(const std::unordered_set<const nxBase*>& nodes) {
+  // Undo steps hold the nodes; a next document starts with an empty history all the same.
   if (Orvane::OVUndoManager* undo = Orvane::OVUndoManager::Instance()) undo->ClearUndoRedo();
   LV2ErrorsWarningsManager::Instance()->ForgetReporters(nodes);
   if (gGroupNodeTable && std::any_of(gGroupNodeTable, gGroupNodeTable + gGroupNodeCount,
                                      [&nodes](const nxBase* n) { return nodes.count(n) != 0; }))
     apBuildGroupNodeMenu(nullptr);
   apPreviewWindowManager::Instance()->CloseAllPreviewWindows();
+}
+
+void DeleteProjectDocument(apProject* project) {
+  project->ForgetWindow();
+  auto& kept = KeptProjects();
+  kept.erase(std::remove(kept.begin(), kept.end(), project), kept.end());
+  delete project;
+}
+}  // namespace
+
+void apApplicationWindow::DestroyProject(apProject* project) {
+  if (project == nullptr || project == project_) return;
+  const std::unordered_set<const nxBase*> nodes = NodesOf(project);
+  StopRenders(nodes);
+  if (activeRenderNode_ && nodes.count(activeRenderNode_)) activeRenderNode_ = nullptr;
+  if (activeShadableObject_ && nodes.count(activeShadableObject_)) activeShadableObject_ = nullptr;
+  if (nodePreviewNode_ && nodes.count(nodePreviewNode_)) nodePreviewNode_ = nullptr;
+  ReleaseNodes(nodes);
   projectWindows_.CloseAll();
   if (const auto& controller = project->GetAnimationController()) {
     controller->Reset();
@@ -164,10 +182,19 @@ void apApplicationWindow::DestroyProject(apProject* project) {
     CloseParamView(node);
     nodeParamViews_.erase(node);
   }
-  project->ForgetWindow();
-  auto& kept = KeptProjects();
-  kept.erase(std::remove(kept.begin(), kept.end(), project), kept.end());
-  delete project;
+  DeleteProjectDocument(project);
+}
+
+void apApplicationWindow::DestroyKeptProject(apProject* project) {
+  // Looked up before it is read: a project its window has replaced is gone already.
+  const auto& kept = KeptProjects();
+  if (std::find(kept.begin(), kept.end(), project) == kept.end()) return;
+  if (project->Window() != nullptr) return;
+  const std::unordered_set<const nxBase*> nodes = NodesOf(project);
+  StopRenders(nodes);
+  ReleaseNodes(nodes);
+  if (const auto& controller = project->GetAnimationController()) controller->Reset();
+  DeleteProjectDocument(project);
 }
 
 void apApplicationWindow::Setup() {

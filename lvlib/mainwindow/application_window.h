@@ -452,6 +452,10 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   void SetProjectViewUpdatesSuspended(bool suspended);
   bool AreProjectViewUpdatesSuspended() const { return projectViewUpdatesSuspended_ != 0; }
 
+  // Destroys the project a destroyed window kept, as a window destroys a project it replaced,
+  // for whoever goes on after the window. A project still in a window, and a pointer that is no
+  // kept project (one already destroyed among them), are left alone.
+  static void DestroyKeptProject(apProject* project);
   int GetAttributes() const { return attributes_; }
   const Orvane::OVRect& GetBounds() const { return bounds_; }
   const std::string& GetTitle() const { return title_; }

@@ -12,6 +12,7 @@
 #include "lvlib/app/project.h"
 #include "lvlib/paramview/colour_picker_manager.h"
 #include "lvlib/prefs/preferences_manager.h"
+#include "nxlib/nodes/animation_manager.h"
 #include "orvane/windows/window_manager.h"
 
 namespace {
@@ -120,6 +121,42 @@ TEST_F(ApApplicationWindowTest, ProjectOutlivingItsWindowNoLongerReachesIt) {
   EXPECT_EQ(project->PActiveRenderNode(), nullptr);
   project->SetIsModified(1);  // would update the gone window's title
   project->SetIsModified(0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ApApplicationWindowTest, AKeptProjectIsDestroyedWithItsAnimationsOnlyOnceItsWindowIsGone) {
+  auto* window = new apApplicationWindow(nullptr, 2, 15, Orvane::OVRect{}, "Kept");
+  window->Create();
+  apProject* project = window->GetProject();
+  ASSERT_NE(project, nullptr);
+  int frame = -1;
+  ASSERT_TRUE(project->FindParam(frame, "current_frame"));
+  nxVector v(4, 4, 4);
+  project->SetParamKeyWithValue(frame, 0, v, 2);
+  nxAnimationManager* animations = nxAnimationManager::Instance();
+  ASSERT_TRUE(animations->IsNodeAnimated(project));
+  // Still its window's: left alone.
+  apApplicationWindow::DestroyKeptProject(project);
+  EXPECT_TRUE(nxBase::IsLiveNode(project));
+  EXPECT_EQ(window->GetProject(), project);
+  delete window;
+  ASSERT_TRUE(nxBase::IsLiveNode(project));
+  apApplicationWindow::DestroyKeptProject(project);
+  EXPECT_FALSE(nxBase::IsLiveNode(project));
+  EXPECT_EQ(animations->GetAnimatedNodeParamSet().count({project, frame}), 0u);
+  // Gone already, or never a window's: nothing is read or freed, also while another window
+  // keeps a project.
+  apApplicationWindow other(nullptr, 2, 15, Orvane::OVRect{}, "Other");
+  other.Create();
+  apApplicationWindow::DestroyKeptProject(project);
+  apApplicationWindow::DestroyKeptProject(nullptr);
+  apProject own;
+  apApplicationWindow::DestroyKeptProject(&own);
+  EXPECT_TRUE(nxBase::IsLiveNode(&own));
+  EXPECT_TRUE(nxBase::IsLiveNode(other.GetProject()));
 }
 
 }  // namespace

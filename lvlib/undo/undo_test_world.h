@@ -121,7 +121,7 @@ class UndoWorld : public ::testing::Test {
     window =
         std::make_unique<apApplicationWindow>(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
     window->Create();
-    project = window->GetProject();
+    project = firstProject_ = window->GetProject();
     manager->SetUndoDisabled(0);
     manager->ClearUndoRedo();
     gNow = 1000000;
@@ -129,7 +129,12 @@ class UndoWorld : public ::testing::Test {
 
   ~UndoWorld() override {
     manager->ClearUndoRedo();
+    // A main window leaves its project behind, and with it its nodes in the process-wide
+    // tables (the animation manager's among them): the projects of this test's windows go too.
+    std::vector<apProject*> kept{firstProject_, project};
+    if (window) kept.push_back(window->GetProject());
     window.reset();
+    for (apProject* left : kept) apApplicationWindow::DestroyKeptProject(left);
     for (Orvane::OVWindow* saved : savedWindows) windows->AddMainWindow(saved);
     apCommandLine = apCommandLineSettings();
     Orvane::OVSingleton<Orvane::OVUndoManager>::SetStaticInstanceFunc(&Orvane::undoManagerFunc);
@@ -146,6 +151,9 @@ class UndoWorld : public ::testing::Test {
   std::unique_ptr<apApplicationWindow> window;
   apProject* project = nullptr;
   LV2UndoManager* manager = nullptr;
+
+ private:
+  apProject* firstProject_ = nullptr;
 };
 
 }  // namespace lvundotest
