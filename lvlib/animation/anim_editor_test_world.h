@@ -98,8 +98,7 @@ constexpr uint32_t kLeft = 1, kRight = 4, kShift = 1;
 template <class Pane>
 class AnimEditorWorld : public lvundotest::UndoWorld {
  protected:
-  // The node is named for the world and numbered, so that every test's node stands apart in
-  // the process-wide animation manager.
+  // The node is named for the world and numbered: a name no other test's node had.
   explicit AnimEditorWorld(const std::string& name) {
     node = AddNode();
     node->SetName(nxString((name + " " + std::to_string(++gRun)).c_str()));

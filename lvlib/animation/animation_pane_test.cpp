@@ -363,13 +363,6 @@ TEST_F(AnimationPaneTest, ARowSelectedInAnEditorIsWhatTheTimelineShows) {
   const int height = static_cast<int>(lvundotest::P(lvundotest::kHeight));
   nxVector v(1, 1, 1);
   node->SetParamKeyWithValue(height, 0, v, 5);
-  // The project outlives the test, and the node with it in the process-wide animation manager:
-  // left animated, it would take the index entry of the same name from this test's next run.
-  struct Unanimate {
-    nxBase* node;
-    int index;
-    ~Unanimate() { node->DeleteParamAnim(index); }
-  } unanimate{node, height};
   auto pane = MakePane(false);
   project->GetAnimationController()->HandleAnimationChanged();
   apDopeSheetPane* dope = pane->GetDopeSheet();

@@ -58,6 +58,13 @@ nxView FrontView() {
   return view;
 }
 
+// Whether two points are the same to the bit.
+bool SameBits(const nxVector& a, const nxVector& b) {
+  return std::memcmp(&a.x, &b.x, sizeof(double)) == 0 &&
+         std::memcmp(&a.y, &b.y, sizeof(double)) == 0 &&
+         std::memcmp(&a.z, &b.z, sizeof(double)) == 0;
+}
+
 // A render scene with one group: a square at z = 0 that allows triangle subdivision, displaced
 // towards the camera by the lift shader.
 struct SearchFixture : testing::Test {
@@ -105,6 +112,13 @@ struct SearchFixture : testing::Test {
   }
   nxSubdivCache& Cache() { return *state->context->subdivCache; }
   nxSubdivCacheClient& Client() { return *state->context->subdivCacheClient; }
+  // The worker as one that has traced nothing yet: its cache, rows and edge vertices emptied.
+  void Cold() {
+    Cache().Clear(true);
+    Cache().Prepare();
+    Client().Reset();
+    state->context->edgeVertexCache->Clear();
+  }
   int Fill(const nxRay& ray, int code, double c = 10.0, int kind = 2, bool lowDetail = false) {
     nxIntersection work;
     return nxFillSubdivRow(work, *state, scene, &view, setup, lowDetail, c, Cache(), Client(), ray,
@@ -373,29 +387,18 @@ TEST_F(SearchFixture, AHitIsTheSameWhateverTheCacheHeldBefore) {
     state->TraceColor(view.position, to, fix, 0, 1, 0, 1, hit, 0, 0, nullptr, nullptr);
     return hit.pos;
   };
-  auto cold = [&] {
-    Cache().Clear(true);
-    Cache().Prepare();
-    Client().Reset();
-    state->context->edgeVertexCache->Clear();
-  };
-  auto same = [](const nxVector& a, const nxVector& b) {
-    return std::memcmp(&a.x, &b.x, sizeof(double)) == 0 &&
-           std::memcmp(&a.y, &b.y, sizeof(double)) == 0 &&
-           std::memcmp(&a.z, &b.z, sizeof(double)) == 0;
-  };
   std::vector<nxVector> alone;
   for (const nxVector& to : targets) {
-    cold();
+    Cold();
     alone.push_back(trace(to));
   }
   ASSERT_GT(Cache().Used(), 50) << "the surface is split for the rays";
-  cold();
+  Cold();
   for (size_t k = 0; k < targets.size(); ++k)
-    EXPECT_TRUE(same(trace(targets[k]), alone[k])) << "warm, ray " << k;
-  cold();
+    EXPECT_TRUE(SameBits(trace(targets[k]), alone[k])) << "warm, ray " << k;
+  Cold();
   for (size_t k = targets.size(); k-- > 0;)
-    EXPECT_TRUE(same(trace(targets[k]), alone[k])) << "warm backwards, ray " << k;
+    EXPECT_TRUE(SameBits(trace(targets[k]), alone[k])) << "warm backwards, ray " << k;
   // A budget of 1 MiB holds about half of what these rays split: it is flushed between them.
   state->context->subdivCacheClient.reset();
   state->context->subdivCache = std::make_unique<nxSubdivCache>(&scene, 1, false);
@@ -403,15 +406,15 @@ TEST_F(SearchFixture, AHitIsTheSameWhateverTheCacheHeldBefore) {
       std::make_unique<nxSubdivCacheClient>(state->context->subdivCache.get(), state.get());
   ASSERT_TRUE(Cache().Prepare());
   for (size_t k = 0; k < targets.size(); ++k)
-    EXPECT_TRUE(same(trace(targets[k]), alone[k])) << "small budget, ray " << k;
+    EXPECT_TRUE(SameBits(trace(targets[k]), alone[k])) << "small budget, ray " << k;
   // Rows in a store too small for any of them, and in one they take over from each other.
   for (const int store : {1, 24}) {
     SCOPED_TRACE(store);
     state->context->subdivCacheClient = std::make_unique<nxSubdivCacheClient>(
         state->context->subdivCache.get(), state.get(), store);
-    cold();
+    Cold();
     for (size_t k = 0; k < targets.size(); ++k)
-      EXPECT_TRUE(same(trace(targets[k]), alone[k])) << "ray " << k;
+      EXPECT_TRUE(SameBits(trace(targets[k]), alone[k])) << "ray " << k;
     EXPECT_LE(Client().StoreSize(), store);
   }
   state->context->render = nullptr;
@@ -516,23 +519,12 @@ TEST_F(SearchFixture, ALessDetailedRayMeetsTheSurfaceAsOnAColdCache) {
   lift.wave = 0.3;
   Build();
   nxRenderTerminatorFix fix;
-  auto cold = [&] {
-    Cache().Clear(true);
-    Cache().Prepare();
-    Client().Reset();
-    state->context->edgeVertexCache->Clear();
-  };
   auto trace = [&](const nxVector& from, const nxVector& to, bool lowDetail, double detail) {
     state->rayDetailStabilisation = detail;
     nxIntersection hit;
     state->TraceColor(from, to, fix, 0, 1, 0, 1, hit, lowDetail ? 1 : 0, 0, nullptr, nullptr);
     state->rayDetailStabilisation = 0.0;
     return hit.pos;
-  };
-  auto same = [](const nxVector& a, const nxVector& b) {
-    return std::memcmp(&a.x, &b.x, sizeof(double)) == 0 &&
-           std::memcmp(&a.y, &b.y, sizeof(double)) == 0 &&
-           std::memcmp(&a.z, &b.z, sizeof(double)) == 0;
   };
   struct Case {
     const char* name;
@@ -555,14 +547,14 @@ TEST_F(SearchFixture, ALessDetailedRayMeetsTheSurfaceAsOnAColdCache) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const nxVector to(0.35, 0.25, 10);
-    cold();
+    Cold();
     const nxVector alone = trace(c.probeFrom, to, c.lowDetail, c.probeDetail);
     ASSERT_LT(alone.z, 0.0) << "the probe meets the lifted surface";
-    cold();
+    Cold();
     trace(c.fillerFrom, to, c.lowDetail, c.fillerDetail);
     const int fills = Client().nextRow;
     const nxVector after = trace(c.probeFrom, to, c.lowDetail, c.probeDetail);
-    EXPECT_TRUE(same(after, alone))
+    EXPECT_TRUE(SameBits(after, alone))
         << "cold " << alone.x << " " << alone.y << " " << alone.z << ", after the neighbour "
         << after.x << " " << after.y << " " << after.z << " (" << Client().nextRow - fills
         << " rows filled for the probe)";
@@ -633,17 +625,6 @@ TEST_F(SearchFixture, RaysOfEachFilterDepthMeetTheirOwnSplits) {
   render.SetSubdiv(values);
   state->context->render = &render;
   nxRenderTerminatorFix fix;
-  auto cold = [&] {
-    Cache().Clear(true);
-    Cache().Prepare();
-    Client().Reset();
-    state->context->edgeVertexCache->Clear();
-  };
-  auto same = [](const nxVector& a, const nxVector& b) {
-    return std::memcmp(&a.x, &b.x, sizeof(double)) == 0 &&
-           std::memcmp(&a.y, &b.y, sizeof(double)) == 0 &&
-           std::memcmp(&a.z, &b.z, sizeof(double)) == 0;
-  };
   for (int k = 0; k < 5; ++k) {
     SCOPED_TRACE(k);
     const nxVector to(0.37 * k - 0.8, 0.29 * k - 0.6, 10);
@@ -655,15 +636,15 @@ TEST_F(SearchFixture, RaysOfEachFilterDepthMeetTheirOwnSplits) {
       state->LightDepth = 0;
       return hit.pos;
     };
-    cold();
+    Cold();
     const nxVector camera = trace(0);
-    cold();
+    Cold();
     const nxVector deep = trace(1);
-    EXPECT_FALSE(same(camera, deep)) << "the filter shows";
-    EXPECT_TRUE(same(trace(0), camera)) << "a camera ray after a deep one";
-    cold();
+    EXPECT_FALSE(SameBits(camera, deep)) << "the filter shows";
+    EXPECT_TRUE(SameBits(trace(0), camera)) << "a camera ray after a deep one";
+    Cold();
     trace(0);
-    EXPECT_TRUE(same(trace(1), deep)) << "a deep ray after a camera ray";
+    EXPECT_TRUE(SameBits(trace(1), deep)) << "a deep ray after a camera ray";
   }
   state->context->render = nullptr;
 }
@@ -693,17 +674,6 @@ TEST_F(SearchFixture, ARayMeetsTheSurfaceAsOnAColdCacheWhateverDetailSplitItFirs
       {"visibility detail: a finer ray after a coarse one", {}, {1.0, 1e-3, nullptr}},
       {"view: the render's view after a finer one", {}, {1.0, 1.0, &wide}},
   };
-  auto cold = [&] {
-    Cache().Clear(true);
-    Cache().Prepare();
-    Client().Reset();
-    state->context->edgeVertexCache->Clear();
-  };
-  auto same = [](const nxVector& a, const nxVector& b) {
-    return std::memcmp(&a.x, &b.x, sizeof(double)) == 0 &&
-           std::memcmp(&a.y, &b.y, sizeof(double)) == 0 &&
-           std::memcmp(&a.z, &b.z, sizeof(double)) == 0;
-  };
   nxScene& gs = *scene.GetPGroup(1)->scene;
   nxRenderTerminatorFix fix;
   const nxVector to(0.35, 0.25, 10);
@@ -729,15 +699,15 @@ TEST_F(SearchFixture, ARayMeetsTheSurfaceAsOnAColdCacheWhateverDetailSplitItFirs
   for (const bool core : {true, false}) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(c.name) + (core ? ", core" : ", scene triangle"));
-      cold();
+      Cold();
       const nxVector alone = meet(c.probe, core);
       ASSERT_LT(alone.z, 0.0) << "the probe meets the lifted surface";
-      cold();
+      Cold();
       const nxVector filler = meet(c.filler, core);
-      ASSERT_FALSE(same(filler, alone)) << "the filler's values split the surface otherwise";
+      ASSERT_FALSE(SameBits(filler, alone)) << "the filler's values split the surface otherwise";
       const nxVector after = meet(c.probe, core);
-      EXPECT_TRUE(same(after, alone)) << "cold " << alone.z << ", after the filler " << after.z;
-      EXPECT_TRUE(same(meet(c.filler, core), filler)) << "and the filler again after the probe";
+      EXPECT_TRUE(SameBits(after, alone)) << "cold " << alone.z << ", after the filler " << after.z;
+      EXPECT_TRUE(SameBits(meet(c.filler, core), filler)) << "and the filler again after the probe";
     }
   }
 }

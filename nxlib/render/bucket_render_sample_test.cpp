@@ -787,17 +787,21 @@ TEST_F(BucketFixture, EachSubPixelSamplesTheShutterAtItsOwnTime) {
 
 namespace {
 
-// A haze of one sample that lights whatever ray it is asked about.
+// A haze of one sample of the given opacity that lights whatever ray it is asked about.
 class HazeAtmos : public nxAtmosShader {
  public:
+  explicit HazeAtmos(nxFCol opacity = nxFCol(0.5f, 0.5f, 0.5f)) : opacity_(opacity) {}
   void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator, void* data) override {
     integrator.AddSample(this, (state.Eye + state.P) * 0.5);
     return data;
   }
   void ShadeSample(nxRenderState&, nxAtmosSample& sample) override {
-    sample.opacity = nxFCol(0.5f, 0.5f, 0.5f);
+    sample.opacity = opacity_;
     sample.direct = nxFCol(0.05f, 0.1f, 0.2f);
   }
+
+ private:
+  nxFCol opacity_;
 };
 
 }  // namespace
@@ -919,28 +923,13 @@ TEST_F(BucketFixture, APrePassBlockTakesItsRowsEntryAcrossAndItsColumnsEntryDown
   EXPECT_EQ(lit, expected);
 }
 
-namespace {
-
-// A haze of one sample whose opacity differs in the three channels.
-class TintedHaze : public nxAtmosShader {
- public:
-  void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator, void* data) override {
-    integrator.AddSample(this, (state.Eye + state.P) * 0.5);
-    return data;
-  }
-  void ShadeSample(nxRenderState&, nxAtmosSample& sample) override {
-    sample.opacity = nxFCol(0.5f, 0.25f, 0.0f);
-    sample.direct = nxFCol(0.05f, 0.1f, 0.2f);
-  }
-};
-
-}  // namespace
-
 // A block's colour lies in front of what its pixel held: the held triple is seen through what the
 // block's ray passed, here a haze of opacity (0.5, 0.25, 0) and no surface. A spectral render
 // converts the transmittance from the ray's three wavelengths as it does the colour.
 TEST_F(BucketFixture, APrePassBlockSeesWhatItsPixelHeldThroughItsRaysTransmittance) {
-  static TintedHaze haze;  // outlives the fixture's scene, whose list lets go of it
+  // Its opacity differs in the three channels; it outlives the fixture's scene, whose list lets go
+  // of it.
+  static HazeAtmos haze(nxFCol(0.5f, 0.25f, 0.0f));
   ASSERT_TRUE(scene.AtmosList()->Add(&haze, nxSceneGroupAffector()));
   settings.farClip = 3.0;  // every ray ends before the square at z = 5
   const nxFCol held(0.2f, 0.4f, 0.8f), transmitted(0.5f, 0.75f, 1.0f);
