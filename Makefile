@@ -79,10 +79,11 @@ golden: build
 # workers, the example at 960 x 540 on all cores and at 480 x 270 on 1 and 8 (with its own
 # ceiling: the example reads far more memory than the bare terrain), and a small whole-planet
 # water frame on all cores, with their phases, worker seconds by kind and peak memory. BASE=<commit>
-# renders the same frames with that commit's build (made in build-base/) and prints the ratios.
-# SIZE=WIDTHxHEIGHT, THREADS="1 2 4 8" and REPEAT=3 (medians) change the first table (a count
-# above the cores runs too, its row marked oversubscribed); under it, the machine's ceiling: as
-# many one-thread renders at once as the largest count the cores hold (CEILING=0 skips it).
+# renders the same frames with that commit's build (made in build-base/, JOBS compilers at once)
+# and prints the ratios. SIZE=WIDTHxHEIGHT, THREADS="1 2 4 8" and REPEAT=3 (medians) change the
+# first table (a count above the cores runs too, its row marked oversubscribed); under it, the
+# machine's ceiling: as many one-thread renders at once as the largest count the cores hold
+# (CEILING=0 skips it).
 BASE ?=
 CEILING ?= 1
 BENCH_PROJECT ?= bench/testdata/first_light_terrain.lvd
@@ -90,10 +91,10 @@ BENCH_WATER ?= bench/testdata/planet_water.lvd
 CORES := $(shell nproc)
 bench: build
 	@if [ -x $(BUILD)/bench/lv_benchmarks ]; then $(BUILD)/bench/lv_benchmarks; else echo "no benchmarks"; fi
-	BASE="$(BASE)" CEILING=$(CEILING) bash bench/render_scaling.sh $(BUILD) $(BENCH_PROJECT)
-	SIZE=960x540 THREADS=$(CORES) BASE="$(BASE)" CEILING=0 bash bench/render_scaling.sh $(BUILD) $(EXAMPLE)
-	SIZE=480x270 THREADS="1 8" BASE="$(BASE)" CEILING=$(CEILING) bash bench/render_scaling.sh $(BUILD) $(EXAMPLE)
-	SIZE=project THREADS=$(CORES) BASE="$(BASE)" CEILING=0 bash bench/render_scaling.sh $(BUILD) $(BENCH_WATER)
+	JOBS=$(JOBS) BASE="$(BASE)" CEILING=$(CEILING) bash bench/render_scaling.sh $(BUILD) $(BENCH_PROJECT)
+	SIZE=960x540 THREADS=$(CORES) JOBS=$(JOBS) BASE="$(BASE)" CEILING=0 bash bench/render_scaling.sh $(BUILD) $(EXAMPLE)
+	SIZE=480x270 THREADS="1 8" JOBS=$(JOBS) BASE="$(BASE)" CEILING=$(CEILING) bash bench/render_scaling.sh $(BUILD) $(EXAMPLE)
+	SIZE=project THREADS=$(CORES) JOBS=$(JOBS) BASE="$(BASE)" CEILING=0 bash bench/render_scaling.sh $(BUILD) $(BENCH_WATER)
 
 fuzz: deps
 	@if [ ! -f build-fuzz/build.ninja ]; then \
