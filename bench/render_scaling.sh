@@ -157,7 +157,7 @@ measure() {
     "$(field fetch_wait)" "$(field tail)" "$sched" "$(field atmos_cpu)" "$(field cloud_march_cpu)" \
     "$(field cloud_light_cpu)" "$(field voxel_fill_cpu)" "$(field water_cpu)" \
     "$(field population_cpu)" "$(other "$stats")" "$(field multi_worker_share)" \
-    "$(field remade_share)" "$(field refine_hit)"; do
+    "$(field remade_share)" "$(field held_elsewhere_share)" "$(field refine_hit)"; do
     printf '%s ' "${v:--}"
   done >>"$work/rows_${label}_$n"
   echo >>"$work/rows_${label}_$n"
@@ -179,7 +179,7 @@ row() {
         $2, $3, f($4), f($5), f($6), f($7), f($8), f($9), f($10), f($11), f($12),
         n1 * t1 / (n * $1), $13
       printf " %7s %7s %7s %7s %7s %7s %7s", f($14), f($15), f($16), f($17), f($18), f($19), f($20)
-      printf " %6s %6s %6s\n", f($21), f($22), f($23)
+      printf " %6s %6s %6s %6s\n", f($21), f($22), f($23), f($24)
     }' <<<"$median"
 }
 
@@ -193,12 +193,14 @@ echo " vfill = voxel fills, water = water with its reflections, pop = population
 echo " other = bucket CPU in none of these;"
 echo " multi = share of the distinct triangles of the workers' own subdivision caches made by more"
 echo " than one worker, remade = share of the triangles those caches made that were made before,"
+echo " held = share of them made while another worker's own cache held the triangle (what one"
+echo " cache the workers shared would not have made again),"
 echo " hit = how often a walk found the split it wanted made already)"
 [ "$repeat" = 1 ] ||
   echo "(each row: the run with the median wall of $repeat, this tree's and the base's in turn)"
-printf '%-5s %7s %8s %8s %9s %7s %7s %7s %7s %8s %8s %8s %6s %6s %6s %6s %7s %7s %7s %7s %7s %7s %7s %6s %6s %6s\n' \
+printf '%-5s %7s %8s %8s %9s %7s %7s %7s %7s %8s %8s %8s %6s %6s %6s %6s %7s %7s %7s %7s %7s %7s %7s %6s %6s %6s %6s\n' \
   build threads "wall s" "peak MB" micro-tris scene pre final write dice shade trace fetch tail eff \
-  sched atmos march light vfill water pop other multi remade hit
+  sched atmos march light vfill water pop other multi remade held hit
 # The ceiling: n one-thread renders at once, each measured as the rows are, for the largest count
 # the cores hold. A set runs after each run of that count, so that each threaded run has a ceiling
 # measured beside it: on a shared machine the speed drifts by more than the figures compare.

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -87,6 +89,10 @@ constexpr int kOverlapShards = 64;
 struct OverlapEntry {
   uint64_t workers = 0;  // bit w % 64 for worker w
   uint32_t made = 0;
+  // Made while another worker's own cache held it: that worker's make not flushed since.
+  uint32_t madeWhileHeld = 0;
+  // The workers that made it, each with its own cache's flush count at the make.
+  std::vector<std::pair<int, int64_t>> holders;
 };
 struct alignas(64) OverlapShard {
   std::mutex mutex;
@@ -99,6 +105,10 @@ struct alignas(64) OverlapCounts {
 };
 OverlapCounts gOverlapCounts[kMaxThreads];
 std::atomic<int> gNextOverlapWorker{0};
+// Each worker's own cache's flushes; a worker's own cache is the one it makes nodes in outside
+// spare caches.
+std::atomic<int64_t> gOwnCacheFlushes[kMaxThreads];
+__attribute__((tls_model("initial-exec"))) thread_local const void* tOwnCache = nullptr;
 // Initial-exec, as the phase below: a walk counts at every node it wants split, and the general
 // model's lookup call would cost the bench's own figures a few per cent.
 __attribute__((tls_model("initial-exec"))) thread_local int tOverlapWorker = -1;
@@ -189,7 +199,7 @@ void nxPhaseClock::RecordWorkerDone(int64_t nowNs) {
   gWorkerDone[WorkerIndex()].store(nowNs);
 }
 
-void nxPhaseClock::RecordNodeMade(uint64_t key, bool fresh) {
+void nxPhaseClock::RecordNodeMade(uint64_t key, bool fresh, const void* cache) {
   if (!gCounting.load(std::memory_order_relaxed)) return;
   OverlapCounts& counts = OverlapCountsOfThread();
   Bump(counts.made);
@@ -197,14 +207,27 @@ void nxPhaseClock::RecordNodeMade(uint64_t key, bool fresh) {
     Bump(counts.fresh);
     return;
   }
+  tOwnCache = cache;
   const uint64_t mixed = MixKey(key);
   if (mixed % kSampleOf != 0) return;
   std::call_once(gOverlapOnce, [] { gOverlap = new OverlapShard[kOverlapShards]; });
   OverlapShard& shard = gOverlap[(mixed / kSampleOf) % kOverlapShards];
   std::lock_guard<std::mutex> guard(shard.mutex);
   OverlapEntry& e = shard.keys[mixed];
+  const int me = tOverlapWorker % kMaxThreads;
   e.workers |= uint64_t{1} << (tOverlapWorker % 64);
   ++e.made;
+  bool held = false, mine = false;
+  for (std::pair<int, int64_t>& h : e.holders) {
+    if (h.first == me) {
+      h.second = gOwnCacheFlushes[me].load(std::memory_order_relaxed);
+      mine = true;
+    } else if (h.second == gOwnCacheFlushes[h.first].load(std::memory_order_relaxed)) {
+      held = true;
+    }
+  }
+  if (!mine) e.holders.emplace_back(me, gOwnCacheFlushes[me].load(std::memory_order_relaxed));
+  if (held) ++e.madeWhileHeld;
 }
 
 void nxPhaseClock::RecordRefine(bool hit) {
@@ -213,9 +236,13 @@ void nxPhaseClock::RecordRefine(bool hit) {
   Bump(hit ? counts.hits : counts.refined);
 }
 
-void nxPhaseClock::RecordFlush(int64_t nodes) {
+void nxPhaseClock::RecordFlush(int64_t nodes, const void* cache) {
   if (!gCounting.load(std::memory_order_relaxed)) return;
   OverlapCounts& counts = OverlapCountsOfThread();
+  if (cache == tOwnCache) {
+    std::atomic<int64_t>& own = gOwnCacheFlushes[tOverlapWorker % kMaxThreads];
+    own.store(own.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
   Bump(counts.flushes);
   counts.flushed.store(counts.flushed.load(std::memory_order_relaxed) + nodes,
                        std::memory_order_relaxed);
@@ -276,7 +303,7 @@ void nxPhaseClock::PrintReport() {
   // The overlap, from the sample scaled up; before the peak is read, as the report's own
   // figures are.
   int64_t made = 0, fresh = 0, hits = 0, refined = 0, flushes = 0, flushed = 0;
-  int64_t distinct = 0, shared = 0, sampledMade = 0;
+  int64_t distinct = 0, shared = 0, sampledMade = 0, sampledWhileHeld = 0;
   for (const OverlapCounts& c : gOverlapCounts) {
     made += c.made.load();
     fresh += c.fresh.load();
@@ -291,6 +318,7 @@ void nxPhaseClock::PrintReport() {
       for (const auto& [key, e] : gOverlap[i].keys) {
         ++distinct;
         sampledMade += e.made;
+        sampledWhileHeld += e.madeWhileHeld;
         if (e.workers & (e.workers - 1)) ++shared;
       }
     }
@@ -310,8 +338,8 @@ void nxPhaseClock::PrintReport() {
       "voxel_fill_cpu=%.3f water_cpu=%.3f population_cpu=%.3f user_cpu=%.3f buckets=%d "
       "bucket_cpu=%.3f fetch_wait=%.3f tail=%.3f tail_workers=%d last_rendered=%.3f "
       "peak_mb=%.1f nodes_made=%lld nodes_fresh=%lld nodes_distinct=%lld nodes_multi_worker=%lld "
-      "multi_worker_share=%.4f remade_share=%.4f refine_hit=%.4f cache_flushes=%lld "
-      "nodes_flushed=%lld\n",
+      "multi_worker_share=%.4f remade_share=%.4f held_elsewhere_share=%.4f refine_hit=%.4f "
+      "cache_flushes=%lld nodes_flushed=%lld\n",
       end, mark[kNxMarkRenderInit], mark[kNxMarkPrePass],
       mark[kNxMarkFinalPass] - mark[kNxMarkPrePass],
       mark[kNxMarkFinalPassDone] - mark[kNxMarkFinalPass], end - mark[kNxMarkFinalPassDone],
@@ -324,6 +352,8 @@ void nxPhaseClock::PrintReport() {
       static_cast<long long>(made), static_cast<long long>(fresh),
       static_cast<long long>(distinct * kSampleOf), static_cast<long long>(shared * kSampleOf),
       distinct > 0 ? static_cast<double>(shared) / static_cast<double>(distinct) : 0.0, remade,
+      sampledMade > 0 ? static_cast<double>(sampledWhileHeld) / static_cast<double>(sampledMade)
+                      : 0.0,
       hits + refined > 0 ? static_cast<double>(hits) / static_cast<double>(hits + refined) : 0.0,
       static_cast<long long>(flushes), static_cast<long long>(flushed));
 }

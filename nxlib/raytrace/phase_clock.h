@@ -51,10 +51,13 @@ class nxPhaseClock {
   // refined already (hit) or refined it now. The report gives the nodes made, those of them
   // fresh, an estimate from a fixed sample of keys of the distinct triangles among the workers'
   // own caches' nodes and of those made by more than one worker, and the hit rate.
-  static void RecordNodeMade(uint64_t key, bool fresh);
+  // cache: the one the node was made in. A node is counted as made while another worker held
+  // it when that worker's own cache made it and has not flushed since: what a cache the
+  // workers shared would not have made again.
+  static void RecordNodeMade(uint64_t key, bool fresh, const void* cache);
   static void RecordRefine(bool hit);
-  // A worker's subdivision cache flushed by its trim, with the nodes it held.
-  static void RecordFlush(int64_t nodes);
+  // A subdivision cache flushed by its trim, with the nodes it held.
+  static void RecordFlush(int64_t nodes, const void* cache);
   static int64_t NowNs();
   static int64_t ThreadCpuNs();
 

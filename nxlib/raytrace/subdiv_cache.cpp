@@ -439,7 +439,7 @@ void nxSubdivCache::Trim() {
   if (budget_ && budget_->HasRoom() &&
       Footprint() < static_cast<int64_t>(static_cast<double>(capacity_) * 0.9))
     return;
-  if (nxPhaseClock::Enabled()) nxPhaseClock::RecordFlush(used_);
+  if (nxPhaseClock::Enabled()) nxPhaseClock::RecordFlush(used_, this);
   // Blocks go back to the pool for the next cache that grows; a preallocated cache keeps its
   // own.
   Clear(preallocate_);

@@ -187,7 +187,7 @@ nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene
       node->pattern = known;
       node->Setup(state);
       if (nxPhaseClock::Enabled())
-        nxPhaseClock::RecordNodeMade(OverlapKey(*node), InFreshScope(state));
+        nxPhaseClock::RecordNodeMade(OverlapKey(*node), InFreshScope(state), &cache);
       return node;
     }
   }
@@ -215,7 +215,8 @@ nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene
   }
   keep();
   node->Setup(state);
-  if (nxPhaseClock::Enabled()) nxPhaseClock::RecordNodeMade(OverlapKey(*node), InFreshScope(state));
+  if (nxPhaseClock::Enabled())
+    nxPhaseClock::RecordNodeMade(OverlapKey(*node), InFreshScope(state), &cache);
   return node;
 }
 
@@ -446,7 +447,7 @@ void TrySubdivision(nxTriSplitNode* node, nxRenderState& state, const nxView* vi
       if (child) child->Setup(state);
     if (nxPhaseClock::Enabled())
       for (nxTriSplitNode* child : node->children)
-        if (child) nxPhaseClock::RecordNodeMade(OverlapKey(*child), InFreshScope(state));
+        if (child) nxPhaseClock::RecordNodeMade(OverlapKey(*child), InFreshScope(state), cache);
     for (nxTriSplitNode* child : node->children)
       if (child) child->UpdateParentBound();
     if (cache && cache->ReleasesSplitTriangles() && node->children[0] && node->children[1]) {
