@@ -229,13 +229,17 @@ bool nxRenderTaskQueue::GetNextTask(nxRenderTaskTaker& br) {
 }
 
 void nxRenderTaskQueue::CutForTheTail(nxRenderTask& task) {
+  const auto longest = [](const nxRenderTask& t) { return std::max(t.width, t.height); };
   const size_t workers = takers_.size();
   const size_t queued = Queued();
-  if (!task.splittable || task.width <= 0 || task.height <= 0 || queued + 1 >= workers) return;
-  const auto longest = [](const nxRenderTask& t) { return std::max(t.width, t.height); };
+  const bool few = workers > 1 &&
+                   buckets_.size() < static_cast<size_t>(kNxFewBucketsPerWorker) * workers &&
+                   longest(task) >= kNxLeastFewBucketSide;
+  const size_t places = few ? 2 * workers : workers;
+  if (!task.splittable || task.width <= 0 || task.height <= 0 || queued + 1 >= places) return;
   const int least = queued == 0 ? kNxLeastLastPieceSide : kNxLeastPieceSide;
   std::vector<nxRenderTask> pieces{task};
-  while (pieces.size() + queued < workers) {
+  while (pieces.size() + queued < places) {
     const auto largest = std::max_element(
         pieces.begin(), pieces.end(),
         [&](const nxRenderTask& a, const nxRenderTask& b) { return longest(a) < longest(b); });

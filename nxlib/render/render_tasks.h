@@ -49,6 +49,18 @@ constexpr int kNxLeastPieceSide = 32;
 // worker seconds and the frame took 2.5 % less time; halving every tail bucket's least side
 // instead diced 14 % more at 480 x 270.
 constexpr int kNxLeastLastPieceSide = 16;
+// A pass of fewer buckets than this a worker cuts those at least kNxLeastFewBucketSide long from
+// twice as many queued as there are workers: with a few costly buckets a worker (water beside
+// open sky), one taken late from its stretch ends long after the others. On the example at
+// 960 x 540 on 15 workers (54 buckets of 107 x 90) the idle tail fell from 28-50 to 12-22 worker
+// seconds and the frame took 7 to 10 % less time; with more buckets a worker the tail is short
+// already, and the pieces' margins cost more than they give back (on 8 workers cutting from
+// twice the workers took 5 % more time).
+constexpr int kNxFewBucketsPerWorker = 4;
+// Smaller buckets of such a pass are cut as in any other: at 480 x 270 on 8 workers (24 buckets
+// of 80 x 68) cutting them early too took 2 to 4 % more CPU and 1 to 2 % more time for a shorter
+// tail.
+constexpr int kNxLeastFewBucketSide = 96;
 
 // What the distribution needs of a bucket renderer. The queue calls these under the render
 // lock, so implementations take no other lock that the queue's callers could hold first.
@@ -160,9 +172,10 @@ class nxRenderTaskQueue {
 
  private:
   void Signal();
-  // A bucket taken while fewer are queued than there are workers is cut, the largest piece
-  // halved across its longer side first, until the pieces and the queue together give every
-  // worker one or no piece is 2 x kNxLeastPieceSide long (kNxLeastLastPieceSide when none is
+  // A bucket taken while fewer are queued than there are workers (twice the workers in a pass of
+  // few buckets a worker, see kNxFewBucketsPerWorker) is cut, the largest piece halved across
+  // its longer side first, until the pieces and the queue together give every one of those
+  // places one or no piece is 2 x kNxLeastPieceSide long (kNxLeastLastPieceSide when none is
   // queued behind it); task keeps the first piece and the others wait for idle workers.
   void CutForTheTail(nxRenderTask& task);
   // Buckets still queued, pieces included.

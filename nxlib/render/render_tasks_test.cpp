@@ -621,6 +621,59 @@ TEST_F(RenderTasks, BucketsAtTheEndOfAPassAreCutIntoPiecesThatCoverThemOnce) {
   }
 }
 
+// A pass of fewer than four buckets a worker is cut from twice as many queued as there are
+// workers: the first piece is the task taken once fewer than that are queued behind it. A bucket
+// shorter than 96 pixels is cut as in a pass of more buckets a worker, once fewer than the
+// workers are queued and into pieces for the workers alone.
+TEST_F(RenderTasks, APassOfFewBucketsAWorkerIsCutFromTwiceTheWorkersQueued) {
+  struct Case {
+    int workers;
+    int buckets;
+    int width, height;
+    int firstPiece;  // the take, from 1, that hands out the first piece
+    double share;    // the share of its bucket that piece is
+  };
+  const Case kCases[] = {
+      // 3.75 a worker: cut once fewer than 8 are queued, from the 9th take.
+      {4, 15, 256, 200, 9, 0.5},
+      // 4 a worker: cut once fewer than 4 are queued, from the 14th.
+      {4, 16, 256, 200, 14, 0.5},
+      {2, 7, 256, 200, 5, 0.5},
+      {2, 8, 256, 200, 8, 0.5},
+      // 96 pixels long are cut early; 95, only once fewer than 4 are queued (the 13th), in two
+      // for the 4 workers (for 8 places it would be four of about 48 x 34).
+      {4, 15, 96, 68, 9, 0.5},
+      {4, 15, 95, 68, 13, 0.5},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(testing::Message() << k.workers << " workers, " << k.buckets << " buckets of "
+                                    << k.width << " x " << k.height);
+    takers_.clear();
+    Start(k.workers, 0, 0);
+    for (int i = k.buckets - 1; i >= 0; --i) {
+      nxRenderTask t;
+      t.bucketIndex = i;
+      t.width = k.width;
+      t.height = k.height;
+      t.splittable = 1;
+      queue_.QueueBucket(t);
+    }
+    int firstPiece = 0;
+    double share = 1.0;
+    for (int take = 1; firstPiece == 0 && take <= k.buckets; ++take) {
+      FakeBucketRenderer& br = *takers_[static_cast<size_t>(take % k.workers)];
+      if (br.HoldsTask()) queue_.ReleaseTask(br);
+      ASSERT_TRUE(queue_.GetNextTask(br));
+      share = br.HeldTask().share;
+      if (share < 1.0) firstPiece = take;
+    }
+    EXPECT_EQ(firstPiece, k.firstPiece);
+    EXPECT_EQ(share, k.share);
+    for (const auto& taker : takers_)
+      if (taker->HoldsTask()) queue_.ReleaseTask(*taker);
+  }
+}
+
 // A bucket renderer whose last bucket was not fetched is warned and still served: the warning
 // names a caller's slip, not a reason to stop the render.
 TEST_F(RenderTasks, DirtyPixelsOfThePreviousBucketWarnAndTheTaskIsHandedOut) {
