@@ -52,14 +52,14 @@ constexpr int kNxLeastLastPieceSide = 16;
 // A pass of fewer buckets than this a worker cuts those at least kNxLeastFewBucketSide long from
 // twice as many queued as there are workers: with a few costly buckets a worker (water beside
 // open sky), one taken late from its stretch ends long after the others. On the example at
-// 960 x 540 on 15 workers (54 buckets of 107 x 90) the idle tail fell from 28-50 to 12-22 worker
-// seconds and the frame took 7 to 10 % less time; with more buckets a worker the tail is short
+// 960 x 540 on 15 workers (54 buckets of 107 x 90) the idle tail fell from 28-50 to 4-21 worker
+// seconds and the frame took 8 % less time; with more buckets a worker the tail is short
 // already, and the pieces' margins cost more than they give back (on 8 workers cutting from
 // twice the workers took 5 % more time).
 constexpr int kNxFewBucketsPerWorker = 4;
 // Smaller buckets of such a pass are cut as in any other: at 480 x 270 on 8 workers (24 buckets
-// of 80 x 68) cutting them early too took 2 to 4 % more CPU and 1 to 2 % more time for a shorter
-// tail.
+// of 80 x 68) cutting them early too took 2 % more CPU and 1 % more time for a shorter tail
+// (medians of five).
 constexpr int kNxLeastFewBucketSide = 96;
 
 // What the distribution needs of a bucket renderer. The queue calls these under the render
