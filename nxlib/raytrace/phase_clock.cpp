@@ -217,16 +217,17 @@ void nxPhaseClock::RecordNodeMade(uint64_t key, bool fresh, const void* cache) {
   const int me = tOverlapWorker % kMaxThreads;
   e.workers |= uint64_t{1} << (tOverlapWorker % 64);
   ++e.made;
+  const int64_t myFlushes = gOwnCacheFlushes[me].load(std::memory_order_relaxed);
   bool held = false, mine = false;
   for (std::pair<int, int64_t>& h : e.holders) {
     if (h.first == me) {
-      h.second = gOwnCacheFlushes[me].load(std::memory_order_relaxed);
+      h.second = myFlushes;
       mine = true;
     } else if (h.second == gOwnCacheFlushes[h.first].load(std::memory_order_relaxed)) {
       held = true;
     }
   }
-  if (!mine) e.holders.emplace_back(me, gOwnCacheFlushes[me].load(std::memory_order_relaxed));
+  if (!mine) e.holders.emplace_back(me, myFlushes);
   if (held) ++e.madeWhileHeld;
 }
 

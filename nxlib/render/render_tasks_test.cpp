@@ -390,6 +390,21 @@ void QueueInOrder(nxRenderTaskQueue& queue, int count) {
   }
 }
 
+// count buckets of width x height, the last queued first, each 1000 pixels right of the one
+// before it, so that their pixels never overlap.
+void QueueSized(nxRenderTaskQueue& queue, int count, int width, int height, bool splittable) {
+  for (int i = count - 1; i >= 0; --i) {
+    nxRenderTask t;
+    t.bucketIndex = i;
+    t.x = 1000 * i;
+    t.y = 7;
+    t.width = width;
+    t.height = height;
+    t.splittable = splittable ? 1 : 0;
+    queue.QueueBucket(t);
+  }
+}
+
 }  // namespace
 
 // Each worker starts on its own stretch of the order and, when it is done, takes the far half of
@@ -566,16 +581,7 @@ TEST_F(RenderTasks, BucketsAtTheEndOfAPassAreCutIntoPiecesThatCoverThemOnce) {
                                     << k.width << " x " << k.height);
     takers_.clear();
     Start(k.workers, 0, 0);
-    for (int i = k.buckets - 1; i >= 0; --i) {
-      nxRenderTask t;
-      t.bucketIndex = i;
-      t.x = 1000 * i;
-      t.y = 7;
-      t.width = k.width;
-      t.height = k.height;
-      t.splittable = k.splittable ? 1 : 0;
-      queue_.QueueBucket(t);
-    }
+    QueueSized(queue_, k.buckets, k.width, k.height, k.splittable);
     // The workers take a task in turn, each giving back the one it held, as they would finish.
     std::vector<std::vector<int>> covered(
         static_cast<size_t>(k.buckets), std::vector<int>(static_cast<size_t>(k.width * k.height)));
@@ -650,14 +656,7 @@ TEST_F(RenderTasks, APassOfFewBucketsAWorkerIsCutFromTwiceTheWorkersQueued) {
                                     << k.width << " x " << k.height);
     takers_.clear();
     Start(k.workers, 0, 0);
-    for (int i = k.buckets - 1; i >= 0; --i) {
-      nxRenderTask t;
-      t.bucketIndex = i;
-      t.width = k.width;
-      t.height = k.height;
-      t.splittable = 1;
-      queue_.QueueBucket(t);
-    }
+    QueueSized(queue_, k.buckets, k.width, k.height, true);
     int firstPiece = 0;
     double share = 1.0;
     for (int take = 1; firstPiece == 0 && take <= k.buckets; ++take) {
