@@ -10,6 +10,7 @@
 class nxGeomGroup;
 class nxMaterial;
 class nxRenderTri;
+class nxRenderTriPlace;
 struct nxParticle;
 
 // The largest coordinate a ray query takes (embree's limit, just below 2^61): a ray from or
@@ -88,7 +89,7 @@ struct nxIntersection {
   // Where a hit on a subdivision cache's triangle is unpacked for renderTri to name: the
   // record's owner keeps it for as long as it reads the hit, through the traces its shaders
   // start (which may flush the cache). Null: the thread's own place, until its next such hit.
-  nxRenderTri* hitTriStore = nullptr;
+  nxRenderTriPlace* hitTriStore = nullptr;
   uint32_t triIndex = 0;  // 1-based in the hit group's scene; 0 none
   nxGeomGroup* group = nullptr;
   nxParticle* particle = nullptr;

@@ -72,7 +72,7 @@ bool nxRenderState::IntersectRayParticleAccelerator(int kind, nxRay& ray, nxScen
 bool nxRenderState::IntersectRaySceneTri(int index, int rayKind, nxRay& ray, nxScene& scene,
                                          nxIntersection& hit, bool lowDetail) {
   nxIntersection work = hit;
-  std::optional<nxRenderTri> unpacked;
+  nxRenderTriPlace unpacked;
   const nxRay saved = ray;
   std::optional<nxVector> flatHit;  // a subdivided hit's point on the flat scene triangle
   const nxTri* tri = scene.GetPTri(static_cast<uint32_t>(index));
@@ -88,7 +88,7 @@ bool nxRenderState::IntersectRaySceneTri(int index, int rayKind, nxRay& ray, nxS
     work.normal = NormalThrough(T.mInv, work.normal);
     // The hit is unpacked apart from the caller's until the cut-out below accepts it: the caller
     // may still name a hit it found before.
-    work.hitTriStore = &unpacked.emplace();
+    work.hitTriStore = &unpacked;
     const bool got = nxIntersectTriSplitNode(root, ray, rayKind, work, *this, Setup().view, Setup(),
                                              lowDetail, context->subdivCacheClient.get(), -1);
     work.hitTriStore = hit.hitTriStore;
@@ -140,9 +140,9 @@ bool nxRenderState::IntersectRaySceneTri(int index, int rayKind, nxRay& ray, nxS
       return false;
     }
   }
-  if (unpacked && work.renderTri == &*unpacked) {
+  if (unpacked.IfMade() && work.renderTri == unpacked.IfMade()) {
     nxRenderTri& to = nxHitTriStoreOf(hit);
-    to = *unpacked;
+    to = *unpacked.IfMade();
     work.renderTri = &to;
   }
   hit = work;

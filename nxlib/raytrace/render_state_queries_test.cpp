@@ -176,11 +176,12 @@ TEST(SceneTri, OpacityBelowOneHalfInEveryChannelCutsTheHitOut) {
 // found before had it; one it keeps is unpacked there.
 TEST(SceneTri, ARefusedDisplacedHitLeavesTheHitFoundBefore) {
   SceneTri f(true, true);
-  nxRenderTri store;
+  nxRenderTriPlace place;
+  nxRenderTri& store = place.Get();
   const nxVector earlier(9, 9, 9);
   store.positions[0] = earlier;
   nxIntersection hit;
-  hit.hitTriStore = &store;
+  hit.hitTriStore = &place;
   hit.renderTri = &store;
   f.shader.opacity = nxFCol(0.1f, 0.1f, 0.1f);
   nxRay ray({1, 1, -5}, {1, 1, 5}, 15);

@@ -248,7 +248,7 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
   nxIntersection work = hit;
   // A hit on a subdivided surface is unpacked here, for the shading below and the shaders it
   // runs, whose traces may flush the cache.
-  nxRenderTri hitTriStore;
+  nxRenderTriPlace hitTriStore;
   work.hitTriStore = &hitTriStore;
   work.internalRay = internalRay;
   work.startMaterial = offsetMode && internalRay ? currentMaterial : nullptr;

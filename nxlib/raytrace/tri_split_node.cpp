@@ -664,7 +664,7 @@ nxSplitNodeBound nxCandidateBound(const nxTriSplitNode& node) {
 }
 
 nxRenderTri& nxHitTriStoreOf(const nxIntersection& hit) {
-  if (hit.hitTriStore) return *hit.hitTriStore;
+  if (hit.hitTriStore) return hit.hitTriStore->Get();
   thread_local nxRenderTri tri;
   return tri;
 }

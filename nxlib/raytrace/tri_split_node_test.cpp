@@ -238,11 +238,14 @@ TEST_F(SplitFixture, NearestHitEqualsTheFlatIntersectionAndEveryEndNodeIsAFinalL
 // A hit is unpacked into the place its record names, which stays as it was through a flush of
 // the cache and the hits of other records; a record that names none gets the thread's place.
 TEST_F(SplitFixture, AHitsTriangleIsUnpackedIntoItsRecordsPlaceAndOutlivesAFlush) {
-  nxRenderTri store;
+  nxRenderTriPlace place;
   nxIntersection hit;
-  hit.hitTriStore = &store;
+  hit.hitTriStore = &place;
   nxRay ray({1.2, -0.7, -5}, {1.2, -0.7, 5}, 7);
+  EXPECT_EQ(place.IfMade(), nullptr);
   ASSERT_TRUE(Immediate(Root(1), ray, hit));
+  ASSERT_NE(place.IfMade(), nullptr);
+  const nxRenderTri& store = *place.IfMade();
   ASSERT_EQ(hit.renderTri, &store);
   const nxRenderTri before = store;
   EXPECT_EQ(store.source, scene.GetPTri(1));

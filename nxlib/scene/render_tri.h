@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "nxlib/foundation/vector.h"
 
@@ -156,4 +157,16 @@ class nxRenderTri {
   // The split parent whose shading this child blends towards, shaded only when a child that
   // passed its occlusion test needs it; the target and weights above are then taken from it.
   std::shared_ptr<nxParentShading> pendingParent;
+};
+
+// A place a hit on a cached triangle is unpacked into, made on its first use: most traces that
+// offer one hit no cached triangle, and a triangle is 856 bytes to set up.
+class nxRenderTriPlace {
+ public:
+  nxRenderTri& Get() { return tri_ ? *tri_ : tri_.emplace(); }
+  // The triangle, if one was unpacked here.
+  nxRenderTri* IfMade() { return tri_ ? &*tri_ : nullptr; }
+
+ private:
+  std::optional<nxRenderTri> tri_;
 };
