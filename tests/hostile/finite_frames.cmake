@@ -1,8 +1,9 @@
 # Values a project may hold that no formula of their shader can take: an index of refraction of
-# 1e30 or -1, a specular roughness of 1e30, the water shader at -1 throughout, a haze or blue-sky
-# glow power of 1e30, a colour that is infinite or no number. Each frame is finite: the indices,
-# roughnesses and powers are held where the formulas still hold, a colour that is not finite is
-# refused with a warning. Before, the frame's pixels there were NaN and the run ended with 0.
+# 1e30 or -1, a specular roughness of 1e30, the water shader at -1 throughout, a haze, blue-sky or
+# cloud sun glow power of 1e30, a colour that is infinite or no number. Each frame is finite: the
+# indices, roughnesses and powers are held where the formulas still hold, a colour that is not
+# finite is refused with a warning. Before, the frame's pixels there were NaN and the run ended
+# with 0.
 set(LV_FINITE_ABSENT "pixels of the frame are infinite or not a number")
 # `project` the project, `edit` a sed line that changes it (checked to change it); further checks
 # for run_lvrender.sh may follow.
@@ -47,6 +48,8 @@ lv_finite_frame(HazeGlowPower1e30 ${LV_FINITE_TERRAIN}
   "${LV_ATMOSPHERE}s|haze_glow_power = \"1\"|haze_glow_power = \"1e30\"|")
 lv_finite_frame(BlueSkyGlowPower1e30 ${LV_FINITE_TERRAIN}
   "${LV_ATMOSPHERE}s|bluesky_glow_power = \"0.75\"|bluesky_glow_power = \"1e30\"|")
+lv_finite_frame(EasyCloudSunGlowPower1e30 ${LV_FINITE_TERRAIN}
+  "/<easy_cloud/,/<\\/easy_cloud>/s|sun_glow_power = \"1\"|sun_glow_power = \"1e30\"|")
 foreach(colour nan inf)
   lv_finite_frame(ColourOf${colour} ${LV_FINITE_TERRAIN}
     "${LV_SPHERE}s|diffuse_colour = \"1 1 1\"|diffuse_colour = \"${colour} ${colour} ${colour}\"|"
@@ -60,17 +63,17 @@ foreach(shader Glass Refl)
   lv_finite_frame(${shader}Index1e30 ${LV_FINITE_SHADERS}
     "s|surface_shader = \"Glass\"|surface_shader = \"${shader}\"|; /name = \"${shader}\"/,/index_of_refraction/s|index_of_refraction = \"1.[0-9]*\"|index_of_refraction = \"1e30\"|")
 endforeach()
-# A frame that still holds pixels that are not finite says how many: here the easy cloud's sun
-# glow power of 1e30, which its glow does not hold, leaves 1245 of the 64 x 36 frame's pixels NaN
-# (the irradiance cache refuses the samples that are not finite, so they spread no further).
+# A frame that still holds pixels that are not finite says how many: here the grass blades' opacity
+# image is NaN throughout (8 x 8 half-float RGBA), which leaves 207 of the 64 x 36 frame's pixels
+# NaN. An image's pixels are its own: they are not held.
 set(out ${LV_RENDER_OUT}/finite_frame_count)
 add_test(NAME Lvrender.FiniteFrames.AFrameWithPixelsThatAreNotFiniteSaysHowMany
   COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" &&
-      sed '/<easy_cloud/,/<\\/easy_cloud>/s|sun_glow_power = \"1\"|sun_glow_power = \"1e30\"|' \"$1\" >\"$0/p.lvd\" &&
+      sed 's|opacity_image = \"grass_blades.png\"|opacity_image = \"nan_opacity.exr\"|' \"$1\" >\"$0/p.lvd\" &&
       ! cmp -s \"$1\" \"$0/p.lvd\" && cp \"$2\" \"$0/\" && shift 2 && \"$@\""
-    ${out} ${LV_FINITE_TERRAIN} ${LV_RENDER_TESTS}/testdata/grass_blades.png
+    ${out} ${LV_FINITE_TERRAIN} ${CMAKE_CURRENT_SOURCE_DIR}/hostile/testdata/nan_opacity.exr
     ${LV_RUN_LVRENDER} --status 0 ${LV_HEIGHTFIELD_RUN}
-    --has "Warning: 1245 ${LV_FINITE_ABSENT}."
+    --has "Warning: 207 ${LV_FINITE_ABSENT}."
     -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 4 -o ${out}/img.%04d.exr)
 set_tests_properties(Lvrender.FiniteFrames.AFrameWithPixelsThatAreNotFiniteSaysHowMany
   PROPERTIES TIMEOUT 120)

@@ -29,6 +29,7 @@
 #include "nxlib/voxel/voxel_scatter_model_c.h"
 #include "nxlib/voxel/voxel_server.h"
 #include "plugins/corenodes/clouds/cloud_layer_v2_voxel_server.h"
+#include "plugins/corenodes/planet/glow.h"
 #include "plugins/corenodes/planet/sky_paint_base.h"
 #include "plugins/corenodes/planet/sky_paint_solve.h"
 #include "plugins/corenodes/registration/node_factory.h"
@@ -786,17 +787,11 @@ void* CloudLayerV2::FreeIntegrationData(nxAtomicIntegrator&, void* data) {
 float CloudLayerV2::HazeBrightness(double cosAngle, int hasDisc, double discRadius, float amount,
                                    float power) const {
   float theta = std::acos(static_cast<float>(cosAngle));
+  // Held as the atmosphere holds its glows' powers.
+  power = GlowPower(power);
   if (improvedLightingModel) {
     const float theta0 = hasDisc ? static_cast<float>(discRadius) : 1.0f;
-    const float d = std::max(1e-6f, theta - theta0);
-    const float h = std::pow(theta0, -power);
-    const float l = std::pow(d, -power) / h;
-    const float t = l < 1e-6f ? l : 1.0f - std::exp(-l);
-    const float x = t * h;
-    if (amount < 1.0f) return 1.0f + amount * (x - 1.0f);
-    if (x <= 0.0f) return 0.0f;
-    if (x < 1.0f) return std::pow(x, amount);
-    return 1.0f + amount * (x - 1.0f);
+    return ImprovedGlowOf(std::max(1e-6f, theta - theta0), theta0, amount, power);
   }
   // A quarter of a degree: the light's own size.
   theta = std::max(theta, 0.004363323f);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -593,6 +594,28 @@ TEST(CloudLayerV2, HazeBrightnessOfBothModels) {
   const double l = 1.0 / (M_PI / 2.0 - 1.0);
   EXPECT_NEAR(n.HazeBrightness(0.0, 0, 1e-6, 1.0f, 1.0f), 1.0 - std::exp(-l), 1e-5);
   EXPECT_NEAR(n.HazeBrightness(0.0, 0, 1e-6, 0.5f, 1.0f), 1.0 + 0.5 * (-std::exp(-l)), 1e-5);
+}
+
+// A power the formulas cannot take is held as the atmosphere holds its glows' powers: past 6 at
+// 6, below 0 and no number at 0. Unheld, 1e30 made the improved glow no number about the light.
+TEST(CloudLayerV2, HazeBrightnessHoldsItsPower) {
+  Switched layer(nullptr);
+  CloudLayerV2& n = layer.node;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const int improved : {0, 1}) {
+    n.improvedLightingModel = static_cast<unsigned char>(improved);
+    for (const double cosAngle : {1.0, 0.99999, 0.5, -1.0})
+      for (const int disc : {0, 1}) {
+        SCOPED_TRACE(testing::Message()
+                     << "improved " << improved << " cos " << cosAngle << " disc " << disc);
+        const float at6 = n.HazeBrightness(cosAngle, disc, 0.0047, 2.0f, 6.0f);
+        const float at0 = n.HazeBrightness(cosAngle, disc, 0.0047, 2.0f, 0.0f);
+        EXPECT_TRUE(std::isfinite(at6) && std::isfinite(at0));
+        EXPECT_EQ(n.HazeBrightness(cosAngle, disc, 0.0047, 2.0f, 1e30f), at6);
+        EXPECT_EQ(n.HazeBrightness(cosAngle, disc, 0.0047, 2.0f, -1e30f), at0);
+        EXPECT_EQ(n.HazeBrightness(cosAngle, disc, 0.0047, 2.0f, nan), at0);
+      }
+  }
 }
 
 // The improved model's glow, written out from its definition.

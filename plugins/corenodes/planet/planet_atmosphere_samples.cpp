@@ -10,6 +10,7 @@
 #include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/voxel/voxel_lighting_system.h"
+#include "plugins/corenodes/planet/glow.h"
 #include "plugins/corenodes/planet/planet_atmosphere.h"
 
 namespace {
@@ -41,22 +42,6 @@ bool SphereRoots(const nxVector& e, const nxVector& d, const nxVector& q, double
   t0 = (-b - s) / (2.0 * a);
   t1 = (-b + s) / (2.0 * a);
   return true;
-}
-
-// A glow power as the glow formulas take it: past 6 (or below 0) the powers of the smallest
-// angles, 1e-6, leave single precision and the glow becomes infinite or no number. No number is 0.
-float GlowPower(double p) { return static_cast<float>(p >= 0.0 ? std::min(p, 6.0) : 0.0); }
-
-// The improved glow for x = max(1e-6, theta - r) and light radius r.
-float ImprovedGlowOf(float x, float r, float a, float p) {
-  const float rp = std::pow(r, -p);
-  const float q = std::pow(x, -p) / rp;
-  const float g = q < 1e-6f ? q : 1.0f - std::exp(-q);
-  const float g0 = g * rp;
-  if (a < 1.0f) return (g0 - 1.0f) * a + 1.0f;
-  if (g0 <= 0.0f) return 0.0f;
-  if (g0 < 1.0f) return std::pow(g0, a);
-  return (g0 - 1.0f) * a + 1.0f;
 }
 
 }  // namespace
