@@ -1,7 +1,7 @@
 # Values a project may hold that no formula of their shader can take: an index of refraction of
-# 1e30 or -1, a specular roughness of 1e30, the water shader at -1 throughout, a haze, blue-sky or
-# cloud sun glow power of 1e30, a colour that is infinite or no number. Each frame is finite: the
-# indices, roughnesses and powers are held where the formulas still hold, a colour that is not
+# 1e30, 0 or -1, a specular roughness of 1e30, the water shader at -1 throughout, a haze, blue-sky
+# or cloud sun glow power of 1e30, a colour that is infinite or no number. Each frame is finite:
+# the indices, roughnesses and powers are held where the formulas still hold, a colour that is not
 # finite is refused with a warning. Before, the frame's pixels there were NaN and the run ended
 # with 0.
 set(LV_FINITE_ABSENT "pixels of the frame are infinite or not a number")
@@ -36,12 +36,18 @@ set(LV_SPHERE "/name = \"Sphere Surface\"/,/<\\/default_shader>/")
 set(LV_WATER "/<water_shader/,/<\\/water_shader>/")
 set(LV_ATMOSPHERE "/<planet_atmosphere/,/<\\/planet_atmosphere>/")
 
+# An index of -1 leaves these frames finite even unheld; 0 is what shows the sphere's and the
+# water's holds (unheld, 40 and 1062 pixels NaN; 5 and 127 at 16 x 9).
 lv_finite_frame(DefaultShaderIndexMinusOne ${LV_FINITE_TERRAIN}
   "${LV_SPHERE}s|index_of_refraction = \"1.5\"|index_of_refraction = \"-1\"|")
+lv_finite_frame(DefaultShaderIndex0 ${LV_FINITE_TERRAIN}
+  "${LV_SPHERE}s|index_of_refraction = \"1.5\"|index_of_refraction = \"0\"|")
 lv_finite_frame(DefaultShaderSpecularRoughness1e30 ${LV_FINITE_TERRAIN}
   "${LV_SPHERE}s|specular_roughness = \"0.3\"|specular_roughness = \"1e30\"|")
 lv_finite_frame(WaterShaderIndex1e30 ${LV_FINITE_TERRAIN}
   "${LV_WATER}s|index_of_refraction = \"1.33\"|index_of_refraction = \"1e30\"|")
+lv_finite_frame(WaterShaderIndex0 ${LV_FINITE_TERRAIN}
+  "${LV_WATER}s|index_of_refraction = \"1.33\"|index_of_refraction = \"0\"|")
 lv_finite_frame(WaterShaderAtMinusOneThroughout ${LV_FINITE_TERRAIN}
   "${LV_WATER}{/roughness = /,/decay_distance = /s|= \"[-0-9.e]*\"$|= \"-1\"|}")
 lv_finite_frame(HazeGlowPower1e30 ${LV_FINITE_TERRAIN}
