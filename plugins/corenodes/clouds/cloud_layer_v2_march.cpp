@@ -131,8 +131,6 @@ void* CloudLayerV2::MarchRay(nxRenderState& state, nxAtomicIntegrator& integrato
     if (t1 < 1.0) E = exit;
     if ((E - S).Dot(D) <= 0.0) return cs;
   }
-  double L = (E - S).Length();
-  nxVector dir = (E - S) * (L > 1e-12 ? 1.0 / L : 1e12);
   {
     const nxVector d = E - S;
     if (!SegmentSphere(S, d, centre, mTopRadius, t0, t1)) return cs;
@@ -155,8 +153,8 @@ void* CloudLayerV2::MarchRay(nxRenderState& state, nxAtomicIntegrator& integrato
     }
   }
   if ((E - S).Dot(D) <= 0.0) return cs;
-  L = (E - S).Length();
-  dir = (E - S) * (L > 1e-12 ? 1.0 / L : 1e12);
+  double L = (E - S).Length();
+  nxVector dir = (E - S) * (L > 1e-12 ? 1.0 / L : 1e12);
 
   // C. Ray kind.
   const bool shadowRay = lightDepth >= 2 && state.doOo && !state.doCo;
