@@ -105,8 +105,9 @@ class alignas(64) nxSubdivCache {
   // compact ones (1.6 times the slots) made as many nodes and peaked at 568 MB against 719 at
   // 960 x 540, for 1.5 % more CPU. With the fills' spare caches kept through the pass (whose
   // nodes the fills no longer make again, 4 % less CPU) 288 MiB peaked at 653 MB, 240 at 605
-  // and 208 at 586 to 591 MB for the CPU of whole triangles at 488 MiB.
-  static constexpr int kWorkingMiBOfAllWorkers = 208;
+  // and 208 at 586 to 602 MB for the CPU of whole triangles at 488 MiB. 192 leaves the peak room
+  // below 600 MB: 577 to 584 MB for the same CPU (three runs each), and 790 MB at 1920 x 1080.
+  static constexpr int kWorkingMiBOfAllWorkers = 192;
   static int WorkingMiBFor(int workers) {
     return std::max(kWorkingMiB, kWorkingMiBOfAllWorkers / std::max(1, workers));
   }

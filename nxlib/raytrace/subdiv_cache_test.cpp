@@ -276,7 +276,7 @@ TEST(SubdivCache, ALargeBudgetFlushesAtTheWorkingSizeAndStaysTheLimitOfAUse) {
 TEST(SubdivCache, TheWorkersShareOneWorkingSize) {
   const struct {
     int workers, mib;
-  } cases[] = {{0, 208}, {1, 208}, {2, 104}, {4, 52}, {8, 26}, {12, 17}, {16, 16}, {32, 16}};
+  } cases[] = {{0, 192}, {1, 192}, {2, 96}, {4, 48}, {8, 24}, {12, 16}, {16, 16}, {32, 16}};
   for (const auto& c : cases)
     EXPECT_EQ(nxSubdivCache::WorkingMiBFor(c.workers), c.mib) << c.workers << " workers";
 
