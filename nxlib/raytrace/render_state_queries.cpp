@@ -140,9 +140,9 @@ bool nxRenderState::IntersectRaySceneTri(int index, int rayKind, nxRay& ray, nxS
       return false;
     }
   }
-  if (unpacked.IfMade() && work.renderTri == unpacked.IfMade()) {
+  if (nxRenderTri* made = unpacked.IfMade(); made && work.renderTri == made) {
     nxRenderTri& to = nxHitTriStoreOf(hit);
-    to = *unpacked.IfMade();
+    to = *made;
     work.renderTri = &to;
   }
   hit = work;
