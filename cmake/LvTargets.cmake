@@ -21,9 +21,11 @@ function(lv_collect_sources out_sources out_tests)
 endfunction()
 
 # Where tests find the source tree's fixtures and the build's shipped files
-# (tests/support/test_paths.h); every test executable links it.
+# (tests/support/test_paths.h), and the folder of its own each test process runs in
+# (tests/support/run_folder.cpp); every test executable links it.
 if(LV_TESTS)
-  add_library(lv_test_paths OBJECT ${CMAKE_SOURCE_DIR}/tests/support/test_paths.cpp)
+  add_library(lv_test_paths OBJECT ${CMAKE_SOURCE_DIR}/tests/support/test_paths.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/run_folder.cpp)
   target_include_directories(lv_test_paths PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_definitions(lv_test_paths PRIVATE LV_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     LV_TEST_BIN_DIR="${LV_BIN_DIR}")

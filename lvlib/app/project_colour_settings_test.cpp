@@ -18,6 +18,7 @@
 #include "nxlib/image/colour_management.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -81,7 +82,8 @@ class ProjectColourSettings : public ::testing::Test {
   void UseConfig(const char* roles) {
     // A table test takes several configurations in turn: each replaces the last.
     if (!config_.empty()) unlink(config_.c_str());
-    char pattern[] = "/tmp/lv_project_ocio_XXXXXX";
+    std::string patternText = lvtest::TemporaryPattern("lv_project_ocio_");
+    char* pattern = patternText.data();
     const int fd = mkstemp(pattern);
     ASSERT_GE(fd, 0);
     close(fd);
@@ -105,7 +107,8 @@ class ProjectColourSettings : public ::testing::Test {
   // The saved project file's text.
   std::string SavedText(apProject& project) {
     if (!saved_.empty()) unlink(saved_.c_str());
-    char pattern[] = "/tmp/lv_project_saved_XXXXXX";
+    std::string patternText = lvtest::TemporaryPattern("lv_project_saved_");
+    char* pattern = patternText.data();
     const int fd = mkstemp(pattern);
     close(fd);
     unlink(pattern);

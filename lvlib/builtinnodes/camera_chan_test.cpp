@@ -20,6 +20,7 @@
 #include "nxlib/nodes/animate.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ class ChanFileTest : public ::testing::Test {
       nxClasses.AddClass(nxString("camera"), nxString("camera"), CreateCamera, DestroyCamera,
                          nxString());
     camera = static_cast<apCameraNode*>(nxClasses.CreateObjectLean(nxString("camera"), &root, 1));
-    char pattern[] = "/tmp/camera_chan_test_XXXXXX";
+    std::string patternText = lvtest::TemporaryPattern("camera_chan_test_");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
   }

@@ -148,7 +148,8 @@ TEST_F(HeightfieldLoadTest, WorldFileBesideALowerCaseTifGivesScaleAndCorners) {
     std::string image, world;
     bool georeferenced;
   };
-  const std::string dir = TempDir();
+  // A folder of each run's own: the folder named like an image is made anew.
+  const std::string dir = lvtest::ScratchFolders::Make("heightfield_world_file");
   ASSERT_EQ(mkdir((dir + "/maps.tif").c_str(), 0755), 0);
   const Case kCases[] = {
       {"dem.tif", dir + "/dem.tif", dir + "/dem.tfw", true},

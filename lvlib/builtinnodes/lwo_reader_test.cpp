@@ -18,6 +18,7 @@
 #include "nxlib/scene/scene.h"
 #include "orvane/testing/recording_platform.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -96,7 +97,8 @@ struct Result {
 };
 
 Result Load(const Bytes& bytes, bool flip = false) {
-  char pattern[] = "/tmp/lwo_reader_test_XXXXXX";
+  std::string patternText = lvtest::TemporaryPattern("lwo_reader_test_");
+  char* pattern = patternText.data();
   const int fd = mkstemp(pattern);
   if (!bytes.empty()) {
     EXPECT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));

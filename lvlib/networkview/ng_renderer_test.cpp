@@ -17,6 +17,7 @@
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/node_link.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "orvane/testing/scoped_bitmap_cache.h"
 
 namespace {
 
@@ -266,6 +267,8 @@ std::vector<std::string> TextureLoads(const std::vector<std::string>& log) {
 using NgRendererIcons = lvapptest::MainWindowWorld;
 
 TEST_F(NgRendererIcons, AViewsRendererLoadsItsTwoIconsOnce) {
+  // A cache of the test's own: the bitmaps an earlier run of the test loaded are not loaded again.
+  const Orvane::recording::ScopedBitmapCache cache;
   const nctest::TemporaryIcons icons({"circular_link_icon", "network_badge_animated"});
   ASSERT_TRUE(icons.Installed());
   ngRenderer* renderer = window->GetNetworkView()->GetClient()->GetRenderer();

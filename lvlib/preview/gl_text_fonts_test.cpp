@@ -70,7 +70,11 @@ TEST(GLTextFonts, AFontOfItsOwnIsSizedOrNullWhenItsFileCannotBeRead) {
   const FTGLFonts::FontPtr font = FTGLFonts::LoadTextureFont(nxString(kFontPath), 8);
   ASSERT_NE(font, nullptr) << "fonts-dejavu-core is needed";
   EXPECT_EQ(FTGLFonts::FaceSize(font.get()), 8u);
-  EXPECT_GT(FTGLFonts::Advance(font.get(), "12"), 0.0f);
+  // The face's own metrics show it was read. Measuring text would make the glyphs' textures,
+  // which FTGL sizes from the GL context's texture limit: without a context (as here) it asserts
+  // that no glyph fits.
+  EXPECT_GT(FTGLFonts::LineHeight(font.get()), 0.0f);
+  EXPECT_GT(FTGLFonts::Ascender(font.get()), 0.0f);
 }
 
 TEST(GLTextFonts, TextureTextIsScaledInModelSpaceAndBitmapTextSitsAtTheRasterPosition) {

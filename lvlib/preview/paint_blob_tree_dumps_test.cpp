@@ -10,6 +10,7 @@
 
 #include "lvlib/preview/paint_blob_tree.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ const char kSvgHeader[] =
 class PaintBlobTreeDumps : public ::testing::Test {
  protected:
   PaintBlobTreeDumps() {
-    char pattern[] = "/tmp/lv_paint_dump_XXXXXX";
+    std::string patternText = lvtest::TemporaryPattern("lv_paint_dump_");
+    char* pattern = patternText.data();
     dir_ = mkdtemp(pattern);
     base_ = dir_ + "/tree";
   }

@@ -25,6 +25,7 @@
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/render/render_layer.h"
 #include "nxlib/render/render_post_filter.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -379,7 +380,8 @@ class RenderNodeOcioDisplay : public ::testing::Test {
   void SetUp() override {
     static const unsigned registered = apRegisterBuiltInClasses();
     (void)registered;
-    char pattern[] = "/tmp/lv_render_ocio_XXXXXX";
+    std::string patternText = lvtest::TemporaryPattern("lv_render_ocio_");
+    char* pattern = patternText.data();
     const int fd = mkstemp(pattern);
     ASSERT_GE(fd, 0);
     close(fd);

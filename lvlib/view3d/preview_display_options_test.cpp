@@ -25,6 +25,7 @@
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/nodes/param_hint.h"
 #include "nxlib/nodes/param_type.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -285,7 +286,8 @@ TEST(PreviewDisplayOptions, ThePaletteHas36ColoursHandedOutInTurnAndWraps) {
 }
 
 TEST(PreviewDisplayOptions, TheDumpWritesRowsOfThirteenIntoTheHomeFolder) {
-  char pattern[] = "/tmp/lv_preview_colours_XXXXXX";
+  std::string patternText = lvtest::TemporaryPattern("lv_preview_colours_");
+  char* pattern = patternText.data();
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const char* old = std::getenv("HOME");
   const std::string saved = old ? old : "";

@@ -1,5 +1,6 @@
 // Tests of files that appear whole or not at all.
 #include "nxlib/foundation/atomic_file.h"
+#include "tests/support/test_paths.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -24,7 +25,8 @@ namespace {
 class AtomicFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/lv_atomic_file_XXXXXX";
+    std::string patternText = lvtest::TemporaryPattern("lv_atomic_file_");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
   }

@@ -1,5 +1,6 @@
 // Tests of opening only regular files: every other kind is refused at once, with its name.
 #include "nxlib/foundation/regular_file.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -18,7 +19,8 @@ namespace {
 class RegularFile : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/lv_regular_file_XXXXXX";
+    std::string patternText = lvtest::TemporaryPattern("lv_regular_file_");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "nxlib/image/man_rgb.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -171,7 +172,8 @@ colorspaces:
 class ColourManagement : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/lv_ocio_XXXXXX";
+    std::string patternText = lvtest::TemporaryPattern("lv_ocio_");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
     config_ = dir_ + "/config.ocio";

@@ -115,7 +115,8 @@ Bytes Tga(int type, int bits, int width, int height, int rows, int idLength = 0)
 class ImageRead : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/lv_image_read_XXXXXX";
+    std::string patternText = lvtest::TemporaryPattern("lv_image_read_");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
   }
@@ -821,7 +822,8 @@ TEST_F(ImageRead, ReadFileDispatchesByEndingAfterTheHostLookup) {
 }
 
 TEST(ImageReadHooks, RegisterGdalCallsTheHostHookWhenInstalled) {
-  static int calls = 0;
+  static int calls;
+  calls = 0;
   nxRegisterGDAL();
   nxCallbackRegisterGDAL = [] { ++calls; };
   nxRegisterGDAL();

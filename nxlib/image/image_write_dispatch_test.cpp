@@ -12,6 +12,7 @@
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_writer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -106,7 +107,8 @@ class WriterDispatchTest : public testing::Test {
     gDestroyed = 0;
     gMakeUntagged = false;
     gWriteResult = true;
-    char pattern[] = "/tmp/lv_image_dispatch_XXXXXX";
+    std::string patternText = lvtest::TemporaryPattern("lv_image_dispatch_");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
     bytes_.Init(0, 0, 2, 2);

@@ -50,7 +50,8 @@ nxBImage TestImage(int width, int height) {
 class ImageWriteTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/lv_image_write_XXXXXX";
+    std::string patternText = lvtest::TemporaryPattern("lv_image_write_");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
   }

@@ -204,12 +204,15 @@ TEST_F(ClassPool, SwappedFunctionsMakeTheNodesUntilTheyAreSwappedBack) {
 
 // Nodes in a tree are destroyed through the shared pool, so these classes live there.
 TEST_F(ClassPool, CreationRegistersInitialisesAndNumbersTheNames) {
-  const int shape = static_cast<int>(nxClasses.AddClass("object/", "pool_test_simple_shape",
-                                                        CreateCounting, DestroyCounting, "")) -
-                    1;
-  const int plane = static_cast<int>(nxClasses.AddClass("object/", "lvv_pool_test_plane",
-                                                        CreateCounting, DestroyCounting, "")) -
-                    1;
+  // The shared pool is the process's: the classes register once, whatever the runs of this test.
+  static const int shape =
+      static_cast<int>(nxClasses.AddClass("object/", "pool_test_simple_shape", CreateCounting,
+                                          DestroyCounting, "")) -
+      1;
+  static const int plane =
+      static_cast<int>(nxClasses.AddClass("object/", "lvv_pool_test_plane", CreateCounting,
+                                          DestroyCounting, "")) -
+      1;
   ASSERT_GE(shape, 0);
   ASSERT_GE(plane, 0);
   nxtest::RecNode root(nullptr, "Root");
@@ -301,7 +304,8 @@ TEST_F(ClassPool, AFullTableRefusesFurtherClassesAndRedirects) {
 // The free functions work on the shared pool.
 TEST(SharedClassPool, CreatesAndDestroysByNameAndAnswersClassNames) {
   calls = Calls();
-  const unsigned count =
+  // The shared pool is the process's: the class registers once, whatever the runs of this test.
+  static const unsigned count =
       nxClasses.AddClass("test/", "pool_test_shared_node", CreateCounting, DestroyCounting, "");
   ASSERT_NE(count, 0u);
   const int id = static_cast<int>(count) - 1;

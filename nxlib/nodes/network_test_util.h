@@ -84,7 +84,8 @@ class NetworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterClasses();
-    char pattern[] = "/tmp/lv_network_XXXXXX";
+    std::string patternText = lvtest::TemporaryPattern("lv_network_");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
   }

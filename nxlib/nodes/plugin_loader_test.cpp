@@ -13,6 +13,7 @@
 #include "nxlib/nodes/error_count.h"
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ const std::string kJunk = kModules + "junk.lvp";
 class PluginLoader : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/lv_plugin_test_XXXXXX";
+    std::string patternText = lvtest::TemporaryPattern("lv_plugin_test_");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root = std::string(pattern) + "/";
   }

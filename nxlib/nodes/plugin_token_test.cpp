@@ -97,13 +97,22 @@ TEST(PluginToken, VendorsOtherThanTheSystemPrefixClassAndDisplayNames) {
       {"", "token_test_empty", "", "User::token_test_empty", "(User) Token test empty"},
       {"corrupted+token==", "token_test_bad", "", "User::token_test_bad", "(User) Token test bad"},
   };
-  nxPluginStartupInfo info("/plugins/");
-  nxPluginSdkVersion version;
-  for (const Case& c : kCases) {
+  // The shared pool is the process's: the classes register once, whatever the runs of this test.
+  static const std::vector<unsigned> counts = [&] {
+    nxPluginStartupInfo info("/plugins/");
+    nxPluginSdkVersion version;
+    std::vector<unsigned> made;
+    for (const Case& c : kCases) {
+      nxPluginToken token(&info, version, c.token);
+      made.push_back(
+          token.AddClass("test/", c.className, CreatePlain, DestroyPlain, c.displayName));
+    }
+    return made;
+  }();
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    const Case& c = kCases[i];
     SCOPED_TRACE(c.expectClass);
-    nxPluginToken token(&info, version, c.token);
-    const unsigned count =
-        token.AddClass("test/", c.className, CreatePlain, DestroyPlain, c.displayName);
+    const unsigned count = counts[i];
     ASSERT_NE(count, 0u);
     int id = -1;
     EXPECT_TRUE(nxClasses.FindClassIdFromClassName(id, c.expectClass));

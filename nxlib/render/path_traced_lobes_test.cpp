@@ -15,6 +15,7 @@
 #include "nxlib/render/render_ray_elements.h"
 #include "nxlib/render/render_test_util.h"
 #include "nxlib/scene/scene.h"
+#include "tests/support/test_paths.h"
 
 using nxrendertest::Capture;
 
@@ -152,7 +153,8 @@ TEST_F(PathTracedLobes, NothingWithTheSwitchOffOrWithoutAnEngine) {
 }
 
 TEST_F(PathTracedLobes, NothingInThePrePass) {
-  char dir[] = "/tmp/lobes_test_XXXXXX";
+  std::string dirText = lvtest::TemporaryPattern("lobes_test_");
+  char* dir = dirText.data();
   ASSERT_NE(mkdtemp(dir), nullptr);
   nxRenderGISettings gi;
   gi.GI_cache_detail = 20;

@@ -33,6 +33,7 @@
 #include "nxlib/render/render_subdiv_settings.h"
 #include "nxlib/render/render_test_util.h"
 #include "nxlib/scene/scene.h"
+#include "tests/support/test_paths.h"
 
 using nxrendertest::Capture;
 using nxrendertest::Count;
@@ -341,7 +342,8 @@ TEST_F(RenderFixture, PrePassWithoutGIIsSkipped) {
 }
 
 TEST_F(RenderFixture, CacheWritingRenderEndsAfterThePrePass) {
-  char dir[] = "/tmp/render_test_XXXXXX";
+  std::string dirText = lvtest::TemporaryPattern("render_test_");
+  char* dir = dirText.data();
   ASSERT_NE(mkdtemp(dir), nullptr);
   nxRenderGISettings gi;
   gi.GI_cache_detail = 20;
@@ -1261,7 +1263,8 @@ namespace {
 // detail "GI_cache_detail" / 40 with one pixel per 1 / detail (over 3 with supersampling) and
 // depth 6; the final pass restores the detail and sets its ray-trace flags from the render's.
 TEST_F(RenderFixture, PassStartSetsDetailSpacingDepthAndPassFlags) {
-  char dir[] = "/tmp/render_test_XXXXXX";
+  std::string dirText = lvtest::TemporaryPattern("render_test_");
+  char* dir = dirText.data();
   ASSERT_NE(mkdtemp(dir), nullptr);
   nxRenderGISettings gi;
   gi.GI_cache_detail = 20;

@@ -32,6 +32,7 @@
 #include "nxlib/scene/scene.h"
 #include "nxlib/voxel/aniso_voxel_cache.h"
 #include "nxlib/voxel/voxel_box_projector.h"
+#include "tests/support/test_paths.h"
 
 using nxrendertest::Capture;
 
@@ -233,7 +234,8 @@ std::string Expected(World& w, bool surface, bool volume, bool voxels) {
 class GICacheFile : public testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/gi_cache_test_XXXXXX";
+    std::string dirText = lvtest::TemporaryPattern("gi_cache_test_");
+    char* dir = dirText.data();
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
     gLastGICacheLightCount = 0;

@@ -4,12 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace Orvane {
 namespace {
 
 int gConstructions = 0;
 bool gThrowOnConstruction = false;
+
+// Empties T's slot when a test ends, freeing a creator the slot owns, so that the next run of the
+// test in this process finds the slot as the first did. (The instances themselves live until exit.)
+template <class T>
+class SlotEmptiedAtEnd {
+ public:
+  SlotEmptiedAtEnd() = default;
+  SlotEmptiedAtEnd(const SlotEmptiedAtEnd&) = delete;
+  SlotEmptiedAtEnd& operator=(const SlotEmptiedAtEnd&) = delete;
+  ~SlotEmptiedAtEnd() { OVSingleton<T>::SetStaticInstanceFunc(nullptr); }
+};
 
 class Counted : public OVSingleton<Counted> {
  public:
@@ -35,6 +47,7 @@ class TrackedCreator : public OVSingletonInstanceFunc<Counted, CountedReplacemen
 
 TEST(OVSingleton, CreatesOnFirstInstanceAndAnswersTheSameObjectAfter) {
   class Lazy : public OVSingleton<Lazy> {};
+  const SlotEmptiedAtEnd<Lazy> emptied;
   EXPECT_EQ(OVSingleton<Lazy>::GetInstanceFunc(), nullptr);
   Lazy* first = Lazy::Instance();
   ASSERT_NE(first, nullptr);
@@ -44,14 +57,22 @@ TEST(OVSingleton, CreatesOnFirstInstanceAndAnswersTheSameObjectAfter) {
 
 TEST(OVSingleton, ConstructingDirectlyInstallsTheStandardCreator) {
   class Direct : public OVSingleton<Direct> {};
+  const SlotEmptiedAtEnd<Direct> emptied;
   EXPECT_EQ(OVSingleton<Direct>::GetInstanceFunc(), nullptr);
   Direct local;
   EXPECT_NE(OVSingleton<Direct>::GetInstanceFunc(), nullptr);
   EXPECT_NE(Direct::Instance(), &local);
 }
 
-TEST(OVSingleton, ThrowingConstructorLeavesNoInstanceAndTheNextCallTriesAgain) {
-  OVSingletonInstanceFunc<Counted> creator;
+// A class of its own for each run of the test in one process: the instance a run makes lives until
+// exit, so a later run needs a creator that has made none yet to see the first construction throw.
+template <int kRun>
+class Thrower : public Counted {};
+
+template <int kRun>
+void ThrowingConstructorCase() {
+  OVSingletonInstanceFunc<Counted, Thrower<kRun>> creator;
+  const SlotEmptiedAtEnd<Counted> emptied;
   OVSingleton<Counted>::SetStaticInstanceFunc(&creator);
   gConstructions = 0;
   gThrowOnConstruction = true;
@@ -64,7 +85,19 @@ TEST(OVSingleton, ThrowingConstructorLeavesNoInstanceAndTheNextCallTriesAgain) {
   EXPECT_EQ(Counted::Instance(), made);
 }
 
+template <int... kRuns>
+bool ThrowingConstructorRun(int run, std::integer_sequence<int, kRuns...>) {
+  return ((run == kRuns ? (ThrowingConstructorCase<kRuns>(), true) : false) || ...);
+}
+
+TEST(OVSingleton, ThrowingConstructorLeavesNoInstanceAndTheNextCallTriesAgain) {
+  static int run = 0;
+  if (!ThrowingConstructorRun(run++, std::make_integer_sequence<int, 16>()))
+    GTEST_SKIP() << "each run in one process needs a singleton class of its own; 16 are made";
+}
+
 TEST(OVSingleton, ReplacedCreatorMakesTheSubclassAndTheSlotFreesWhatItOwns) {
+  const SlotEmptiedAtEnd<Counted> emptied;
   gCreatorsFreed = 0;
   OVSingleton<Counted>::SetInstanceFunc(new TrackedCreator());
   EXPECT_EQ(Counted::Instance()->Kind(), 2);

@@ -1,5 +1,6 @@
 // Tests of the framework's file-name, output, debug and float helpers.
 #include "orvane/core/utilities.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,8 @@ TEST(OVFileNames, ExtractFileNameTakesTheTextAfterTheLastSeparator) {
 }
 
 TEST(OVFileNames, CheckFileExistsOpensForReading) {
-  char path[] = "/tmp/ov_exists_XXXXXX";
+  std::string pathText = lvtest::TemporaryPattern("ov_exists_");
+  char* path = pathText.data();
   FILE* f = fdopen(mkstemp(path), "w");
   ASSERT_NE(f, nullptr);
   std::fclose(f);

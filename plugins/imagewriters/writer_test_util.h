@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "nxlib/image/image.h"
+#include "tests/support/test_paths.h"
 
 namespace writer_test {
 
@@ -38,7 +39,8 @@ Output Capture(F f) {
 class ScratchFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/lv_writers_XXXXXX";
+    std::string patternText = lvtest::TemporaryPattern("lv_writers_");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
   }

@@ -33,6 +33,7 @@
 #include "nxlib/foundation/thread_start_test_util.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/plugin_token.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/unwritable_folder.h"
 
 namespace {
@@ -169,7 +170,8 @@ Output Capture(F f) {
 class VdbWriter : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/lv_vdb_XXXXXX";
+    std::string patternText = lvtest::TemporaryPattern("lv_vdb_");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
     source_.SetName("cloud");

@@ -17,6 +17,11 @@ sed -i -e "s|/tmp/|$out/|g" \
   -e "s|^export LUMIVALE_RPC_ADDRESS=.*|export LUMIVALE_RPC_ADDRESS=${LUMIVALE_RPC_ADDRESS:-127.0.0.1}|" \
   -e "s|build/bin/lvrender|$lvrender|" -e "s|examples/terrain.lvd|$project|" \
   "$out/example.sh"
+# The small copy renders a frame in a fraction of a second on many cores, less than the client
+# takes to start for its last request, which then finds the run ended; the example's own frames
+# take a minute. On one worker the last frame outlasts the client's start many times over.
+sed -i -e "s|$project -r -f 1-2 |$project -r -f 1-2 -threads 1 |" "$out/example.sh"
+grep -q -- '-threads 1 ' "$out/example.sh" || { echo "no render line in $readme" >&2; exit 1; }
 status=0
 (cd "$root" && bash -e "$out/example.sh") >"$out/printed" 2>"$out/stderr" || status=$?
 fail() { echo "FAILED: $1"; echo "--- printed:"; cat "$out/printed"; echo "--- stderr:"; cat "$out/stderr";

@@ -1,4 +1,5 @@
-// Fresh folders under /tmp for tests, each removed with all it holds when the test binary ends.
+// Fresh folders in the run's temporary folder for tests, each removed with all it holds when the
+// test binary ends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,15 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_paths.h"
+
 namespace lvtest {
 
 // A test may hand a folder's path to code that keeps it past the test (a cache, a static), so
 // the folders go at exit rather than at the end of each test; a folder left by every run would
-// fill /tmp on a machine that runs the suite again and again.
+// fill the temporary folder on a machine that runs the suite again and again.
 class ScratchFolders {
  public:
-  // A new empty folder "/tmp/<prefix>_XXXXXX"; a failed test and an empty path when none can be
-  // made.
+  // A new empty folder "<temporary folder>/<prefix>_XXXXXX"; a failed test and an empty path when
+  // none can be made.
   static std::string Make(const std::string& prefix) { return Instance().Add(prefix); }
 
   ScratchFolders(const ScratchFolders&) = delete;
@@ -43,7 +46,7 @@ class ScratchFolders {
     return folders;
   }
   std::string Add(const std::string& prefix) {
-    std::string pattern = "/tmp/" + prefix + "_XXXXXX";
+    std::string pattern = TemporaryPattern(prefix + "_");
     if (!mkdtemp(&pattern[0])) {
       ADD_FAILURE() << "no scratch folder " << pattern;
       return std::string();

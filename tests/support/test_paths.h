@@ -13,4 +13,15 @@ std::string SourcePath(const std::string& relative);
 // the build copies beside the program.
 std::string BinFolder();
 
+// The folder this test process was given for its run (HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME,
+// XDG_DATA_HOME and TMPDIR, and GoogleTest's TEST_TMPDIR, lie in it); removed when the process
+// ends, or by the next run when the process was killed. Empty when none could be made.
+std::string RunFolderPath();
+
+// The temporary folder as the environment gives it now ($TMPDIR, else /tmp).
+std::string TemporaryFolder();
+
+// "<temporary folder>/<prefix>XXXXXX", for mkdtemp and mkstemp.
+std::string TemporaryPattern(const std::string& prefix);
+
 }  // namespace lvtest

@@ -15,6 +15,7 @@
 
 #include "lvlib/builtinnodes/binary_file.h"
 #include "plugins/corenodes/heightfields/heightfield_test_util.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ std::string NewDir() {
     }
   };
   static Folders folders;
-  char pattern[] = "/tmp/hf_export_lwo_XXXXXX";
+  std::string patternText = lvtest::TemporaryPattern("hf_export_lwo_");
+  char* pattern = patternText.data();
   folders.made.emplace_back(mkdtemp(pattern));
   return folders.made.back();
 }

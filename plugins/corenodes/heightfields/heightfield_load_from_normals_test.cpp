@@ -15,6 +15,7 @@
 #include "nxlib/foundation/buffered_line_reader.h"
 #include "plugins/corenodes/heightfields/heightfield_test_util.h"
 #include "plugins/corenodes/heightfields/load_from_normals_solver.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ std::string TempDir() {
   struct Folder {
     std::string path;
     Folder() {
-      char pattern[] = "/tmp/load_from_normals_test_XXXXXX";
+      std::string patternText = lvtest::TemporaryPattern("load_from_normals_test_");
+      char* pattern = patternText.data();
       path = mkdtemp(pattern);
     }
     ~Folder() { std::filesystem::remove_all(path); }

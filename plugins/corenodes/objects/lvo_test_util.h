@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_paths.h"
+
 namespace lvotest {
 
 using Bytes = std::vector<uint8_t>;
@@ -112,7 +114,8 @@ inline Bytes PointTris(const std::vector<std::vector<uint32_t>>& tris) {
 class TempDir {
  public:
   TempDir() {
-    char pattern[] = "/tmp/lv_lvo_XXXXXX";
+    std::string patternText = lvtest::TemporaryPattern("lv_lvo_");
+    char* pattern = patternText.data();
     if (mkdtemp(pattern)) path_ = pattern;
   }
   ~TempDir() {

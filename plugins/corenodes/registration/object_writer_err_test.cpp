@@ -10,12 +10,14 @@
 
 #include "nxlib/scene/scene.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
 TEST(ObjectWriterErr, WritingAnErrFileReportsTheDummyErrorCreatesNothingAndFails) {
   ASSERT_TRUE(corenodestest::LoadCoreNodes());
-  char pattern[] = "/tmp/lv_writer_err_XXXXXX";
+  std::string patternText = lvtest::TemporaryPattern("lv_writer_err_");
+  char* pattern = patternText.data();
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string path = std::string(pattern) + "/x.err";
 

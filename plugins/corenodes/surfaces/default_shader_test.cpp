@@ -18,6 +18,7 @@
 #include "plugins/corenodes/surfaces/reflective_shader.h"
 #include "plugins/corenodes/surfaces/surface_layer_test_util.h"
 #include "plugins/corenodes/terrain/param_list_test_util.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ int IndexOf(const nxBase& node, const char* name) {
 class GreyImage {
  public:
   GreyImage() {
-    char pattern[] = "/tmp/lv_default_shader_XXXXXX";
+    std::string patternText = lvtest::TemporaryPattern("lv_default_shader_");
+    char* pattern = patternText.data();
     if (!mkdtemp(pattern)) return;
     folder_ = pattern;
     const std::string path = folder_ + "/grey.rgb";

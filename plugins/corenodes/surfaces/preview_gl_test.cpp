@@ -21,6 +21,10 @@ TEST(PreviewGlDeathTest, TheSolidMarkersDrawWithGlAlone) {
   // The entry points are looked up once; a test before this one in the process may have done
   // it without the libraries.
   if (!PreviewGl::SolidsAvailable()) GTEST_SKIP() << "looked up before the libraries were loaded";
+  // The markers draw in a process of their own started afresh: a child forked after the other
+  // tests have started their threads and used the libraries is not the process the application
+  // draws in, and crashed in a repeated run.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         for (bool wire : {false, true}) {

@@ -19,6 +19,7 @@
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/param_table_test_util.h"
 #include "plugins/corenodes/terrain/placed_mask_test_util.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -320,7 +321,8 @@ TEST(ImageMapShader, DisplacementTakesTheColourTabSettingsForOldNodes) {
 }
 
 TEST(ImageMapShader, ANumberedSequenceShowsEachFrame) {
-  char pattern[] = "/tmp/lv_imagemap_XXXXXX";
+  std::string patternText = lvtest::TemporaryPattern("lv_imagemap_");
+  char* pattern = patternText.data();
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string dir = pattern;
   for (int frame : {1, 2}) {

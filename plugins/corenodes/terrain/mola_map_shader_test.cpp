@@ -17,6 +17,7 @@
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/param_table_test_util.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -113,7 +114,8 @@ class MOLATileFixture : public ::testing::Test {
  protected:
   static constexpr int kW = 5760, kH = 2880;
   void SetUp() override {
-    char pattern[] = "/tmp/lv_mola_XXXXXX";
+    std::string patternText = lvtest::TemporaryPattern("lv_mola_");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = std::string(pattern) + "/";
     mola_ = tree_.Add(new MOLAMapShader, "Mola");
