@@ -224,11 +224,12 @@ TEST_F(CanvasPointerTest, WheelZoomStepsOfAnotherSizeOrDirectionNeverFold) {
     int32_t direction;
     size_t entries;  // after the step
   };
-  const Step kSteps[] = {{1.0f, 1, 1}, {1.0f, 2, 2}, {1.0f, 1, 3},
-                         {3.0f, 1, 4}, {3.0f, 1, 4}, {0.5f, 2, 5}};
+  // A half step counts as the step it begins, so it too has a direction.
+  const Step kSteps[] = {{1.0f, 1, 1}, {1.0f, 2, 2}, {1.0f, 1, 3}, {3.0f, 1, 4},
+                         {3.0f, 1, 4}, {0.5f, 2, 5}, {0.5f, 1, 6}};
   std::vector<double> before;
   for (const Step& step : kSteps) {
-    SCOPED_TRACE(std::to_string(step.delta) + " toward " + std::to_string(step.direction));
+    SCOPED_TRACE(std::to_string(step.delta) + " in direction " + std::to_string(step.direction));
     before.push_back(Param("position").z);
     lvundotest::gNow += 100;
     OVMouseEvent event = Wheel(step.delta, step.direction);
@@ -236,7 +237,7 @@ TEST_F(CanvasPointerTest, WheelZoomStepsOfAnotherSizeOrDirectionNeverFold) {
     EXPECT_EQ(manager->GetNumUndoObjects(), step.entries);
   }
   // Each entry gives back the view from before its first step.
-  for (size_t i : {5u, 3u, 2u, 1u, 0u}) {
+  for (size_t i : {6u, 5u, 3u, 2u, 1u, 0u}) {
     manager->Undo();
     EXPECT_NEAR(Param("position").z, before[i], 1e-9) << i;
   }
