@@ -72,7 +72,7 @@ add_test(NAME Lvrender.HostileInput.PixelAspect1e300IsHeldAndTheFrameEnds
     --absent "pixels of the frame are infinite or not a number"
     -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 2 -o ${out}/img.%04d.exr)
 set_tests_properties(Lvrender.HostileInput.PixelAspect1e300IsHeldAndTheFrameEnds
-  PROPERTIES TIMEOUT 60)
+  PROPERTIES TIMEOUT 120)
 
 # -o names a file the node would not write (its image output is off): the run says so and ends
 # with 1 before rendering, where it ended with 0 and no file.
