@@ -33,7 +33,7 @@ foreach(edit "pixel_aspect_ratio;0" "image_aspect_ratio;1e-300" "pixel_aspect_ra
     "pixel_aspect_ratio;-0.5")
   list(GET edit 0 name)
   list(GET edit 1 value)
-  set(out ${LV_RENDER_OUT}/locked_${name})
+  set(out ${LV_RENDER_OUT}/locked_${name}_${value})
   add_test(NAME Lvrender.HostileInput.LockedAspect.${name}.${value}.KeepsTheImageSize
     COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" && \"$1\" \"$2\" \"$0/p.lvd\" \"$3\" --set 'Render 1' lock_aspect_ratio 1 --set 'Render 1' \"$4\" \"$5\" &&
         grep -q '^\t\timage_width = \"16\"$' \"$0/p.lvd\" && grep -q '^\t\timage_height = \"16\"$' \"$0/p.lvd\" &&
