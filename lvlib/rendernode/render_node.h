@@ -199,7 +199,7 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
   // [kMinRenderPixelAspect, kMaxRenderPixelAspect], so that 0, a negative value, NaN or 1e300
   // (from a file or a client between frames) cannot stretch the view without end. The dicing's
   // work grows with the stretch: the 64 x 36 test terrain takes 1.1 s at 1, 4.4 s at 100,
-  // 25 s at 1000 and never ends at 1e300, so the top is the hundredfold the bottom allows.
+  // 25 s at 1000 and never ends at 1e300, so the top stretches as far as the bottom, 100-fold.
   static constexpr double kMinRenderPixelAspect = 0.01;
   static constexpr double kMaxRenderPixelAspect = 100.0;
   static double HeldPixelAspect(double aspect) {
