@@ -390,16 +390,15 @@ namespace {
 
 bool ByUser(const nxBase* changer) { return changer == nxWhoUser || changer == nxWhoUserIndirect; }
 
-// A divisor of magnitude at most 1e-12 becomes 1e-12 with its sign (+ for 0).
-// A size the aspect rules compute, rounded; none when it does not fit an int, and the size then
-// stays as it was.
+// A size the aspect rules compute, rounded; none when it is not positive (a negative pixel
+// aspect gives a negative width) or does not fit an int, and the size then stays as it was.
 std::optional<int> RoundedSize(double size) {
   const double rounded = std::floor(size + 0.5);
-  if (!(rounded >= static_cast<double>(INT_MIN) && rounded <= static_cast<double>(INT_MAX)))
-    return std::nullopt;
+  if (!(rounded >= 1.0 && rounded <= static_cast<double>(INT_MAX))) return std::nullopt;
   return static_cast<int>(rounded);
 }
 
+// A divisor of magnitude at most 1e-12 becomes 1e-12 with its sign (+ for 0).
 double GuardedDivisor(double d) {
   if (d > 1e-12 || d < -1e-12) return d;
   return d < 0.0 ? -1e-12 : 1e-12;

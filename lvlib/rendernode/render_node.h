@@ -195,12 +195,18 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
 
   bool IsRendering() const override { return rendering_ != 0; }
   bool IsPaused() const { return paused_ != 0; }
-  // The pixel aspect a frame renders with: at least 0.01, as its image bundle holds it, so that
-  // 0, a negative value or NaN (from a file or a client between frames) cannot stretch the view
-  // without end.
-  double RenderPixelAspect() const {
-    return pixel_aspect_ratio >= 0.01 ? pixel_aspect_ratio : 0.01;
+  // The pixel aspect a frame renders with, and the 3D preview shapes its area by: held to
+  // [kMinRenderPixelAspect, kMaxRenderPixelAspect], so that 0, a negative value, NaN or 1e300
+  // (from a file or a client between frames) cannot stretch the view without end. The dicing's
+  // work grows with the stretch: the 64 x 36 test terrain takes 1.1 s at 1, 4.4 s at 100,
+  // 25 s at 1000 and never ends at 1e300, so the top stretches as far as the bottom, 100-fold.
+  static constexpr double kMinRenderPixelAspect = 0.01;
+  static constexpr double kMaxRenderPixelAspect = 100.0;
+  static double HeldPixelAspect(double aspect) {
+    if (aspect > kMaxRenderPixelAspect) return kMaxRenderPixelAspect;
+    return aspect >= kMinRenderPixelAspect ? aspect : kMinRenderPixelAspect;
   }
+  double RenderPixelAspect() const { return HeldPixelAspect(pixel_aspect_ratio); }
   bool WasAborted() const { return aborted_ != 0; }
 
   // The counter of automatic render saves; starts at 1.

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <list>
 #include <mutex>
 #include <regex>
@@ -1738,6 +1740,54 @@ TEST_F(RenderNodeRender, PixelAspectStretchesTheFocalFactorAndTheCameraIsLeftAtT
   nxVector after;
   camera->GetParam("position", after, nxWhoSystem);
   EXPECT_DOUBLE_EQ(after.x, atFrame.x);
+}
+
+// A pixel aspect past the range the dicing ends in renders at the range's end, with a warning
+// naming the stored value, which stays as it was: at 1e300 the final pass never left 0 %.
+TEST_F(RenderNodeRender, APixelAspectPastItsRangeRendersAtItsEndWithAWarning) {
+  struct Case {
+    double value;
+    double held;
+    const char* warning;  // after the node's name; null for none
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case kCases[] = {
+      {1e300, 100.0,
+       ": pixel_aspect_ratio 1e+300 lies outside its range of 0.01 to 100, so 100 "
+       "is used."},
+      {100.5, 100.0,
+       ": pixel_aspect_ratio 100.5 lies outside its range of 0.01 to 100, so 100 "
+       "is used."},
+      {100.0, 100.0, nullptr},
+      {0.01, 0.01, nullptr},
+      {0.0, 0.01, ": pixel_aspect_ratio 0 lies outside its range of 0.01 to 100, so 0.01 is used."},
+      {-1.0, 0.01,
+       ": pixel_aspect_ratio -1 lies outside its range of 0.01 to 100, so 0.01 is used."},
+      {nan, 0.01,
+       ": pixel_aspect_ratio nan lies outside its range of 0.01 to 100, so 0.01 is used."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.value);
+    node->SetParam("pixel_aspect_ratio", c.value, nxWhoSystem, true);
+    const std::string out = Start(nullptr);
+    ASSERT_TRUE(node->IsRendering());
+    const nxView* view = node->MainView();
+    EXPECT_DOUBLE_EQ(view->focalY, c.held * view->focalX);
+    EXPECT_FLOAT_EQ(project.RenderedImageSet().bundles.front().pixelAspect,
+                    static_cast<float>(c.held));
+    const std::string warning =
+        c.warning ? "Warning: " + std::string(node->Name().Str()) + c.warning + "\n" : "";
+    EXPECT_EQ(Count(out, "pixel_aspect_ratio"), c.warning ? 1 : 0) << out;
+    if (c.warning) {
+      EXPECT_NE(out.find(warning), std::string::npos) << out;
+    }
+    double stored = 0.0;
+    node->GetParam("pixel_aspect_ratio", stored, nxWhoSystem);
+    EXPECT_TRUE(stored == c.value || (std::isnan(stored) && std::isnan(c.value)));
+    testing::internal::CaptureStdout();
+    node->AbortRender();
+    testing::internal::GetCapturedStdout();
+  }
 }
 
 // A single frame's status line names no frame; in a list it names the frame being rendered.

@@ -588,8 +588,9 @@ TEST_F(RenderNodeFixture, TheConvertedLayerTakesEveryOldSetting) {
 
 // Locked, a new width gives the nearest whole height: 1000 / (16 / 9) = 562.5 rounds to 563.
 // A size the aspect rules compute past what an int holds (a pixel aspect of 0 or NaN divides as
-// 1e-12) leaves the size as it was, instead of storing the converted garbage.
-TEST_F(RenderNodeFixture, ASizeThatDoesNotFitAnIntLeavesTheOldOne) {
+// 1e-12), or one that is not positive (a negative pixel aspect; 1e300 gives a width of 0), leaves
+// the size as it was, instead of storing the converted garbage.
+TEST_F(RenderNodeFixture, ASizeThatIsNotPositiveOrDoesNotFitAnIntLeavesTheOldOne) {
   struct Case {
     const char* what;
     unsigned char locked;
@@ -599,6 +600,9 @@ TEST_F(RenderNodeFixture, ASizeThatDoesNotFitAnIntLeavesTheOldOne) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case kCases[] = {{"locked pixel aspect 0", 1, "pixel_aspect_ratio", 0.0},
                          {"locked pixel aspect NaN", 1, "pixel_aspect_ratio", nan},
+                         {"locked pixel aspect -1", 1, "pixel_aspect_ratio", -1.0},
+                         {"locked pixel aspect -0.5", 1, "pixel_aspect_ratio", -0.5},
+                         {"locked pixel aspect 1e300", 1, "pixel_aspect_ratio", 1e300},
                          {"image aspect 1e-300", 0, "image_aspect_ratio", 1e-300},
                          {"locked image aspect 1e-300", 1, "image_aspect_ratio", 1e-300}};
   for (const Case& c : kCases) {
@@ -615,6 +619,12 @@ TEST_F(RenderNodeFixture, ASizeThatDoesNotFitAnIntLeavesTheOldOne) {
   // Locked at an aspect of 1e-300, the width's change asks for a height past an int too.
   node_->SetParam("image_aspect_ratio", 1e-300, nxWhoSystem, false);
   node_->SetParam("image_width", 900, nxWhoUser, false);
+  EXPECT_EQ(node_->image_height, 450);
+  // Locked at a pixel aspect of -1, the height a new image aspect or width asks for is negative.
+  node_->SetParam("pixel_aspect_ratio", -1.0, nxWhoSystem, false);
+  node_->SetParam("image_aspect_ratio", 2.0, nxWhoUser, false);
+  EXPECT_EQ(node_->image_height, 450);
+  node_->SetParam("image_width", 1000, nxWhoUser, false);
   EXPECT_EQ(node_->image_height, 450);
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "lvlib/app/ap_main.h"
@@ -159,6 +162,69 @@ TEST_F(OrientationWidgets, AnEmptyCanvasDrawsNothing) {
   axes.Draw(&view);
   compass.Draw(&view);
   EXPECT_TRUE(apTestGL::Calls().empty());
+}
+
+// Where the recorded model-view calls put each yellow point, on the canvas with y upwards: the
+// compass turns only about the screen's normal, so a turn and an offset are the whole matrix.
+std::vector<nxVector> DrawnMarkers() {
+  struct Place {
+    double angle = 0.0, x = 0.0, y = 0.0;  // degrees, counter-clockwise
+  };
+  std::vector<Place> stack(1);
+  std::vector<nxVector> markers;
+  bool yellow = false;
+  for (const std::string& call : apTestGL::Calls()) {
+    std::istringstream in(call);
+    std::string name;
+    in >> name;
+    Place& p = stack.back();
+    const double turn = p.angle * 3.14159265358979323846 / 180.0;
+    double a = 0.0, b = 0.0, c = 0.0, d = 0.0;
+    if (name == "loadIdentity") {
+      p = Place();
+    } else if (name == "pushMatrix") {
+      stack.push_back(p);
+    } else if (name == "popMatrix") {
+      stack.pop_back();
+    } else if (name == "translated" && in >> a >> b) {
+      p.x += a * std::cos(turn) - b * std::sin(turn);
+      p.y += a * std::sin(turn) + b * std::cos(turn);
+    } else if (name == "rotated" && in >> a >> b >> c >> d) {
+      EXPECT_EQ(d, 1.0) << "the compass turns about the screen's normal only";
+      p.angle += a;
+    } else if (name == "color3f" || name == "color4f") {
+      yellow = call == "color3f 1 1 0.2";
+    } else if (name == "vertex3f" && yellow && in >> a >> b) {
+      markers.push_back(nxVector(p.x + a * std::cos(turn) - b * std::sin(turn),
+                                 p.y + a * std::sin(turn) + b * std::cos(turn), 0.0));
+    }
+  }
+  return markers;
+}
+
+// What Draw issues puts each sun's marker where the heading says: 20 pixels from the rose's
+// centre at the camera's heading minus the sun's.
+TEST_F(OrientationWidgets, DrawTurnsEachSunMarkerToItsHeading) {
+  LV2OGLNavCompass compass(&canvas);
+  AddSun(*project, 90.0, true);
+  AddSun(*project, 0.0, true);
+  camera.rotation = nxVector(0, 30, 0);
+  const LV2OGLNavCompass::Drawing d = compass.ComputeDrawing(&view);
+  ASSERT_EQ(d.sunHeadings, (std::vector<double>{90.0, 0.0}));
+  apTestGL::Recorder recorder;
+  compass.Draw(&view);
+  const std::vector<nxVector> drawn = DrawnMarkers();
+  ASSERT_EQ(drawn.size(), 2u);
+  // Heading 30: the sun at 90 stands 60 degrees right of straight up, the one at 0 30 left.
+  const double s60 = 20.0 * std::sin(60.0 * 3.14159265358979323846 / 180.0);
+  EXPECT_NEAR(drawn[0].x, 26.0 + s60, 1e-4);
+  EXPECT_NEAR(drawn[0].y, 174.0 + 10.0, 1e-4);
+  EXPECT_NEAR(drawn[1].x, 26.0 - 10.0, 1e-4);
+  EXPECT_NEAR(drawn[1].y, 174.0 + s60, 1e-4);
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    EXPECT_NEAR(drawn[i].x, d.markers[i].x, 1e-4) << i;
+    EXPECT_NEAR(drawn[i].y, d.markers[i].y, 1e-4) << i;
+  }
 }
 
 }  // namespace

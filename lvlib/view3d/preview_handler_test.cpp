@@ -174,6 +174,33 @@ TEST(PreviewHandler, TheDefaultBoxIsTheTransformedLocalBoxWithZNegated) {
   EXPECT_TRUE(apTestGL::Calls().empty()) << "switched off or disabled: nothing drawn";
 }
 
+// Under a turning transform the box's edges are the matrix's columns, not its rows: a quarter
+// turn about Z sends the box's x edge along +y and its y edge along -x.
+TEST(PreviewHandler, AHighlightedBoxTurnsWithItsTransform) {
+  struct TurnedHandler : PlainHandler {
+    nxTransform<double> Transform() override {
+      return nxTransform<double>(
+          nxMatrix4x4<double>(0, -1, 0, 10, 1, 0, 0, 20, 0, 0, 1, 30, 0, 0, 0, 1));
+    }
+    nxBoundingBox BoundingBoxL() override {
+      return nxBoundingBox(nxVector(0, 0, 0), nxVector(1, 2, 3));
+    }
+  };
+  apTestGL::Recorder gl;
+  TurnedHandler h;
+  h.SetIsHighlighted(true);
+  const nxView view;
+  ASSERT_TRUE(h.DrawBoundingBox(view, 1));
+  EXPECT_EQ(
+      BoxVertices(),
+      (std::vector<std::string>{
+          "vertex3d 10 20 -30", "vertex3d 8 20 -30", "vertex3d 8 21 -30", "vertex3d 10 21 -30",
+          "vertex3d 10 21 -33", "vertex3d 8 21 -33", "vertex3d 8 20 -33", "vertex3d 10 20 -33",
+          "vertex3d 10 20 -30", "vertex3d 10 21 -30", "vertex3d 10 20 -33", "vertex3d 10 21 -33",
+          "vertex3d 8 20 -30", "vertex3d 8 20 -33", "vertex3d 8 21 -30", "vertex3d 8 21 -33"}));
+  EXPECT_EQ(apTestGL::Recorder::Matching("color4f 1 1 0 1").size(), 1u) << "highlighted: yellow";
+}
+
 TEST(PreviewHandler, RemovingAContextsRenderersGoesThroughEveryKindInOrder) {
   PlainHandler h;
   h.RemoveGLRenderersForContext(3);

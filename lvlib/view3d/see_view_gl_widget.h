@@ -704,6 +704,8 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   bool ReleaseAction(Orvane::OVMouseEvent& event, int action, int previous, bool overlayTook);
   void ApplyClickRelease(Orvane::OVMouseEvent& event, int action);
   void RunWheelZoom(Orvane::OVMouseEvent& event, float steps, bool out);
+  // The wheel delta a zoom's undo step keeps: whole steps, signed by the wheel's direction.
+  static int SignedWheelDelta(const Orvane::OVMouseEvent& event);
   // K and the orbit, translate and zoom moves of a drag step; false without a view.
   bool MoveViewForDrag(float dx, float dy);
   // Picking, in the order a pick runs.

@@ -306,12 +306,16 @@ void apSeeViewGLWidget::FitRenderArea(int w, int h) {
   if (previewMode == kModeProject && renderNode) {
     const double iw = ReadInt(renderNode, "image_width", 640);
     const double ih = ReadInt(renderNode, "image_height", 640);
-    const double pa = ReadDouble(renderNode, "pixel_aspect_ratio", 1.0);
-    const int m = static_cast<int>(ih / (iw * pa) * w);
+    // The aspect the render holds its frame to: a raw 0 gave an infinite height, and the
+    // preview drew nothing. A size of 0 or below leaves an empty area inside the canvas.
+    const double pa =
+        apRenderNode::HeldPixelAspect(ReadDouble(renderNode, "pixel_aspect_ratio", 1.0));
+    const double m = ih / (iw * pa) * w;
     if (m < h) {
-      areaHeight = m;
+      areaHeight = static_cast<int>(std::max(0.0, m));
     } else {
-      areaWidth = ih < 1.0 ? h : static_cast<int>(h * iw * pa / ih);
+      areaWidth =
+          ih < 1.0 ? std::min(w, h) : static_cast<int>(std::min<double>(w, h * iw * pa / ih));
       areaHeight = h;
     }
   } else if (previewMode == kModeProject) {

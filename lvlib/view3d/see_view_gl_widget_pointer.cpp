@@ -1,6 +1,7 @@
 // The preview canvas's pointer presses, moves, releases, double clicks and wheel turns: which
 // overlay sees them first, the action the bindings name, the camera drags and the mode toggles.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -519,14 +520,26 @@ void apSeeViewGLWidget::MouseWheelMoved(Orvane::OVMouseEvent& event) {
   }
 }
 
+int apSeeViewGLWidget::SignedWheelDelta(const Orvane::OVMouseEvent& event) {
+  // Every whole step begun, as the stepped actions count them, so that a fraction of a step
+  // still has a direction; toward the user and to the right count negative.
+  const double size = std::ceil(std::fabs(static_cast<double>(event.wheelDelta)));
+  const int steps = size < INT_MAX ? static_cast<int>(size) : INT_MAX;
+  bool negative = event.wheelDelta < 0.0f;
+  if (event.wheelDirection == 1 || event.wheelDirection == 4) negative = true;
+  if (event.wheelDirection == 2 || event.wheelDirection == 3) negative = false;
+  return negative ? -steps : steps;
+}
+
 void apSeeViewGLWidget::RunWheelZoom(Orvane::OVMouseEvent& event, float steps, bool out) {
   std::shared_ptr<LV2PreviewMouseWheelZoomUndoObject> undo;
   nxBase* viewed = GetViewedNode();
   if (dynamic_cast<apCameraNode*>(viewed)) {
     StartCameraUndoToken();
     undo = std::make_shared<LV2PreviewMouseWheelZoomUndoObject>();
-    // Steps following each other within the merge interval become one undo step.
-    undo->Set(this, viewed, event.wheelAxis, cameraChoice);
+    // Steps of the same size and direction following each other within the merge interval
+    // become one undo step.
+    undo->Set(this, viewed, SignedWheelDelta(event), cameraChoice);
   }
   wheelZooming = true;
   DragNavigate(out ? -steps : steps, 0.0f);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "lvlib/app/ap_main.h"
 #include "lvlib/app/app_message_ids.h"
@@ -209,6 +211,36 @@ TEST_F(CanvasPointerTest, WheelZoomStepsMergeWithinThreeHundredMilliseconds) {
   EXPECT_NEAR(Param("position").z, second, 1e-9);
   manager->Undo();
   EXPECT_NEAR(Param("position").z, -100.0, 1e-9);
+}
+
+// The undo step keeps the wheel's delta signed by its direction: within the interval, a step
+// back the other way or of another size is an entry of its own; only the same step folds.
+TEST_F(CanvasPointerTest, WheelZoomStepsOfAnotherSizeOrDirectionNeverFold) {
+  MakeCanvas(1000, 1000);
+  bindings.SetBinding(kLV2PreviewDomain, 0, 1, 2, 0, Orvane::OVKeyCode(), Action(41), false);
+  bindings.SetBinding(kLV2PreviewDomain, 0, 2, 2, 0, Orvane::OVKeyCode(), Action(42), false);
+  struct Step {
+    float delta;
+    int32_t direction;
+    size_t entries;  // after the step
+  };
+  // A half step counts as the step it begins, so it too has a direction.
+  const Step kSteps[] = {{1.0f, 1, 1}, {1.0f, 2, 2}, {1.0f, 1, 3}, {3.0f, 1, 4},
+                         {3.0f, 1, 4}, {0.5f, 2, 5}, {0.5f, 1, 6}};
+  std::vector<double> before;
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(std::to_string(step.delta) + " in direction " + std::to_string(step.direction));
+    before.push_back(Param("position").z);
+    lvundotest::gNow += 100;
+    OVMouseEvent event = Wheel(step.delta, step.direction);
+    canvas->MouseWheelMoved(event);
+    EXPECT_EQ(manager->GetNumUndoObjects(), step.entries);
+  }
+  // Each entry gives back the view from before its first step.
+  for (size_t i : {6u, 5u, 3u, 2u, 1u, 0u}) {
+    manager->Undo();
+    EXPECT_NEAR(Param("position").z, before[i], 1e-9) << i;
+  }
 }
 
 TEST_F(CanvasPointerTest, AWheelDeltaRepeatsItsStepForEveryWholeStepBegun) {

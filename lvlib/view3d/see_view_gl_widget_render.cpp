@@ -113,7 +113,8 @@ void apSeeViewGLWidget::PreviewImageSize(int mode, bool hasRenderNode, double im
     width = height = 100;
     return;
   }
-  const double aspect = imageWidth * pixelAspect / (imageHeight != 0.0 ? imageHeight : 1e-12);
+  const double aspect = imageWidth * apRenderNode::HeldPixelAspect(pixelAspect) /
+                        (imageHeight != 0.0 ? imageHeight : 1e-12);
   const double root = std::sqrt(std::max(aspect, 1e-12));
   width = static_cast<int>(100.0 * root);
   height = static_cast<int>(100.0 / root);

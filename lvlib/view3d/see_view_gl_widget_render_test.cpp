@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -122,6 +124,19 @@ TEST_F(SeeViewCanvas, PassRules) {
   }
   apSeeViewGLWidget::PreviewImageSize(1, false, 1920, 1080, 1, w, h);
   EXPECT_EQ(w * 1000 + h, 100100);
+  // The pixel aspect as the render holds it, 0.01 to 100: NaN converted to int unchecked.
+  struct Sized {
+    double pixelAspect;
+    int w, h;
+  };
+  const Sized sized[] = {{2, 188, 53},  {1e300, 1333, 7}, {100, 1333, 7},         {0, 13, 750},
+                         {-1, 13, 750}, {0.01, 13, 750},  {std::nan(""), 13, 750}};
+  for (const Sized& c : sized) {
+    SCOPED_TRACE(c.pixelAspect);
+    apSeeViewGLWidget::PreviewImageSize(1, true, 1920, 1080, c.pixelAspect, w, h);
+    EXPECT_EQ(w, c.w);
+    EXPECT_EQ(h, c.h);
+  }
 
   struct Limit {
     double detail;
@@ -185,6 +200,59 @@ TEST_F(SeeViewCanvas, RenderAreaFitsTheRenderNodesImage) {
   EXPECT_EQ(square.top, 0);
   EXPECT_EQ(square.right - square.left, 800);
   EXPECT_EQ(square.bottom - square.top, 800);
+  canvas.TearDown();
+}
+
+// The render area takes the pixel aspect the render holds (0.01 to 100): at 0 the raw aspect
+// gave a height of -2147483648 and the preview stayed blank. Every value leaves it inside the
+// canvas.
+TEST_F(SeeViewCanvas, TheRenderAreaFollowsThePixelAspectTheRenderHolds) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  apProject project;
+  project.InitProject(&window);
+  ImageNode renderNode;
+  project.SetActiveRenderNode(&renderNode);
+  apSeeViewGLWidget canvas;
+  canvas.SetUpForProject(&project, &window, nullptr);
+  struct Case {
+    double pixelAspect;
+    int x, y, areaW, areaH;
+  };
+  // 1920 x 1080 in a 1000 x 800 canvas: twice as wide a pixel halves the height (281.25 rows),
+  // half as wide narrows the width to 800 x 960 / 1080 = 711.1.
+  const Case cases[] = {
+      {2, 0, 259, 1000, 281},          {0.5, 144, 0, 711, 800}, {1e300, 0, 397, 1000, 5},
+      {100, 0, 397, 1000, 5},          {0, 493, 0, 14, 800},    {-1, 493, 0, 14, 800},
+      {std::nan(""), 493, 0, 14, 800}, {0.01, 493, 0, 14, 800}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pixelAspect);
+    renderNode.aspect = c.pixelAspect;
+    canvas.FitRenderArea(1000, 800);
+    const Orvane::OVRect r = canvas.GetRenderAreaRect();
+    EXPECT_EQ(r.left, c.x);
+    EXPECT_EQ(r.top, c.y);
+    EXPECT_EQ(r.right - r.left, c.areaW);
+    EXPECT_EQ(r.bottom - r.top, c.areaH);
+  }
+  // An image size of 0 or below leaves an empty area, still inside the canvas.
+  struct Size {
+    int iw, ih;
+  };
+  renderNode.aspect = 1.0;
+  for (const Size& s : {Size{0, 1080}, Size{-1920, 1080}, Size{1920, -1080}, Size{0, 0}}) {
+    SCOPED_TRACE(std::to_string(s.iw) + " x " + std::to_string(s.ih));
+    renderNode.width = s.iw;
+    renderNode.height = s.ih;
+    canvas.FitRenderArea(600, 800);
+    const Orvane::OVRect r = canvas.GetRenderAreaRect();
+    EXPECT_GE(r.left, 0);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.right, 600);
+    EXPECT_LE(r.bottom, 800);
+    EXPECT_GE(r.right - r.left, 0);
+    EXPECT_GE(r.bottom - r.top, 0);
+  }
   canvas.TearDown();
 }
 

@@ -26,11 +26,14 @@ endforeach()
 set(LV_HOSTILE_STATUS 1)
 
 # With the aspect locked, a pixel aspect of 0 (divided as 1e-12) or an image aspect of 1e-300
-# asks for a size past an int: the saved project keeps its 16 x 16, which then renders.
-foreach(edit "pixel_aspect_ratio;0" "image_aspect_ratio;1e-300")
+# asks for a size past an int, and a pixel aspect of -1 or -0.5 for a width of -16 or -32 (saved
+# as it stood, the frame came out 16 wide): the saved project keeps its 16 x 16, which then
+# renders.
+foreach(edit "pixel_aspect_ratio;0" "image_aspect_ratio;1e-300" "pixel_aspect_ratio;-1"
+    "pixel_aspect_ratio;-0.5")
   list(GET edit 0 name)
   list(GET edit 1 value)
-  set(out ${LV_RENDER_OUT}/locked_${name})
+  set(out ${LV_RENDER_OUT}/locked_${name}_${value})
   add_test(NAME Lvrender.HostileInput.LockedAspect.${name}.${value}.KeepsTheImageSize
     COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" && \"$1\" \"$2\" \"$0/p.lvd\" \"$3\" --set 'Render 1' lock_aspect_ratio 1 --set 'Render 1' \"$4\" \"$5\" &&
         grep -q '^\t\timage_width = \"16\"$' \"$0/p.lvd\" && grep -q '^\t\timage_height = \"16\"$' \"$0/p.lvd\" &&
@@ -54,6 +57,22 @@ add_test(NAME Lvrender.HostileInput.PixelAspect0OfTheSmallExampleRendersItsFrame
     -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 2 -o ${out}/img.%04d.bmp)
 set_tests_properties(Lvrender.HostileInput.PixelAspect0OfTheSmallExampleRendersItsFrame
   PROPERTIES FIXTURES_REQUIRED LvProjectResave TIMEOUT 120)
+
+# The small example at 16 x 16 and a pixel aspect of 1e300: its final pass never left 0 %. The
+# frame renders at the held 100, says so, and is finite.
+set(out ${LV_RENDER_OUT}/pixel_aspect_1e300)
+add_test(NAME Lvrender.HostileInput.PixelAspect1e300IsHeldAndTheFrameEnds
+  COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" && cp \"$3\" \"$0/\" && bash \"$1\" \"$2\" 16 16 |
+      sed 's|^\t\tpixel_aspect_ratio = \"1\"$|\t\tpixel_aspect_ratio = \"1e300\"|' >\"$0/p.lvd\" &&
+      grep -q 'pixel_aspect_ratio = \"1e300\"' \"$0/p.lvd\" && shift 3 && \"$@\" && test -s \"$0/img.0001.exr\""
+    ${out} ${LV_RENDER_TESTS}/small_project.sh ${LV_SMALL_EXAMPLE}
+    ${LV_RENDER_TESTS}/testdata/grass_blades.png
+    ${LV_RUN_LVRENDER} --status 0 ${LV_HEIGHTFIELD_RUN}
+    --has "Warning: Render 1: pixel_aspect_ratio 1e+300 lies outside its range of 0.01 to 100, so 100 is used."
+    --absent "pixels of the frame are infinite or not a number"
+    -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 2 -o ${out}/img.%04d.exr)
+set_tests_properties(Lvrender.HostileInput.PixelAspect1e300IsHeldAndTheFrameEnds
+  PROPERTIES TIMEOUT 120)
 
 # -o names a file the node would not write (its image output is off): the run says so and ends
 # with 1 before rendering, where it ended with 0 and no file.

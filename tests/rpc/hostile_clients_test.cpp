@@ -541,8 +541,8 @@ TEST(RemoteControlDuringARender, FiftyOpensOfTheExampleKeepTheResidentSizeFlat) 
 
 // Another process holds the port: the render says so in one warning line and goes on without the
 // server, ending as it would with it.
-// A pixel aspect of 0, below 0 or NaN sent while the small example's first frame renders: the
-// next frame diced without end; it renders with the pixel aspect its image holds, at least 0.01.
+// A pixel aspect of 0, below 0, NaN or 1e300 sent while the small example's first frame renders:
+// the next frame diced without end; it renders with the pixel aspect its image holds, 0.01 to 100.
 TEST(RemoteControlDuringARender, APixelAspectThatIsNoAspectStillLetsTheNextFrameEnd) {
   // A frame of the small example takes minutes under ThreadSanitizer on a loaded machine.
 #if defined(__SANITIZE_THREAD__)
@@ -559,7 +559,17 @@ TEST(RemoteControlDuringARender, APixelAspectThatIsNoAspectStillLetsTheNextFrame
   example.replace(at, image.size(),
                   "\"" + source.substr(0, source.rfind('/') + 1) + "grass_blades.png\"");
   uint32_t test = 9;
-  for (const char* value : {"0", "-1", "nan"}) {
+  struct Case {
+    const char* value;
+    const char* warning;
+  };
+  const Case kCases[] = {
+      {"0", "0 lies outside its range of 0.01 to 100, so 0.01 is used."},
+      {"-1", "-1 lies outside its range of 0.01 to 100, so 0.01 is used."},
+      {"nan", "nan lies outside its range of 0.01 to 100, so 0.01 is used."},
+      {"1e300", "1e+300 lies outside its range of 0.01 to 100, so 100 is used."}};
+  for (const Case& c : kCases) {
+    const char* value = c.value;
     SCOPED_TRACE(value);
     Render render(std::string("pixel-aspect-") + value, AddressOfThisTest(test++), 2, example);
     // The render answers between its steps; under ThreadSanitizer its populations alone took
@@ -574,6 +584,10 @@ TEST(RemoteControlDuringARender, APixelAspectThatIsNoAspectStillLetsTheNextFrame
                               true, kFrameWaitMs),
               kEmptyResult);
     render.ExpectCleanEnd();
+    EXPECT_NE(render.StandardOutput().find(std::string("\nWarning: Render 1: pixel_aspect_ratio ") +
+                                           c.warning + "\n"),
+              std::string::npos)
+        << render.StandardOutput();
   }
 }
 
