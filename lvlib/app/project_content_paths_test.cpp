@@ -216,6 +216,17 @@ TEST_F(ProjectContentPathsTest, NamesTheProjectGivesAreFoundBesideItNotInTheWork
   }
 }
 
+// A file that does not read leaves its folder to nothing: neither to the content paths nor to
+// the names of the nodes made afterwards.
+TEST_F(ProjectContentPathsTest, AFailedOpenLeavesNoFolderForTheChildrensNames) {
+  Write("c/broken.lvd", "<lumivale>\n\t<nothing");
+  apProject project;
+  project.InitProject(nullptr);
+  nxtest::Capture([&] { EXPECT_EQ(project.OpenFile(Path("c/broken.lvd").c_str()), 0); });
+  EXPECT_EQ(project.AbsoluteContentFilePathForChildren(), "");
+  EXPECT_EQ(Listed(env.Root()), std::vector<std::string>());
+}
+
 TEST_F(ProjectContentPathsTest, WhileTheNamedProjectLoadsOnlyItsFolderIsListed) {
   Write("project/scene.lvd",
         "<lumivale\n\tname = \"Project\"\n\t>\n\t<content_path_probe\n\t\tname = \"Probe\"\n"
