@@ -211,9 +211,11 @@ int apProject::OpenFile(const nxString& path) {
   nxString folder, name;
   nxExtractFilePathAndName(path, folder, name);
   // A bare file name lies in the working folder.
-  if (folder.Length() == 0) folder = "./";
   contentPaths->AddContentPathFromFolder(kContentPathSourceProject, kContentPathTypeProject,
-                                         folder.Str(), false);
+                                         folder.Length() == 0 ? "./" : folder.Str(), false);
+  // Nodes load what they name while the file is read, before the file name is set: without
+  // the project's folder their relative names would be taken from the working folder.
+  SetAbsoluteContentFilePathForChildren(folder);
 
   const bool read = nxBaseXML::ReadFile(*this, path.Str(), kNxProjectRootName);
   if (read) {

@@ -4,6 +4,7 @@
 
 #include <boost/filesystem.hpp>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,17 +58,53 @@ nxBase* CreateProbe() {
 }
 void DestroyProbe(nxBase* node) { delete node; }
 
+// A node that looks for the file it names as soon as the name is read, as the image and
+// heightfield loaders do: per node name, the path a reader would open, or "<missing>".
+std::map<std::string, std::string> gFound;
+
+constexpr char kFileProbeClass[] = "content_path_file_probe";
+class FileProbe : public nxBase {
+ public:
+  FileProbe() { Param(file_, "filename", nxString()); }
+  void OnParamChanged(int index, nxBase* changer) override {
+    nxBase::OnParamChanged(index, changer);
+    int fileIndex = 0;
+    if (!FindParam(fileIndex, "filename") || index != fileIndex) return;
+    nxString path = file_.FullPath();
+    gFound[Name().Str()] = apLocateUserResource(path) ? path.Str() : "<missing>";
+  }
+
+ private:
+  nxFileForRead file_;
+};
+nxBase* CreateFileProbe() { return new FileProbe(); }
+
+// Puts the process in a folder for the life of the object.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const std::string& folder) : saved_(fs::current_path()) {
+    fs::current_path(folder);
+  }
+  ~WorkingFolder() { fs::current_path(saved_); }
+
+ private:
+  fs::path saved_;
+};
+
 class ProjectContentPathsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     int index = 0;
     if (!nxClasses.FindClassIdFromClassName(index, kProbeClass))
       nxClasses.AddClass("object", kProbeClass, &CreateProbe, &DestroyProbe, nxString());
+    if (!nxClasses.FindClassIdFromClassName(index, kFileProbeClass))
+      nxClasses.AddClass("object", kFileProbeClass, &CreateFileProbe, &DestroyProbe, nxString());
   }
   void SetUp() override {
     apCommandLine = apCommandLineSettings();
     paths->Clear();
     gProbe = ProbeRecord();
+    gFound.clear();
     gProbe.root = env.Root();
     while (Orvane::OVWindow* window = windows->GetBaseMainWindow()) {
       savedWindows.push_back(window);
@@ -134,6 +171,60 @@ TEST_F(ProjectContentPathsTest, ABareProjectNameListsTheWorkingFolder) {
   nxtest::Capture([&] { EXPECT_EQ(project.OpenFile("bare.lvd"), 1); });
   fs::current_path(saved);
   EXPECT_EQ(Listed(env.Root()), (std::vector<std::string>{"Project/Project ./"}));
+}
+
+// Opened from another folder by a relative name, as `lvrender ../proj/scene.lvd` does: the
+// names the project gives are taken from its own folder, never from the working folder, even
+// where that holds a file of the same name; a file missing there is looked for in the content
+// paths.
+TEST_F(ProjectContentPathsTest, NamesTheProjectGivesAreFoundBesideItNotInTheWorkingFolder) {
+  struct Case {
+    const char* node;
+    std::string name;                // as the project gives it
+    std::string found;               // what a reader opens
+    std::vector<std::string> files;  // made before the project is read
+  };
+  const std::string absolute = Path("elsewhere/abs.png");
+  const Case kCases[] = {
+      {"Both", "rock.png", "../proj/rock.png", {"proj/rock.png", "work/rock.png"}},
+      {"Below", "tex/bark.png", "../proj/tex/bark.png", {"proj/tex/bark.png", "work/tex/bark.png"}},
+      {"WorkingOnly", "moss.png", "<missing>", {"work/moss.png"}},
+      {"Library", "sand.png", Path("lib/sand.png"), {"lib/sand.png", "work/sand.png"}},
+      {"Absolute", absolute, absolute, {"elsewhere/abs.png", "proj/abs.png"}},
+      {"Nowhere", "gone.png", "<missing>", {}},
+  };
+  std::string text = "<lumivale\n\tname = \"Project\"\n\t>\n";
+  for (const Case& c : kCases) {
+    for (const std::string& file : c.files) Write(file, file);
+    text += "\t<content_path_file_probe\n\t\tname = \"" + std::string(c.node) +
+            "\"\n\t\tfilename = \"" + c.name + "\"\n\t\t>\n\t</content_path_file_probe>\n";
+  }
+  Write("proj/scene.lvd", text + "</lumivale>\n");
+  fs::create_directories(Path("work"));
+  Orvane::OVFile lib = Folder("lib");
+  paths->AddContentPath(kContentPathSourcePreferences, kContentPathTypeLibrary, lib, false);
+  apProject project;
+  project.InitProject(nullptr);
+  {
+    WorkingFolder here(Path("work"));
+    nxtest::Capture([&] { ASSERT_EQ(project.OpenFile("../proj/scene.lvd"), 1); });
+  }
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.node);
+    ASSERT_EQ(gFound.count(c.node), 1u);
+    EXPECT_EQ(gFound[c.node], c.found);
+  }
+}
+
+// A file that does not read leaves its folder to nothing: neither to the content paths nor to
+// the names of the nodes made afterwards.
+TEST_F(ProjectContentPathsTest, AFailedOpenLeavesNoFolderForTheChildrensNames) {
+  Write("c/broken.lvd", "<lumivale>\n\t<nothing");
+  apProject project;
+  project.InitProject(nullptr);
+  nxtest::Capture([&] { EXPECT_EQ(project.OpenFile(Path("c/broken.lvd").c_str()), 0); });
+  EXPECT_EQ(project.AbsoluteContentFilePathForChildren(), "");
+  EXPECT_EQ(Listed(env.Root()), std::vector<std::string>());
 }
 
 TEST_F(ProjectContentPathsTest, WhileTheNamedProjectLoadsOnlyItsFolderIsListed) {

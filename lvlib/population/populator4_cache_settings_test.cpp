@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,37 @@ TEST(Populator4CacheSettings, ReadCacheLoadsTheNamedFileAndAnEmptyNameDoesNothin
             "16 objects loaded from instance cache for \"Field\"\n");
   EXPECT_TRUE(f.node->Settings().useInstanceCache);
   EXPECT_EQ(FileText(*f.settings, "instance_cache_file_to_read"), path);
+}
+
+// A relative name is the project's: read from beside it, never from the working folder, even
+// where that holds another cache of the same name.
+TEST(Populator4CacheSettings, ReadCacheTakesARelativeNameFromTheProjectsFolder) {
+  Family f;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(f.node->PopulateNow());
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(f.node->NumInstances(), 16);
+  const std::string scratch = lvtest::ScratchFolders::Make("populator4_cache_settings_test");
+  std::filesystem::create_directories(scratch + "/project");
+  std::filesystem::create_directories(scratch + "/work");
+  ASSERT_TRUE(Populator4::WriteInstanceCache(nxString((scratch + "/project/field.pop").c_str()),
+                                             f.node->Blocks(), 16));
+  ASSERT_TRUE(Populator4::WriteInstanceCache(nxString((scratch + "/work/field.pop").c_str()),
+                                             f.node->Blocks(), 3));
+  testing::internal::CaptureStdout();
+  f.root.SetAbsoluteContentFilePathForChildren(nxString((scratch + "/project/").c_str()));
+  testing::internal::GetCapturedStdout();
+  f.settings->SetParam("instance_cache_filename_to_read", nxString("field.pop"), nxWhoSystem);
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(scratch + "/work");
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  Button(*f.settings, "read_button")->OnClick();
+  const std::string out = testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  std::filesystem::current_path(saved);
+  EXPECT_EQ(out, "16 objects loaded from instance cache for \"Field\"\n");
+  EXPECT_EQ(f.node->NumInstances(), 16);
 }
 
 TEST(Populator4CacheSettings, SaveCacheWithoutAChosenNameChangesNothingButTheCacheSwitch) {

@@ -88,6 +88,101 @@ TEST(Populator4Scene, ARenderGeneratesAndInsertsOneParticlePerInstance) {
   }
 }
 
+// Two variations whose scenes carry the flags a case gives them.
+struct VariationFlags {
+  bool shadows;
+  bool reflections;
+  nxSceneVisibilityMode mode;
+  nxSceneRenderMethod::Method method;
+};
+class FlaggedMaker : public poptest::VariationMaker {
+ public:
+  FlaggedMaker() { variations = 2; }
+  bool Make(nxScene& scene, Context context) override {
+    if (!VariationMaker::Make(scene, context)) return false;
+    const VariationFlags& f = flags[CurrentVariation()];
+    scene.SetCastsShadows(f.shadows);
+    scene.SetIsVisibleInReflections(f.reflections);
+    scene.SetVisibilityMode(f.mode);
+    scene.SetPrimaryRenderMethod(f.method);
+    return true;
+  }
+  VariationFlags flags[2] = {};
+};
+
+// The population's group casts shadows and shows in reflections when any variation does, is
+// invisible only when no variation is visible or a holdout, renders by the first variation's
+// method and is never subdivided.
+TEST(Populator4Scene, TheGroupTakesItsFlagsFromTheVariations) {
+  using M = nxSceneRenderMethod::Method;
+  const M plain = nxSceneRenderMethod::kDefault, traced = nxSceneRenderMethod::kForceRayTrace,
+          displaced = nxSceneRenderMethod::kForceDisplacement;
+  struct Case {
+    const char* what;
+    VariationFlags first, second;
+    bool shadows, reflections;
+    nxSceneVisibilityMode mode;
+    M method;
+  };
+  const Case kCases[] = {
+      {"both on",
+       {true, true, kNxSceneVisible, plain},
+       {true, true, kNxSceneVisible, traced},
+       true,
+       true,
+       kNxSceneVisible,
+       plain},
+      {"shadows from the second alone",
+       {false, true, kNxSceneVisible, traced},
+       {true, false, kNxSceneInvisible, plain},
+       true,
+       true,
+       kNxSceneVisible,
+       traced},
+      {"reflections from the second alone, a holdout",
+       {false, false, kNxSceneInvisible, displaced},
+       {false, true, kNxSceneHoldout, plain},
+       false,
+       true,
+       kNxSceneVisible,
+       displaced},
+      {"none",
+       {false, false, kNxSceneInvisible, plain},
+       {false, false, kNxSceneInvisible, traced},
+       false,
+       false,
+       kNxSceneInvisible,
+       plain},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    nxBase root;
+    auto* maker = MakeNode<FlaggedMaker>("pop_test_flagged_maker", &root, "Flagged");
+    maker->flags[0] = c.first;
+    maker->flags[1] = c.second;
+    Populator4* node = MakePopulation(&root, "Field");
+    node->SetParam("area_length_a", 10.0, nxWhoSystem, true);
+    node->SetParam("area_length_b", 10.0, nxWhoSystem, true);
+    node->SetParam("object_spacing_xz", nx2Vector(10, 10), nxWhoSystem, true);
+    node->SetParam("object_maker", nxString("Flagged"), nxWhoSystem);
+    nxScene scene;
+    ASSERT_TRUE(scene.Init());
+    testing::internal::CaptureStdout();
+    const bool made = node->Make(scene, nxSceneMaker::kContextRender);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(made);
+    ASSERT_EQ(node->NumInstanceScenes(), 2);
+    ASSERT_EQ(scene.NumGroups(), 1);
+    const nxScene* group = scene.GetPGroup(1)->scene.get();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->CastsShadows(), c.shadows);
+    EXPECT_EQ(group->IsVisibleInReflections(), c.reflections);
+    EXPECT_EQ(group->VisibilityMode(), c.mode);
+    EXPECT_EQ(group->PrimaryRenderMethod(), c.method);
+    EXPECT_FALSE(group->AllowsTriSubdivision());
+  }
+}
+
 TEST(Populator4Scene, InsertingReportsProgressEveryTenThousandAndSkipsDeletedIds) {
   poptest::ProgressRoot root;
   Populator4* node = MakePopulation(&root, "Meadow");

@@ -50,7 +50,9 @@ endforeach()
 # with the pixel aspect its image holds, 0.01.
 set(out ${LV_RENDER_OUT}/pixel_aspect_0)
 add_test(NAME Lvrender.HostileInput.PixelAspect0OfTheSmallExampleRendersItsFrame
-  COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" && \"$1\" \"$2\" \"$0/p.lvd\" \"$3\" --set 'Render 1' pixel_aspect_ratio 0 &&
+  COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" &&
+      bash ${LV_RENDER_TESTS}/images_beside.sh \"$2\" \"$0\" &&
+      \"$1\" \"$2\" \"$0/p.lvd\" \"$3\" --set 'Render 1' pixel_aspect_ratio 0 &&
       shift 3 && \"$@\" && test -s \"$0/img.0001.bmp\""
     ${out} $<TARGET_FILE:lv_project_resave> ${LV_SMALL_EXAMPLE} $<TARGET_FILE_DIR:corenodes>
     ${LV_RUN_LVRENDER} --status 0 ${LV_HEIGHTFIELD_RUN} --any-err

@@ -11,6 +11,7 @@ lvrender=$1 rows=$2 plugins=$3 project=$4 golden=$5 out=$6
 
 rm -rf "$out" && mkdir -p "$out/no-config" || exit 2
 sed -e 's/^\(\t*light_exposure = \)"1"$/\1"2"/' "$project" >"$out/p.lvd"
+bash "$(dirname "$0")/images_beside.sh" "$project" "$out" || exit 2
 [ "$(grep -c '^	*light_exposure = "2"$' "$out/p.lvd")" = 1 ] ||
   { echo "FAIL: the project has no one camera of exposure 1"; exit 1; }
 LUMIVALE_PLUGIN_PATH=$plugins XDG_CONFIG_HOME=$out/no-config \

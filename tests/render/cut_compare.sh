@@ -8,6 +8,7 @@ set -u
 lvrender=$1 compare=$2 plugins=$3 project=$4 out=$5
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out" && mkdir -p "$out" || exit 2
+bash "$here/images_beside.sh" "$project" "$out" || exit 3
 for cut in "$6 $7" "$8 $9"; do
   name=${cut// /x}
   mkdir -p "$out/$name/no-config" || exit 2

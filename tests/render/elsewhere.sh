@@ -41,9 +41,7 @@ esac
 
 cp "$project" "$out/work/p.lvd" || exit 2
 # The images the project names by a bare name go with it, as they would to another machine.
-for name in $(sed -n 's/^\t*[a-z_]*_image = "\([^"/]*\.[A-Za-z]\+\)"$/\1/p' "$project" | sort -u); do
-  cp "$(dirname "$project")/$name" "$out/work/" || exit 2
-done
+bash "$(dirname "$0")/images_beside.sh" "$project" "$out/work" || exit 2
 (cd "$out/work" && env -u LUMIVALE_PLUGIN_PATH XDG_CONFIG_HOME="$out/no-config" \
   "$tree/lvrender" p.lvd -r -f 1 -threads 2 -o frame.exr \
   >"$out/render.stdout" 2>"$out/render.stderr" </dev/null) || fail "lvrender failed"

@@ -41,6 +41,7 @@ run() {
 rm -rf "$out" && mkdir -p "$out" || exit 2
 for tree in one split; do
   mkdir -p "$out/$tree"
+  bash "$(dirname "$0")/images_beside.sh" "$project" "$out/$tree" || exit 2
   gi_project 1 0 "$out/$tree/write.lvd"
   gi_project 0 1 "$out/$tree/read.lvd"
 done

@@ -12,6 +12,7 @@ set -u
 lvrender=$1 compare=$2 plugins=$3 project=$4 out=$5
 
 rm -rf "$out" && mkdir -p "$out/gi" "$out/no-config" || exit 2
+bash "$(dirname "$0")/images_beside.sh" "$project" "$out" || exit 2
 # project WRITE READ FILE: the project at 32 x 18 writing or reading $out/gi/gicache_0001.gic.
 project() {
   sed -e 's/^\(\t*no_GI_cache_file = \)"[01]"$/\1"0"/' \
