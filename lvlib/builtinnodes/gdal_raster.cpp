@@ -6,11 +6,14 @@
 #include <cpl_conv.h>
 #include <cpl_http.h>
 #include <cpl_vsi.h>
+#include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gdal.h>
 #include <ogr_srs_api.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -117,13 +120,15 @@ struct GdalApi {
   void (*dumpReadable)(OGRSpatialReferenceH) = nullptr;
 };
 
-// ---- the network kept shut
+// ---- the network kept shut, and local files held to regular files
 //
 // Names that reach GDAL from inside a file (a header's data file, a product's parts) never pass
 // the local-file check of this door, so GDAL's own network file systems are replaced by ones that
 // open nothing, its HTTP requests are answered with a failure without a connection, PROJ's grid
-// downloads are off and VRT pixel functions cannot run Python. A refused name is remembered on
-// the thread that asked, so that the door's call can say which.
+// downloads are off and VRT pixel functions cannot run Python. Its local file system is replaced
+// by one that opens regular files only, without blocking: a data file that is a named pipe would
+// otherwise hold the load for ever. A refused name is remembered on the thread that asked, so
+// that the door's call can say which.
 
 // GDAL's file systems that reach a server: the streaming ones say they are local, so they are
 // named here; any other file system GDAL calls not local is shut too.
@@ -144,10 +149,19 @@ const char* const kNetworkFileSystems[] = {"/vsicurl/",
                                            "/vsiwebhdfs/",
                                            "/vsihdfs/"};
 
+// The first name refused on this thread, and what follows it in the ERROR line.
 thread_local std::string tRefusedName;
+thread_local std::string tRefusedWhy;
+
+void Note(const std::string& name, const std::string& why) {
+  if (!tRefusedName.empty()) return;
+  tRefusedName = name;
+  tRefusedWhy = why;
+}
 
 void NoteRefused(const char* prefix, const char* rest) {
-  if (tRefusedName.empty()) tRefusedName = std::string(prefix ? prefix : "") + (rest ? rest : "");
+  Note(std::string(prefix ? prefix : "") + (rest ? rest : ""),
+       ", a file on the network: network files are not read");
 }
 
 // The callbacks get the name after the prefix; the prefix comes as their user data.
@@ -166,6 +180,144 @@ char** RefuseReadDir(void* prefix, const char* name, int) {
   return nullptr;
 }
 
+const char* KindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "no plain file";
+}
+
+// False, with the name noted, for a status that is no regular file.
+bool Regular(const char* name, const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return true;
+  Note(name, std::string(", ") + KindOf(st.st_mode) + ": only local regular files are read");
+  errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  return false;
+}
+
+// A local file open for GDAL, and the way it went last: a read after a write, or a write after
+// a read, needs a seek between them.
+struct LocalFile {
+  FILE* stream = nullptr;
+  bool wrote = false;
+  bool read = false;
+};
+
+const GdalApi* tLocalApi = nullptr;  // set once, before the local file system is installed
+
+int LocalStat(void*, const char* name, VSIStatBufL* out, int) { return ::stat64(name, out); }
+
+void* LocalOpen(void*, const char* name, const char* access) {
+  const bool update = std::strchr(access, '+') != nullptr;
+  int flags = update ? O_RDWR : O_WRONLY;
+  if (access[0] == 'r') {
+    flags = update ? O_RDWR : O_RDONLY;
+  } else if (access[0] == 'w') {
+    flags |= O_CREAT;
+  } else if (access[0] == 'a') {
+    flags |= O_CREAT | O_APPEND;
+  } else {
+    errno = EINVAL;
+    return nullptr;
+  }
+  // The status first, so that no device is ever opened; the open itself does not block, and
+  // what it opened is checked again, so a name swapped for a pipe in between is refused too.
+  struct stat st;
+  if (::stat(name, &st) == 0 && !Regular(name, st)) return nullptr;
+  const int fd = ::open(name, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return nullptr;
+  const auto fail = [fd] {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return nullptr;
+  };
+  if (::fstat(fd, &st) != 0 || !Regular(name, st)) return fail();
+  // Regular files never block; the stream expects ordinary reads.
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  // Emptied only now that it is known to be a regular file.
+  if (access[0] == 'w' && ::ftruncate(fd, 0) != 0) return fail();
+  FILE* stream = ::fdopen(fd, access);
+  if (!stream) return fail();
+  auto* file = new LocalFile;
+  file->stream = stream;
+  return file;
+}
+
+LocalFile* Local(void* file) { return static_cast<LocalFile*>(file); }
+
+vsi_l_offset LocalTell(void* file) {
+  const off_t at = ::ftello(Local(file)->stream);
+  return at < 0 ? 0 : static_cast<vsi_l_offset>(at);
+}
+
+int LocalSeek(void* file, vsi_l_offset offset, int whence) {
+  LocalFile* f = Local(file);
+  f->wrote = f->read = false;
+  return ::fseeko(f->stream, static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
+}
+
+size_t LocalRead(void* file, void* buffer, size_t size, size_t count) {
+  LocalFile* f = Local(file);
+  if (f->wrote) ::fseeko(f->stream, 0, SEEK_CUR);
+  f->wrote = false;
+  f->read = true;
+  return std::fread(buffer, size, count, f->stream);
+}
+
+size_t LocalWrite(void* file, const void* buffer, size_t size, size_t count) {
+  LocalFile* f = Local(file);
+  if (f->read) ::fseeko(f->stream, 0, SEEK_CUR);
+  f->read = false;
+  f->wrote = true;
+  return std::fwrite(buffer, size, count, f->stream);
+}
+
+int LocalEof(void* file) { return std::feof(Local(file)->stream) ? 1 : 0; }
+
+int LocalFlush(void* file) { return std::fflush(Local(file)->stream) == 0 ? 0 : -1; }
+
+int LocalTruncate(void* file, vsi_l_offset size) {
+  FILE* stream = Local(file)->stream;
+  if (std::fflush(stream) != 0) return -1;
+  return ::ftruncate(::fileno(stream), static_cast<off_t>(size)) == 0 ? 0 : -1;
+}
+
+int LocalClose(void* file) {
+  LocalFile* f = Local(file);
+  const int closed = std::fclose(f->stream);
+  delete f;
+  return closed == 0 ? 0 : -1;
+}
+
+// Every entry, "." and ".." too, in GDAL's own list; one more than `most` (when above 0) says
+// the list was cut.
+char** LocalReadDir(void*, const char* name, int most) {
+  DIR* folder = ::opendir(*name ? name : ".");
+  if (!folder) return nullptr;
+  std::vector<std::string> entries;
+  while (const dirent* entry = ::readdir(folder)) {
+    entries.emplace_back(entry->d_name);
+    if (most > 0 && static_cast<int>(entries.size()) > most) break;
+  }
+  ::closedir(folder);
+  const GdalApi& api = *tLocalApi;
+  auto** list = static_cast<char**>(api.VSICalloc(entries.size() + 1, sizeof(char*)));
+  if (!list) return nullptr;
+  for (size_t i = 0; i < entries.size(); ++i) list[i] = api.CPLStrdup(entries[i].c_str());
+  return list;
+}
+
+int LocalUnlink(void*, const char* name) { return ::unlink(name); }
+int LocalRename(void*, const char* from, const char* to) { return ::rename(from, to); }
+int LocalMkdir(void*, const char* name, long mode) {
+  return ::mkdir(name, static_cast<mode_t>(mode));
+}
+int LocalRmdir(void*, const char* name) { return ::rmdir(name); }
+
 // A call of the door that forgets what earlier calls refused; Refused says what this one did.
 class RefusalWatch {
  public:
@@ -173,8 +325,7 @@ class RefusalWatch {
   // True, with the ERROR line naming the file and what it named, when a name was refused.
   static bool Refused(const nxString& path) {
     if (tRefusedName.empty()) return false;
-    nxError(path + " names " + tRefusedName.c_str() +
-            ", a file on the network: network files are not read");
+    nxError(path + " names " + tRefusedName.c_str() + tRefusedWhy.c_str());
     tRefusedName.clear();
     return true;
   }
@@ -214,6 +365,26 @@ void ShutTheNetwork(const GdalApi& api) {
     cb->open = RefuseOpen;
     cb->read_dir = RefuseReadDir;
     api.VSIInstallPluginHandler(prefix.c_str(), cb);
+  }
+  // The empty prefix replaces the file system of every name no other one claims: the local one.
+  tLocalApi = &api;
+  if (VSIFilesystemPluginCallbacksStruct* cb = api.VSIAllocFilesystemPluginCallbacksStruct()) {
+    cb->stat = LocalStat;
+    cb->unlink = LocalUnlink;
+    cb->rename = LocalRename;
+    cb->mkdir = LocalMkdir;
+    cb->rmdir = LocalRmdir;
+    cb->read_dir = LocalReadDir;
+    cb->open = LocalOpen;
+    cb->tell = LocalTell;
+    cb->seek = LocalSeek;
+    cb->read = LocalRead;
+    cb->eof = LocalEof;
+    cb->write = LocalWrite;
+    cb->flush = LocalFlush;
+    cb->truncate = LocalTruncate;
+    cb->close = LocalClose;
+    api.VSIInstallPluginHandler("", cb);
   }
   tFetchApi = &api;
   api.CPLHTTPSetFetchCallback(RefuseFetch, nullptr);

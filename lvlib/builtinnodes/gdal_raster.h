@@ -18,7 +18,8 @@ void apGDALErrorHandler(int errorClass, int errorNumber, const char* message);
 // takes a path first requires it to be an existing regular file on a local disk. Names a file
 // gives GDAL itself never reach the network: GDAL's network file systems open nothing, its HTTP
 // requests fail without a connection, PROJ downloads no grids and VRT pixel functions run no
-// Python; a call that met such a name fails with an "ERROR: " line naming the file and the name.
+// Python; every local file GDAL opens must be a regular file and is opened without blocking. A
+// call that met such a name fails with an "ERROR: " line naming the file and the name.
 bool apGdalIsLocalRegularFile(const nxString& path);
 // Whether a GDAL driver recognises the file (registering GDAL first).
 bool apGdalIdentifyDriver(const nxString& path);

@@ -13,11 +13,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "lvlib/builtinnodes/gdal_test_util.h"
 #include "nxlib/nodes/node_test_util.h"
@@ -112,6 +116,19 @@ class InFolder {
   char* old_;
 };
 
+// An ER Mapper header whose 4 x 4 raw float samples lie in the file it names.
+void WriteErMapperHeader(const std::string& path, const std::string& dataFile) {
+  std::ofstream(path) << "DatasetHeader Begin\n\tVersion = \"6.0\"\n"
+                         "\tDataSetType = ERStorage\n\tDataFile = \""
+                      << dataFile
+                      << "\"\n\tByteOrder = LSBFirst\n\tCoordinateSpace Begin\n"
+                         "\t\tDatum = \"RAW\"\n\t\tProjection = \"RAW\"\n"
+                         "\t\tCoordinateType = RAW\n\tCoordinateSpace End\n"
+                         "\tRasterInfo Begin\n\t\tCellType = IEEE4ByteReal\n"
+                         "\t\tNrOfLines = 4\n\t\tNrOfCellsPerLine = 4\n"
+                         "\t\tNrOfBands = 1\n\tRasterInfo End\nDatasetHeader End\n";
+}
+
 TEST(GdalRaster, NamesOfNetworkFilesInsideAFileAreRefusedWithoutAConnection) {
   LoopbackListener server;
   ASSERT_NE(server.Port(), 0);
@@ -131,16 +148,7 @@ TEST(GdalRaster, NamesOfNetworkFilesInsideAFileAreRefusedWithoutAConnection) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.dataFile);
-    // An ER Mapper header whose raw samples lie in the file it names.
-    std::ofstream("dem.ers") << "DatasetHeader Begin\n\tVersion = \"6.0\"\n"
-                                "\tDataSetType = ERStorage\n\tDataFile = \""
-                             << c.dataFile
-                             << "\"\n\tByteOrder = LSBFirst\n\tCoordinateSpace Begin\n"
-                                "\t\tDatum = \"RAW\"\n\t\tProjection = \"RAW\"\n"
-                                "\t\tCoordinateType = RAW\n\tCoordinateSpace End\n"
-                                "\tRasterInfo Begin\n\t\tCellType = IEEE4ByteReal\n"
-                                "\t\tNrOfLines = 4\n\t\tNrOfCellsPerLine = 4\n"
-                                "\t\tNrOfBands = 1\n\tRasterInfo End\nDatasetHeader End\n";
+    WriteErMapperHeader("dem.ers", c.dataFile);
     ASSERT_TRUE(apGdalIdentifyDriver("dem.ers"));
     apGdalRaster raster;
     const nxtest::Output o = nxtest::Capture([&] { EXPECT_FALSE(raster.Open("dem.ers")); });
@@ -158,6 +166,87 @@ TEST(GdalRaster, NamesOfNetworkFilesInsideAFileAreRefusedWithoutAConnection) {
   EXPECT_FALSE(apGdalIdentifyDriver("dem.vrt"));
   EXPECT_FALSE(vrt.Open("dem.vrt"));
   EXPECT_FALSE(server.Connected());
+}
+
+// Opens the writing end of a named pipe once `seconds` have passed, unless stopped before: a
+// reader that waits on the pipe then reads its end, so a test of a load that must never wait
+// fails instead of hanging.
+class PipeWatchdog {
+ public:
+  PipeWatchdog(const std::string& pipe, int seconds)
+      : thread_([this, pipe, seconds] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (stop_changed_.wait_for(lock, std::chrono::seconds(seconds), [this] { return stop_; }))
+            return;
+          while (!stop_) {
+            const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) close(fd);
+            stop_changed_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stop_; });
+          }
+        }) {}
+  ~PipeWatchdog() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    stop_changed_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable stop_changed_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+TEST(GdalRaster, ADataFileAHeaderNamesIsReadOnlyWhenItIsALocalRegularFile) {
+  const std::string dir = TempDir() + "/data_file";
+  ASSERT_TRUE(mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST);
+  const std::string pipe = dir + "/pipe.raw";
+  unlink(pipe.c_str());
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string folder = dir + "/folder.raw";
+  ASSERT_TRUE(mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST);
+  const std::string zero = dir + "/zero.raw";
+  unlink(zero.c_str());
+  ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+  const float samples[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  std::ofstream(dir + "/dem.raw", std::ios::binary)
+      .write(reinterpret_cast<const char*>(samples), sizeof samples);
+  struct Case {
+    std::string dataFile;  // as the header names it, beside the header
+    std::string named;     // as GDAL asks for it
+    std::string kind;      // empty: the load succeeds
+  };
+  const Case kCases[] = {
+      {"pipe.raw", pipe, "a named pipe"},
+      {"folder.raw", folder, "a folder"},
+      {"zero.raw", dir + "/zero.raw", "a character device"},  // a link to one
+      {"dem.raw", dir + "/dem.raw", ""},
+  };
+  const std::string header = dir + "/dem.ers";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.dataFile);
+    WriteErMapperHeader(header, c.dataFile);
+    ASSERT_TRUE(apGdalIdentifyDriver(header.c_str()));
+    const PipeWatchdog watchdog(pipe, 10);
+    apGdalRaster raster;
+    bool opened = false;
+    const nxtest::Output o = nxtest::Capture([&] { opened = raster.Open(header.c_str()); });
+    if (c.kind.empty()) {
+      EXPECT_EQ(o.err, "");
+      ASSERT_TRUE(opened);
+      float row[4] = {};
+      ASSERT_TRUE(raster.ReadRow(3, row));
+      EXPECT_EQ(row[0], 13.0f);
+      EXPECT_EQ(row[3], 16.0f);
+    } else {
+      EXPECT_FALSE(opened);
+      EXPECT_EQ(o.err, "ERROR: " + header + " names " + c.named + ", " + c.kind +
+                           ": only local regular files are read\n");
+    }
+  }
 }
 
 TEST(GdalRaster, BandFactsAndRowsComeThrough) {

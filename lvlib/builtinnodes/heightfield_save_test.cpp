@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -41,6 +42,7 @@ struct WriteCall {
   int tiffBits = 0;
   int tiffCompression = -1;
   int exrType = 0;
+  bool hadInfo = false;
 };
 WriteCall gCall;
 
@@ -60,6 +62,7 @@ class RecordingWriter : public nxImageWriter {
         std::memcpy(&v, image.PixelAddress(c, r), sizeof v);
         gCall.values.push_back(v * image.ValueScale() + image.ValueOffset());
       }
+    gCall.hadInfo = info != nullptr;
     if (info) {
       gCall.tiffBits = info->GetTiffBitsPerChannel();
       gCall.tiffCompression = info->GetTiffCompression();
@@ -74,7 +77,8 @@ class RecordingWriter : public nxImageWriter {
 
 template <int K>
 nxBase* CreateWriter() {
-  static const char* const kNames[] = {"image_writer_exr", "image_writer_tiff"};
+  static const char* const kNames[] = {"image_writer_exr", "image_writer_tiff",
+                                       "image_writer_raw16"};
   return new RecordingWriter(kNames[K]);
 }
 void DestroyWriter(nxBase* node) { delete node; }
@@ -86,6 +90,9 @@ void RegisterWriters() {
                        nxString());
   if (!nxClasses.FindClassIdFromClassName(id, "image_writer_tiff"))
     nxClasses.AddClass("image_writer", "image_writer_tiff", &CreateWriter<1>, &DestroyWriter,
+                       nxString());
+  if (!nxClasses.FindClassIdFromClassName(id, "image_writer_raw16"))
+    nxClasses.AddClass("image_writer", "image_writer_raw16", &CreateWriter<2>, &DestroyWriter,
                        nxString());
 }
 
@@ -110,15 +117,19 @@ class HeightfieldSaveTest : public ::testing::Test {
 
   // A valid 3 x 2 input holding the given raw heights and scales.
   void MakeInput(const std::vector<float>& heights, double sx, double sy, double sz) {
-    nxtest::Capture([&] {
-      input_->SetParam("read_from_file", static_cast<unsigned char>(0), nxWhoUser, false);
-      input_->SetParam("size_in_pixels", nx2Vector(3, 2), nxWhoUser, false);
-      input_->SetParam("new_heightfield", static_cast<unsigned char>(1), nxWhoUser, false);
-      ASSERT_EQ(input_->HfOperateTS(), 1);
-    });
+    MakeFlatInput(3, 2);
     for (int i = 0; i < 6; ++i) input_->Pixel(i % 3, i / 3) = heights[static_cast<size_t>(i)];
     input_->HfFindZRange();
     input_->HfSetScale(sx, sy, sz);
+  }
+  // A valid input of that size, connected to the save node.
+  void MakeFlatInput(int width, int height) {
+    nxtest::Capture([&] {
+      input_->SetParam("read_from_file", static_cast<unsigned char>(0), nxWhoUser, false);
+      input_->SetParam("size_in_pixels", nx2Vector(width, height), nxWhoUser, false);
+      input_->SetParam("new_heightfield", static_cast<unsigned char>(1), nxWhoUser, false);
+      ASSERT_EQ(input_->HfOperateTS(), 1);
+    });
     nxtest::Capture([&] { save_->SetParam("input_node", nxString("Source"), nxWhoSystem); });
   }
   nxtest::Output Save(const std::string& path, bool* ok) {
@@ -301,6 +312,52 @@ TEST_F(HeightfieldSaveTest, UpperCaseLvtIsATerrainFileAndTheNodeTakesItsRange) {
   EXPECT_TRUE(save_->HfIsScaleEnabled());
   EXPECT_EQ(save_->HfMinZ(), 0);
   EXPECT_NEAR(save_->HfMaxZ(), 5, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+// RAW16 names go to the RAW16 writer, normalised to 0 ... 1 and without format options.
+TEST_F(HeightfieldSaveTest, Raw16NamesAreNormalisedImagesWithoutOptions) {
+  for (const char* name : {"heights.r16", "heights.raw", "heights.raw16"}) {
+    SCOPED_TRACE(name);
+    MakeInput({10, 20, 30, 40, 50, 60}, 1, 1, 7);
+    nxtest::Capture([&] { save_->HfInvalidate(); });
+    gCall = WriteCall();
+    bool ok = false;
+    Save(TempDir() + "/" + name, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(gCall.writer, "image_writer_raw16");
+    EXPECT_FALSE(gCall.hadInfo);
+    ASSERT_EQ(gCall.values.size(), 6u);
+    EXPECT_DOUBLE_EQ(gCall.values[0], 0);
+    EXPECT_NEAR(gCall.values[2], 0.4, 1e-12);
+    EXPECT_DOUBLE_EQ(gCall.values[5], 1);
+  }
+}
+
+// A terrain file holds at most 32767 points each way: one more is refused and writes nothing.
+TEST_F(HeightfieldSaveTest, TerrainFilesAboveTheirPointLimitAreRefused) {
+  struct Case {
+    int width, height;
+    bool saved;
+  };
+  // 65537 would wrap round to 1 in the 16-bit counts, and save a cut grid.
+  const Case kCases[] = {{32767, 2, true}, {32768, 2, false}, {2, 32768, false}, {65537, 2, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    MakeFlatInput(c.width, c.height);
+    const std::string path =
+        TempDir() + "/limit_" + std::to_string(c.width) + "_" + std::to_string(c.height) + ".lvt";
+    std::remove(path.c_str());
+    nxtest::Capture([&] { save_->HfInvalidate(); });
+    bool ok = !c.saved;
+    const nxtest::Output out = Save(path, &ok);
+    EXPECT_EQ(ok, c.saved);
+    EXPECT_EQ(Exists(path), c.saved);
+    EXPECT_EQ(out.err, c.saved ? "" : std::string("ERROR: ") + terrain_text::kSaveBadSize + "\n");
+  }
 }
 
 }  // namespace

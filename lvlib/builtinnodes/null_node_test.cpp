@@ -43,3 +43,18 @@ TEST_F(NullNodeInProject, ANewNullStandsTenUnitsInFrontOfTheActiveCamera) {
 }
 
 }  // namespace
+
+namespace {
+
+// Its handle shows only while the node is enabled.
+TEST_F(NullNodeInProject, ThePreviewFollowsTheEnableSwitch) {
+  auto* marker = dynamic_cast<apNullNode*>(Add("null", "Marker"));
+  ASSERT_NE(marker, nullptr);
+  EXPECT_TRUE(marker->IsPreviewEnabled());
+  marker->SetParam("enable", static_cast<unsigned char>(0), nxWhoUser, true);
+  EXPECT_FALSE(marker->IsPreviewEnabled());
+  marker->SetParam("enable", static_cast<unsigned char>(1), nxWhoUser, true);
+  EXPECT_TRUE(marker->IsPreviewEnabled());
+}
+
+}  // namespace

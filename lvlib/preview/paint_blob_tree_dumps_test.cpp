@@ -146,3 +146,18 @@ TEST_F(PaintBlobTreeDumps, AnUnwritablePathGivesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box longer in x than in z, and taller in y than both: the rectangle's width is the x extent
+// and its height the z extent, from the lower corner.
+TEST_F(PaintBlobTreeDumps, SvgRectanglesAreTheBoxesXAndZExtents) {
+  apPaintBlobTree tree;
+  tree.InsertStroke(0, {Blob(1, 2, 3, 0.5), Blob(4, 9, 3.5, 0.25)});
+  tree.Rebuild();
+  tree.DumpSVG(nxString(base_.c_str()), false);
+  const std::string svg = Read(base_ + ".svg");
+  EXPECT_EQ(Occurrences(svg, "<rect x=\"0.5\" y=\"2.5\" width=\"4\" height=\"1.5\" "), 3u) << svg;
+}
+
+}  // namespace

@@ -518,3 +518,27 @@ TEST(PaintedShader, ThreadsQueryWhileTheMainThreadChangesThePaint) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which position "coordinates" paints by: only that one lies inside the paint.
+TEST(PaintedShader, TheCoordinatesChooseThePositionPainted) {
+  enum Position { kP, kPt, kPg };
+  struct Case {
+    int coordinates;
+    Position painted;
+  };
+  const Case kCases[] = {{0, kP}, {1, kPt}, {2, kPg}, {7, kP}, {-1, kP}};
+  const nxVector inside(0.5, 0, 0), outside(50, 0, 0);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.coordinates);
+    ShadeFixture f;
+    f.paint->coordinates = c.coordinates;
+    f.si.Pt() = c.painted == kPt ? inside : outside;
+    f.si.Pg() = c.painted == kPg ? inside : outside;
+    f.Shade(c.painted == kP ? inside : outside, true, false);
+    EXPECT_EQ(f.rs.Cutil, nxFCol(0.5f + 0.1f, 0.2f, 0.3f));
+  }
+}
+
+}  // namespace

@@ -30,26 +30,67 @@ TEST(RenderStart, SequenceFramesFollowTheStep) {
 }
 
 TEST(RenderStart, CropAndTileWindows) {
-  const double fullX[2] = {0, 1}, fullY[2] = {0, 1};
+  const double full[2] = {0, 1};
   const double rightHalf[2] = {0.5, 1};
+  // Both ends inside the frame, so that each end fraction weighs both edges of the crop.
+  const double innerX[2] = {0.25, 0.75}, innerY[2] = {0.2, 0.6};
   struct Case {
     const char* what;
     double left, bottom, right, top;
     int width, height;
     const double* tileX;
+    const double* tileY;
     apRenderWindow expected;
   };
   const Case kCases[] = {
-      {"full frame", 0, 0, 1, 1, 1000, 500, fullX, {0, 0, 1000, 500, 0, 0, 1000, 500}},
-      {"tile x 0.5 1", 0, 0, 1, 1, 1000, 500, rightHalf, {0, 0, 1000, 500, 500, 0, 1000, 500}},
-      {"crop clamped", -0.2, 0, 1.5, 1, 1000, 500, fullX, {0, 0, 1000, 500, 0, 0, 1000, 500}},
-      {"crop rounds", 0.2505, 0.1, 0.75, 0.9, 100, 10, fullX, {25, 1, 75, 9, 25, 1, 75, 9}},
-      {"tile of a crop", 0.2, 0, 0.6, 1, 1000, 10, rightHalf, {200, 0, 600, 10, 400, 0, 600, 10}},
+      {"full frame", 0, 0, 1, 1, 1000, 500, full, full, {0, 0, 1000, 500, 0, 0, 1000, 500}},
+      {"tile x 0.5 1",
+       0,
+       0,
+       1,
+       1,
+       1000,
+       500,
+       rightHalf,
+       full,
+       {0, 0, 1000, 500, 500, 0, 1000, 500}},
+      {"tile y 0.5 1",
+       0,
+       0,
+       1,
+       1,
+       1000,
+       500,
+       full,
+       rightHalf,
+       {0, 0, 1000, 500, 0, 250, 1000, 500}},
+      {"crop clamped", -0.2, 0, 1.5, 1, 1000, 500, full, full, {0, 0, 1000, 500, 0, 0, 1000, 500}},
+      {"crop rounds", 0.2505, 0.1, 0.75, 0.9, 100, 10, full, full, {25, 1, 75, 9, 25, 1, 75, 9}},
+      {"tile of a crop",
+       0.2,
+       0,
+       0.6,
+       1,
+       1000,
+       10,
+       rightHalf,
+       full,
+       {200, 0, 600, 10, 400, 0, 600, 10}},
+      {"inner tile of a crop",
+       0.2,
+       0.1,
+       0.6,
+       0.9,
+       1000,
+       100,
+       innerX,
+       innerY,
+       {200, 10, 600, 90, 300, 26, 500, 58}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     const apRenderWindow w =
-        apRenderTileWindow(c.left, c.bottom, c.right, c.top, c.width, c.height, c.tileX, fullY);
+        apRenderTileWindow(c.left, c.bottom, c.right, c.top, c.width, c.height, c.tileX, c.tileY);
     EXPECT_EQ(w.x0, c.expected.x0);
     EXPECT_EQ(w.y0, c.expected.y0);
     EXPECT_EQ(w.x1, c.expected.x1);

@@ -394,3 +394,38 @@ TEST(SaveEXROptionsDialog, OkTakesThePixelTypePicked) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pixel type of neither kind selects no button, and OK with none on keeps the type.
+TEST(SaveEXROptionsDialog, APixelTypeOfNeitherKindSelectsNoButton) {
+  DescribedDialogs world;
+  for (const int type : {0, 3}) {
+    SCOPED_TRACE(type);
+    Info info;
+    info.SetExrPixelType(static_cast<Info::ExrPixelType>(type));
+    Exr dialog(nullptr, nullptr, &info, false, false);
+    ASSERT_NE(dialog.Radio(Exr::kHalf), nullptr);
+    EXPECT_EQ(On(dialog, {Exr::kHalf, Exr::kFloat}), std::vector<uint32_t>{});
+    Click(dialog, Exr::kOK);
+    EXPECT_FALSE(dialog.WasCancelled());
+    EXPECT_EQ(info.GetExrPixelType(), type);
+  }
+}
+
+// Store-as-defaults without options saves the preferences as they stand.
+TEST_F(TiffPrefs, StoringAsDefaultsWithoutOptionsSavesThePreferencesAsTheyStand) {
+  DescribedDialogs world;
+  Prefs().TIFFSaving_bitDepth = 16;
+  Prefs().TIFFSaving_compression = 2;
+  Tiff dialog(nullptr, nullptr, nullptr, false, true);
+  Click(dialog, Tiff::kBits8);
+  Click(dialog, Tiff::kNoCompression);
+  Click(dialog, Tiff::kOK);
+  EXPECT_FALSE(dialog.WasCancelled());
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(Prefs().TIFFSaving_bitDepth, 16);
+  EXPECT_EQ(Prefs().TIFFSaving_compression, 2);
+}
+
+}  // namespace

@@ -5,9 +5,14 @@
 #include <OpenColorIO/OpenColorIO.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "nxlib/image/man_rgb.h"
+#include "nxlib/nodes/report.h"
 
 namespace OCIO = OCIO_NAMESPACE;
 
@@ -113,6 +118,50 @@ OCIO::ConstColorSpaceRcPtr FindSpace(const OCIO::ConstConfigRcPtr& config, const
   return nullptr;
 }
 
+// Spaces the configuration lacks, said once in one ERROR line when a render first makes its
+// display filter, not at every filter made from them (each frame makes one): the project's
+// transforms are made as it loads, before the command line may turn colour management off.
+std::mutex gMissingMutex;
+std::vector<std::string> gMissingNoted;  // by the project's transforms, not yet said
+std::set<std::string> gMissingSaid;
+
+void ForgetMissingSpaces() {
+  const std::lock_guard<std::mutex> lock(gMissingMutex);
+  gMissingNoted.clear();
+  gMissingSaid.clear();
+}
+
+void NoteMissingSpace(const char* name) {
+  const std::lock_guard<std::mutex> lock(gMissingMutex);
+  gMissingNoted.emplace_back(name);
+}
+
+nxString ConfigurationName() {
+  const char* file = std::getenv("OCIO");
+  if (file && *file) return nxString("the OCIO configuration ") + file;
+  return "the built-in OCIO configuration (no $OCIO)";
+}
+
+// One line for the spaces noted and `input`, those of them the configuration lacks that were not
+// said before; nothing when there is none.
+void SayMissingSpaces(const OCIO::ConstConfigRcPtr& config, const char* input) {
+  nxString list;
+  int count = 0;
+  {
+    const std::lock_guard<std::mutex> lock(gMissingMutex);
+    std::vector<std::string> names;
+    names.swap(gMissingNoted);
+    names.emplace_back(input);
+    for (const std::string& n : names) {
+      if (FindSpace(config, n.c_str()) || !gMissingSaid.insert(n).second) continue;
+      list += nxString(count++ > 0 ? " or \"" : "\"") + n.c_str() + "\"";
+    }
+  }
+  if (count == 0) return;
+  nxError(nxString("Colour management: ") + ConfigurationName() + " has no colour space " + list +
+          ": colours are not converted from or to " + (count > 1 ? "them" : "it"));
+}
+
 const char* OrEmpty(const char* s) { return s ? s : ""; }
 
 }  // namespace
@@ -120,6 +169,7 @@ const char* OrEmpty(const char* s) { return s ? s : ""; }
 bool nxHasOcio() { return true; }
 
 void nxOcioReloadConfig() {
+  ForgetMissingSpaces();
   try {
     OCIO::SetCurrentConfig(OCIO::Config::CreateFromEnv());
   } catch (const OCIO::Exception& e) {
@@ -144,21 +194,28 @@ nxFCol nxOcioProcessorFilter::operator()(const nxFCol& colour) const {
 }
 
 nxOcioFilter::nxOcioFilter(const char* from, const char* to) {
-  processor_ = Guarded(text::kTransformPrefix, [&] {
+  processor_ = Guarded(text::kTransformPrefix, [&]() -> std::shared_ptr<const nxOcioProcessor> {
     OCIO::ConstConfigRcPtr config = OCIO::GetCurrentConfig();
     OCIO::ConstColorSpaceRcPtr source = FindSpace(config, OrEmpty(from));
     OCIO::ConstColorSpaceRcPtr target = FindSpace(config, OrEmpty(to));
+    if (!source) NoteMissingSpace(OrEmpty(from));
+    if (!target) NoteMissingSpace(OrEmpty(to));
+    if (!source || !target) return nullptr;
     return Wrap(config->getProcessor(source, target));
   });
 }
 
 nxOcioDisplayFilter::nxOcioDisplayFilter(const char* inputSpace, const char* display,
                                          const char* view) {
-  processor_ = Guarded(text::kDisplayPrefix, [&] {
+  processor_ = Guarded(text::kDisplayPrefix, [&]() -> std::shared_ptr<const nxOcioProcessor> {
     OCIO::ConstConfigRcPtr config = OCIO::GetCurrentConfig();
+    // The input is a project's space, with the stand-ins' fallbacks the other filters take.
+    OCIO::ConstColorSpaceRcPtr source = FindSpace(config, OrEmpty(inputSpace));
+    SayMissingSpaces(config, OrEmpty(inputSpace));
+    if (!source) return nullptr;
     const char* displaySpace =
         config->getDisplayViewColorSpaceName(OrEmpty(display), OrEmpty(view));
-    return Wrap(config->getProcessor(OrEmpty(inputSpace), displaySpace));
+    return Wrap(config->getProcessor(source->getName(), displaySpace));
   });
 }
 
@@ -222,6 +279,8 @@ bool FindBestMatch(int& index, const nxKeyedIntHint<nxString>& hint, const nxStr
 }
 
 void BuildHintForRoles(nxKeyedIntHint<nxString>& hint) {
+  // A project's menus are built when it is made: what it lacks is said afresh.
+  ForgetMissingSpaces();
   hint.Clear();
   try {
     OCIO::ConstConfigRcPtr config = OCIO::GetCurrentConfig();

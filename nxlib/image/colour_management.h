@@ -103,7 +103,10 @@ class nxOcioFileInputFilter : public nxOcioProcessorFilter {
   explicit nxOcioFileInputFilter(const char* fileName);
 };
 
-// Null (after the one error line) when no processor could be made.
+// Null when no processor could be made, after its one error line. A space the configuration lacks
+// (the stand-ins falling back to the spaces the role menu found for them) is an error of the
+// project instead, said once in one ERROR line when a display filter is next made: that is when
+// a render uses colour management. BuildHintForRoles and nxOcioReloadConfig start afresh.
 std::unique_ptr<nxOcioFilter> nxMakeOcioFilter(const char* from, const char* to);
 std::unique_ptr<nxOcioDisplayFilter> nxMakeOcioDisplayFilter(const char* inputSpace,
                                                              const char* display, const char* view);

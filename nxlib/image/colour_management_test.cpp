@@ -383,14 +383,32 @@ TEST_F(ColourManagement, FiltersAndToRender) {
                 // The stand-in names find the spaces the role menu matched for them.
                 f = nxMakeOcioFilter("sRGB_texture", "linear_rec709");
                 r.True(f && near((*f)(nxFCol(encoded, 0, 0)).r, linear), "stand-ins");
-                std::string err = ErrOf([&] { f = nxMakeOcioFilter("nope", "raw"); });
-                r.True(!f, "unknown space gives none");
-                r.Equal(Lines(err), 1, "one line");
-                r.True(err.rfind("nxOcioTransform: OpenColorIO Error: ", 0) == 0, err);
+                // A space the configuration lacks is an error of the project, said once when a
+                // render makes its display filter.
+                std::string err = ErrOf([&] {
+                  f = nxMakeOcioFilter("nope", "raw");
+                  r.True(!f, "unknown space gives none");
+                  r.True(!nxMakeOcioFilter("raw", "nope"), "none again");
+                });
+                r.Equal(err, std::string(), "not said by the transforms");
+                err = ErrOf([&] {
+                  r.True(!nxMakeOcioDisplayFilter("nope", "sRGB", "Film"), "no display filter");
+                  r.True(!nxMakeOcioDisplayFilter("nope", "sRGB", "Film"), "none again");
+                });
+                r.Equal(err,
+                        std::string("ERROR: Colour management: the OCIO configuration ") +
+                            std::getenv("OCIO") +
+                            " has no colour space \"nope\": colours are not converted from or "
+                            "to it\n",
+                        "said once");
 
                 std::unique_ptr<nxOcioDisplayFilter> d =
                     nxMakeOcioDisplayFilter("lin_srgb", "sRGB", "Film");
                 r.True(d && near((*d)(nxFCol(linear, linear, linear)).b, encoded), "display");
+                // The display filter's input takes the stand-in's space, as the others do.
+                d = nxMakeOcioDisplayFilter("linear_rec709", "sRGB", "Film");
+                r.True(d && near((*d)(nxFCol(linear, linear, linear)).b, encoded),
+                       "display from a stand-in");
                 err = ErrOf([&] { d = nxMakeOcioDisplayFilter("lin_srgb", "sRGB", "Missing"); });
                 r.True(!d, "unknown view gives none");
                 r.Equal(Lines(err), 1, "one display line");
@@ -429,6 +447,44 @@ TEST_F(ColourManagement, FiltersAndToRender) {
                 s.useOcio = false;
                 s.RemakeColourSpaceTransformShaderParams();
                 r.True(!s.shaderParamsTransform, "gone again");
+                return r.Text();
+              }),
+      "");
+}
+
+// The project's settings made from the built-in configuration, which has neither stand-in's
+// space: one ERROR line names both, however many filters and frames ask; the frame's colours
+// pass unconverted. A new project says it again.
+TEST_F(ColourManagement, SpacesTheBuiltInConfigurationLacksAreSaidOnceInOneLine) {
+  EXPECT_EQ(
+      InChild("",
+              [] {
+                Report r;
+                const std::string line =
+                    "ERROR: Colour management: the built-in OCIO configuration (no $OCIO) has no "
+                    "colour space \"linear_rec709\" or \"sRGB_texture\": colours are not "
+                    "converted from or to them\n";
+                nxOcio::ProjectSettings& s = nxOcio::gProjectSettings;
+                for (int project = 0; project < 2; ++project) {
+                  std::string err = ErrOf([&] {
+                    nxOcio::BuildHintForRoles(s.rolesHint);
+                    s.renderingRole = s.rolesHint.Key(nxOcio::DefaultRenderingIndex(s.rolesHint));
+                    s.shaderParamsRole =
+                        s.rolesHint.Key(nxOcio::DefaultShaderParamsIndex(s.rolesHint));
+                    s.textures8BitRole =
+                        s.rolesHint.Key(nxOcio::DefaultTextures8BitIndex(s.rolesHint));
+                    s.useOcio = 1;
+                    s.RemakeColourSpaceTransformShaderParams();
+                    s.RemakeColourSpaceTransform8bitTextures();
+                    for (int frame = 0; frame < 2; ++frame)
+                      r.True(!nxMakeOcioDisplayFilter(s.renderingRole.Str(), "", ""),
+                             "no display filter");
+                  });
+                  r.Equal(err, line, "one line");
+                  r.True(!s.shaderParamsTransform && !s.textures8BitTransform, "no transforms");
+                  r.Equal(nxManRgb(0.5f, 0.25f, 2.0f, 100).ToRender().g, 0.25f, "unconverted");
+                }
+                s.useOcio = 0;
                 return r.Text();
               }),
       "");

@@ -122,6 +122,31 @@ add_test(NAME Lvrender.HostileInput.RasterNamingAFileOnANetworkIsRefused
     --err-has "ERROR: An error occurred while loading dem.ers"
     -- $<TARGET_FILE:lvrender> p.lvd -r -threads 1 -o img.%04d.bmp)
 set_tests_properties(Lvrender.HostileInput.RasterNamingAFileOnANetworkIsRefused PROPERTIES TIMEOUT 60)
+# The same header naming a local data file: a named pipe is refused at once with its ERROR line
+# (it held the load for ever), and a raw file of its 4 x 4 samples loads. The run is bounded on
+# its own, so that a load waiting on the pipe fails the test instead of holding it.
+foreach(run "NamedPipe;mkfifo dem.raw;1" "RawFile;head -c 64 /dev/zero >dem.raw;0")
+  list(GET run 0 name)
+  list(GET run 1 setup)
+  list(GET run 2 status)
+  set(out ${LV_RENDER_OUT}/hostile_data_file_${name})
+  if(status)
+    set(checks
+      --err-has "ERROR: ${out}/dem.ers names ${out}/dem.raw, a named pipe: only local regular files are read"
+      --err-has "ERROR: An error occurred while loading dem.ers")
+  else()
+    set(checks --err-absent "ERROR")
+  endif()
+  add_test(NAME Lvrender.HostileInput.RasterNamingALocalDataFile.${name}
+    COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" && cd \"$0\" &&
+        sed 's|/vsicurl/http://127.0.0.1:9/dem.raw|dem.raw|' \"$1\" >dem.ers && ${setup} &&
+        sed -e 's|heightfield_load|geog_heightfield_load|g' -e \"s|/no/such/folder/hf.pgm|$0/dem.ers|\" \"$2\" >p.lvd &&
+        shift 2 && \"$@\" && test -s img.0001.bmp"
+      ${out} ${LV_HOSTILE_DATA}/network_data_file.ers ${LV_HEIGHTFIELD_PROJECT}
+      ${LV_RUN_LVRENDER} --status ${status} ${LV_HEIGHTFIELD_RUN} ${checks}
+      -- timeout 30 $<TARGET_FILE:lvrender> p.lvd -r -threads 1 -o img.%04d.bmp)
+  set_tests_properties(Lvrender.HostileInput.RasterNamingALocalDataFile.${name} PROPERTIES TIMEOUT 60)
+endforeach()
 # OBJ files: a device, 3 GB without a line end, and a material library that is a device.
 set(out ${LV_RENDER_OUT}/hostile_obj_zero)
 lv_hostile_object(ObjThatIsADeviceIsRefused /dev/zero "true"
