@@ -34,6 +34,14 @@ TEST(ColourPickerMaths, ByteRuleClampsAndTruncates) {
   EXPECT_FLOAT_EQ(FromByte(51), 0.2f);
 }
 
+TEST(ColourPickerMaths, AChannelThatIsNoNumberIsHeldAtZero) {
+  // Volatile, so that the conversion happens when the test runs.
+  volatile float nan = std::nanf("");
+  EXPECT_EQ(ToByte(nan), 0);
+  ExpectBytes(ToBytes(nxFCol(nan, 0.5f, 1.0f)), 0, 127, 255);
+  ExpectBytes(ToBytes(nxFCol(0.25f, nan, -nan)), 63, 0, 0);
+}
+
 TEST(ColourPickerMaths, VariationsOfPureRed) {
   const auto v = Variations(nxFCol(1, 0, 0));
   float h = 0, s = 0, b = 0;
