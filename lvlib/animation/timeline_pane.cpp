@@ -75,8 +75,8 @@ apTimelinePane::apTimelinePane(std::shared_ptr<apAnimationController> controller
   m_canvas->Bind(Orvane::kOVEdgeRight, this, Orvane::kOVEdgeRight);
   m_scrollLeftButton = button(0, 40, 16, 3, "timeline_scroll_left", nullptr);
   m_scrollBar =
-      new Orvane::OVScrollBar(Box(16, 40, w - 32, sb), static_cast<int>(Start()),
-                              static_cast<int>(End()), static_cast<int>(Current()), window, 1);
+      new Orvane::OVScrollBar(Box(16, 40, w - 32, sb), apAnimWholeFrame(Start()),
+                              apAnimWholeFrame(End()), apAnimWholeFrame(Current()), window, 1);
   place(m_scrollBar);
   m_scrollBar->Bind(Orvane::kOVEdgeRight, this, Orvane::kOVEdgeRight);
   m_scrollRightButton = button(w - 16, 40, 16, 3, "timeline_scroll_right", nullptr);
@@ -102,12 +102,12 @@ apTimelinePane::apTimelinePane(std::shared_ptr<apAnimationController> controller
   place(m_currentLabel);
   m_currentField = field(307, "Set the current frame");
   m_stepper =
-      new Orvane::OVStepper(Box(349, y - (sh - eh) / 2, 11, sh), static_cast<int>(Start()),
-                            static_cast<int>(End()), static_cast<int>(Current()), 0, window, 0);
+      new Orvane::OVStepper(Box(349, y - (sh - eh) / 2, 11, sh), apAnimWholeFrame(Start()),
+                            apAnimWholeFrame(End()), apAnimWholeFrame(Current()), 0, window, 0);
   place(m_stepper);
   // The first texts are set before any handler listens.
-  m_startField->SetText(static_cast<int>(Start()), 1);
-  m_endField->SetText(static_cast<int>(End()), 1);
+  m_startField->SetText(apAnimWholeFrame(Start()), 1);
+  m_endField->SetText(apAnimWholeFrame(End()), 1);
   m_currentField->SetText(WholeFrame(Current()), 3, 1);
 
   m_fitRangeButton = button(379, y, 20, Orvane::kOVPanelButtonNormal, "timeline_zoom_home",
@@ -305,7 +305,7 @@ void apTimelinePane::HandleControllerMessage(uint32_t id, void* data) {
       // The user's typing is kept, unless the transport moves the frame.
       if (!m_currentField->AreYouFocussed() || m_transportActive)
         m_currentField->SetText(WholeFrame(c), 3, 0);
-      m_stepper->SetValue(static_cast<int>(WholeFrame(c)), 0);
+      m_stepper->SetValue(apAnimWholeFrame(c), 0);
       m_canvas->SetCurrentFrame(c);
       m_canvas->RequestRedraw();
       return;
@@ -313,14 +313,15 @@ void apTimelinePane::HandleControllerMessage(uint32_t id, void* data) {
     case kStartFrameChangedMessage:
     case kEndFrameChangedMessage: {
       const bool start = id == kStartFrameChangedMessage;
-      const double v = WholeFrame(start ? Start() : End());
+      // Held to the int range: a frame typed past it reads as the range's end.
+      const int v = apAnimWholeFrame(start ? Start() : End());
       Orvane::OVEditText* field = start ? m_startField : m_endField;
-      if (!field->AreYouFocussed()) field->SetText(static_cast<int>(v), 0);
+      if (!field->AreYouFocussed()) field->SetText(v, 0);
       UpdateScrollBar();
       if (start)
-        m_stepper->SetMinValue(static_cast<int>(v));
+        m_stepper->SetMinValue(v);
       else
-        m_stepper->SetMaxValue(static_cast<int>(v));
+        m_stepper->SetMaxValue(v);
       m_canvas->RequestRedraw();
       return;
     }
@@ -350,10 +351,12 @@ void apTimelinePane::UpdateScrollBar() {
     m_scrollBar->Disable();
     return;
   }
-  const int extent = static_cast<int>(std::floor(r - v));
+  // Whole numbers already, so the held rounding only holds them to the int range (the thumb,
+  // a share of the extent, always lies inside it).
+  const int extent = apAnimWholeFrame(std::floor(r - v));
   m_scrollBar->SetMinValue(0);
   m_scrollBar->SetMaxValue(extent);
-  m_scrollBar->SetValue(static_cast<int>(m_scrollPosition - Start() + 1), 0);
+  m_scrollBar->SetValue(apAnimWholeFrame(std::trunc(m_scrollPosition - Start() + 1)), 0);
   m_scrollBar->SetThumbSize(static_cast<int>(std::floor(extent * v / r)));
   m_scrollBar->Enable();
 }

@@ -721,6 +721,69 @@ TEST_F(TimelineTest, TheFieldsStepperAndButtonsDriveTheControllerAndTheCanvas) {
   EXPECT_EQ(timelineListener.Count(kTimelineFocusedMessage), 1u);
 }
 
+TEST_F(TimelineTest, FramesTypedPastTheIntRangeReadAsItsEnds) {
+  struct Case {
+    const char* start;  // typed into the start field, then the end field
+    const char* end;
+    const char* current;  // typed into the current field last
+    std::string startText, endText;
+    int stepperMin, stepperMax, stepperValue;
+    int barMax;
+    bool barAtEnd;  // else the bar's value is that of the view's start, a few hundred at most
+  };
+  const Case kCases[] = {
+      {"0", "3000000000", "12", "0", "2147483647", 0, INT_MAX, 12, INT_MAX, false},
+      {"0", "99999999999999999999", "3000000000", "0", "2147483647", 0, INT_MAX, INT_MAX, INT_MAX,
+       false},
+      // The view, near frame 0, lies further past the start than an int reaches.
+      {"-3000000000", "100", "-2500000000", "-2147483648", "100", INT_MIN, 100, INT_MIN, INT_MAX,
+       true},
+      // Both ends in the range, the span past it.
+      {"-200", "2147483647", "7", "-200", "2147483647", -200, INT_MAX, 7, INT_MAX, false},
+      // An end far below the start: nothing to scroll.
+      {"0", "-3000000000", "0", "0", "-2147483648", 0, INT_MIN, 0, 0, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.start) + " to " + c.end + " at " + c.current);
+    // Each pane starts over the frames 0 to 100, about 100 of them in view.
+    controller->SetStartFrame(0);
+    controller->SetEndFrame(100);
+    apTimelinePane& pane = MakeTimeline(500);
+    pane.GetStartField()->SetText(std::string(c.start), 1);
+    pane.GetEndField()->SetText(std::string(c.end), 1);
+    pane.GetCurrentField()->SetText(std::string(c.current), 1);
+    std::string text;
+    pane.GetStartField()->GetText(text);
+    EXPECT_EQ(text, c.startText);
+    pane.GetEndField()->GetText(text);
+    EXPECT_EQ(text, c.endText);
+    EXPECT_EQ(pane.GetStepper()->GetMinValue(), c.stepperMin);
+    EXPECT_EQ(pane.GetStepper()->GetMaxValue(), c.stepperMax);
+    EXPECT_EQ(pane.GetStepper()->GetValue(), c.stepperValue);
+    EXPECT_EQ(pane.GetScrollBar()->GetMaxValue(), c.barMax);
+    const int value = pane.GetScrollBar()->GetValue();
+    if (c.barAtEnd) {
+      EXPECT_EQ(value, c.barMax);
+    } else {
+      EXPECT_GE(value, 0);
+      EXPECT_LE(value, 300);
+    }
+  }
+  // A pane made over such a range reads the same.
+  controller->SetStartFrame(-3e9);
+  controller->SetEndFrame(3e9);
+  controller->SetCurrentFrame(2.5e9);
+  apTimelinePane& made = MakeTimeline(500);
+  std::string text;
+  made.GetStartField()->GetText(text);
+  EXPECT_EQ(text, "-2147483648");
+  made.GetEndField()->GetText(text);
+  EXPECT_EQ(text, "2147483647");
+  EXPECT_EQ(made.GetStepper()->GetMinValue(), INT_MIN);
+  EXPECT_EQ(made.GetStepper()->GetMaxValue(), INT_MAX);
+  EXPECT_EQ(made.GetStepper()->GetValue(), INT_MAX);
+}
+
 TEST_F(TimelineTest, AResetStopsPlaybackAndForgetsTheShownParameterButLeavesThePlayToggle) {
   apTimelinePane& pane = MakeTimeline(500);
   apTimelineOGLCanvas& canvas = TimelineCanvas();

@@ -270,6 +270,9 @@ void apGenerateSkeletonByContraction(nxSkeleton::Skeleton& skeleton, nxScene& sc
   for (size_t i = 0; i < q.size(); ++i) x[i].p = q[i];
   const size_t n = x.size();
   const float h0 = static_cast<float>(2.0 * Diagonal(q) / std::cbrt(static_cast<double>(n)));
+  // Points all at one place (or not numbers) give no kernel: the stages would never grow it
+  // nor freeze a point.
+  if (!(h0 > 0.0f)) return;
   float h = h0;
   for (const Working& w : x) AddJoint(skeleton, w.p);
   Progress progress(progressNode);

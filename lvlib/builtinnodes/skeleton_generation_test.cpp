@@ -232,6 +232,29 @@ TEST(SkeletonGeneration, ContractionRunsThirtyTwoStepsPerStageUpToThreeKernelSiz
   }
 }
 
+// Answers reports until it has had many, then asks to stop, so that a loop that never ends
+// still does.
+class PatientNode : public nxBase {
+ public:
+  bool OnChildProgress(nxBase*, unsigned int&, const nxString&, float, float,
+                       unsigned char) override {
+    return ++reports < 100000;
+  }
+  int reports = 0;
+};
+
+TEST(SkeletonGeneration, ContractionOfPointsAllAtOnePlaceEndsAtOnceWithNoSkeleton) {
+  nxScene scene;
+  scene.Init();
+  for (int i = 0; i < 200; ++i) scene.AddPoint({1.5f, -2.0f, 0.25f});
+  PatientNode node;
+  nxSkeleton::Skeleton skeleton;
+  EXPECT_EQ(CaptureInfo(skeleton, scene, true, &node), "");
+  EXPECT_EQ(node.reports, 0);
+  EXPECT_EQ(skeleton.NumJoints(), 0);
+  EXPECT_EQ(skeleton.NumBones(), 0);
+}
+
 TEST(SkeletonGeneration, ShortestPathsReportTheirSteps) {
   nxScene scene;
   FillPoints(scene, 40);

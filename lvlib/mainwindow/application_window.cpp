@@ -561,6 +561,9 @@ apProjectView* apApplicationWindow::ShowProjectView(unsigned int kind) {
     if (viewsArea_) viewsArea_->UpdateForContent();
     AddProjectView(view);
   }
+  // Embedded again, so that the shown project view never covers them.
+  if (leftColumn_ && paramPane_) leftColumn_->EmbedControlInBottomRight(*paramPane_);
+  if (viewsArea_ && nodePreview_) viewsArea_->EmbedControlInBottomRight(*nodePreview_);
   view->Show();
   return view;
 }

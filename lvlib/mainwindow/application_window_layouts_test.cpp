@@ -25,6 +25,7 @@
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "orvane/controls/panel_button.h"
+#include "orvane/controls/split_pane.h"
 #include "orvane/core/timer.h"
 #include "orvane/files/file.h"
 #include "orvane/files/file_manager.h"
@@ -243,6 +244,32 @@ TEST_F(ApWindowLayouts, IndexMinusOneOnlyLeavesTheLayoutAndHidesTheNodePreview) 
   EXPECT_EQ(window->GetCurrentLayout(), nullptr);
   EXPECT_FALSE(window->IsNodePreviewShown());
   EXPECT_EQ(window->GetProjectViewCount(), views);
+}
+
+TEST_F(ApWindowLayouts, ShowingAProjectViewEmbedsTheParameterPaneAndTheNodePreviewAgain) {
+  window->OpenNodePreview(Tagged("is_heightfield"), false, 0, 0, false, 260, 300);
+  Orvane::OVSplitPane* column = window->GetLeftColumn();
+  Orvane::OVSplitPane* area = window->GetViewsArea();
+  Orvane::OVPane* params = window->GetParamPane();
+  apSeeView* preview = window->GetNodePreview();
+  ASSERT_TRUE(column && area && params && preview);
+  // Where set-up placed them, embedding them again leaves them there.
+  window->ShowProjectView(0);
+  EXPECT_EQ(params->GetContainer(), column);
+  EXPECT_EQ(preview->GetContainer(), area);
+  // With other panes in those parts, the next project view shown puts them into those panes.
+  Orvane::OVRect bounds;
+  Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, 100, 100);
+  auto* lower = new Orvane::OVPane(bounds, *window, 0);  // the window's
+  auto* right = new Orvane::OVPane(bounds, *window, 0);
+  column->SetBottomRightContent(lower);
+  area->SetBottomRightContent(right);
+  EXPECT_EQ(params->GetContainer(), column);
+  window->ShowProjectView(6);
+  EXPECT_EQ(params->GetContainer(), lower);
+  EXPECT_EQ(preview->GetContainer(), right);
+  column->SetBottomRightContent(params);
+  area->SetBottomRightContent(preview);
 }
 
 TEST_F(ApWindowLayouts, ResetLayoutsLeavesTheCurrentOneAndMakesFreshLayouts) {

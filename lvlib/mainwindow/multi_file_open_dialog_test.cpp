@@ -1,6 +1,6 @@
-// Tests of the multi-file open dialog over controls supplied by signature (no description
-// ships): set-up stopping at a missing control, picking and scanning files, removing rows,
-// OK, Cancel and Select All.
+// Tests of the multi-file open dialog over controls supplied by signature: set-up stopping at a
+// missing control, picking and scanning files, removing rows, OK, Cancel and Select All; and the
+// dialog made from its shipped description.
 #include "lvlib/mainwindow/multi_file_open_dialog.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/app/shipped_descriptions.h"
 #include "lvlib/library/mf_search_element_pane.h"
 #include "lvlib/library/multi_filter_search_pane.h"
 #include "orvane/controls/check_box.h"
@@ -295,6 +296,46 @@ TEST_F(MultiFileOpenDialog, TheControlsFollowTheWindowsEdges) {
                               after.bottom - before[i].bottom, after.right - before[i].right}),
         std::vector<int32_t>({c.top, c.left, c.bottom, c.right}));
   }
+}
+
+TEST_F(MultiFileOpenDialog, ChooseMultipleFilesMakesItsDialogFromTheShippedDescription) {
+  const std::vector<std::string> picked = {At("a.tif"), At("b.tif")};
+  std::vector<Orvane::OVFile> files(1);  // what the caller held before
+  // Without the description the dialog cannot be made, and the files stay.
+  EXPECT_FALSE(apChooseMultipleFiles(nullptr, nullptr, "", nullptr, files));
+  EXPECT_EQ(files.size(), 1u);
+
+  lvtest::ScopedShippedDescriptions shipped;
+  struct Seen {
+    bool controls = false;
+    bool defaultOk = false;
+    uint32_t filterRows = 0;
+  } seen;
+  // The user picks two files with the dialog's button and presses OK.
+  platform.onModalLoop = [&](Orvane::OVDialog* shown) {
+    auto* d = dynamic_cast<Dialog*>(shown);
+    ASSERT_NE(d, nullptr);
+    auto control = [d](uint32_t n) {
+      return d->GetControlByID(Orvane::OVCreateSignature(Dialog::kSignatureCode, n));
+    };
+    seen.controls = d->GetList() && d->GetSearchPane() &&
+                    dynamic_cast<Orvane::OVCheckBox*>(control(Dialog::kRecursiveBox)) &&
+                    dynamic_cast<Orvane::OVRadioButton*>(control(Dialog::kCheckOption)) &&
+                    dynamic_cast<Orvane::OVRadioButton*>(control(Dialog::kFilterOption)) &&
+                    !control(Dialog::kSearchPanePlaceholder);
+    seen.defaultOk = d->GetOkButton() && d->GetOkButton()->GetDefaultState() == 1;
+    seen.filterRows =
+        static_cast<uint32_t>(d->GetSearchPane() ? d->GetSearchPane()->GetRows().size() : 0);
+    platform.dialogFiles = picked;
+    if (auto* choose = dynamic_cast<Orvane::OVPushButton*>(control(Dialog::kChooseFilesButton)))
+      choose->Action();
+    if (d->GetOkButton()) d->GetOkButton()->Action();
+  };
+  ASSERT_TRUE(apChooseMultipleFiles(nullptr, nullptr, "Open Multiple DEM Files", nullptr, files));
+  EXPECT_TRUE(seen.controls);
+  EXPECT_TRUE(seen.defaultOk);
+  EXPECT_EQ(seen.filterRows, 1u);
+  EXPECT_EQ(Names(files), (std::vector<std::string>{"a.tif", "b.tif"}));
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
 uint8_t ToByte(float channel) {
   if (channel >= 1.0f) return 255;
-  if (channel <= 0.0f) return 0;
+  // Written so that a channel that is no number is held at 0 too.
+  if (!(channel > 0.0f)) return 0;
   return static_cast<uint8_t>(channel * 255.0f);
 }
 

@@ -34,6 +34,14 @@ TEST(ColourPickerMaths, ByteRuleClampsAndTruncates) {
   EXPECT_FLOAT_EQ(FromByte(51), 0.2f);
 }
 
+TEST(ColourPickerMaths, AChannelThatIsNoNumberIsHeldAtZero) {
+  // Volatile, so that the conversion happens when the test runs.
+  volatile float nan = std::nanf("");
+  EXPECT_EQ(ToByte(nan), 0);
+  ExpectBytes(ToBytes(nxFCol(nan, 0.5f, 1.0f)), 0, 127, 255);
+  ExpectBytes(ToBytes(nxFCol(0.25f, nan, -nan)), 63, 0, 0);
+}
+
 TEST(ColourPickerMaths, VariationsOfPureRed) {
   const auto v = Variations(nxFCol(1, 0, 0));
   float h = 0, s = 0, b = 0;
@@ -277,7 +285,14 @@ TEST(ColourPickerMaths, WheelPointsGiveHueAndSaturation) {
                          {115, 230, 270, 100},
                          {115, 115, 0, 0},
                          {400, 115, 0, 100},
-                         {172, 115, 0, 57.0f / 115.0f * 100.0f}};
+                         {172, 115, 0, 57.0f / 115.0f * 100.0f},
+                         // Off the axes, one point in each quarter, then two inside the wheel.
+                         {230, 0, 45, 100},
+                         {0, 0, 135, 100},
+                         {0, 230, 225, 100},
+                         {230, 230, 315, 100},
+                         {15, 165, 206.565051f, 97.220347f},
+                         {195, 145, 339.443955f, 74.295685f}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     float hue = -1, saturation = -1;

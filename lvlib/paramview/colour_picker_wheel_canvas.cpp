@@ -62,6 +62,9 @@ void LV2ColourPickerWheelCanvas::SetFromPoint(const Orvane::OVPoint& point) {
 }
 
 void LV2ColourPickerWheelCanvas::RedrawBitmap() {
+  // A redraw asked for before the constructor made the bitmaps draws nothing.
+  if (!bitmap_ || !cache_ || !marker_) return;
+  ++drawings_;
   bitmap_->FillEntireBitmap(Orvane::OVColour{0, 0, 0, 0});
   DrawWheel();
   DrawMarker();

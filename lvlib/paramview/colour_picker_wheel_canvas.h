@@ -20,8 +20,9 @@ class LV2ColourPickerWheelCanvas : public Orvane::OVBitmapCanvas {
   void SetHSB(float hue, float saturation, float brightness);
   void SetFromPoint(const Orvane::OVPoint& point);
 
-  // Clears the canvas bitmap, then the wheel and the marker.
-  void RedrawBitmap();
+  // The canvas's drawing hook, run by every redraw request: clears the canvas bitmap, then draws
+  // the wheel and the marker.
+  void RedrawBitmap() override;
   void DrawWheel();
   void DrawMarker();
 
@@ -33,6 +34,8 @@ class LV2ColourPickerWheelCanvas : public Orvane::OVBitmapCanvas {
   const lvpicker::WheelTable& GetTable() const { return *table_; }
   // How often the cache was drawn anew (a repeated brightness only copies it).
   int GetCacheDraws() const { return cacheDraws_; }
+  // How often the canvas bitmap was drawn.
+  int GetDrawings() const { return drawings_; }
   Orvane::OVMouseTracker& GetTracker() { return tracker_; }
 
  private:
@@ -49,5 +52,6 @@ class LV2ColourPickerWheelCanvas : public Orvane::OVBitmapCanvas {
   float brightness_ = 100.0f;
   float lastDrawnBrightness_ = -1000.0f;  // the first drawing fills the cache
   int cacheDraws_ = 0;
+  int drawings_ = 0;
   Orvane::OVMouseTracker tracker_;
 };

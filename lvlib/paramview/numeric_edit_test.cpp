@@ -141,6 +141,30 @@ TEST_F(NumericEditTest, AnEmptyRangeKeepsTheSliderAtItsLowEnd) {
   EXPECT_EQ(hinted.value, -3.0);
 }
 
+TEST_F(NumericEditTest, ATypedValuePutsACurvedSliderAtTheRootOfItsShareOfTheRange) {
+  struct Case {
+    double minimum, maximum, power;
+    const char* typed;
+    int position;  // of 0 to 160: the integer part of 160 x ((v - min) / range)^(1 / power)
+  };
+  const Case kCases[] = {{0, 1, 2, "0.25", 80},  {0, 1, 2, "0.3", 87},   {2, 6, 2, "3", 80},
+                         {2, 6, 2, "10", 160},   {2, 6, 2, "1", 0},      {0, 1, 3, "0.125", 80},
+                         {0, 1, 0.5, "0.5", 40}, {0, 1, 0.5, "0.9", 129}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.typed) + " power " + std::to_string(c.power));
+    nxDoubleHint curved;
+    curved.SetParam("min_value", c.minimum, nxWhoSystem, true);
+    curved.SetParam("max_value", c.maximum, nxWhoSystem, true);
+    curved.SetParam("focus_power", c.power, nxWhoSystem, true);
+    HintedNode hinted(&curved);
+    apDoubleEdit edit(pane, &window, &hinted, hinted.NumParams() - 1, &kNo, &kNo);
+    ASSERT_NE(edit.GetSlider(), nullptr);
+    edit.GetEditText()->SetText(std::string(c.typed), 1);
+    EXPECT_EQ(edit.GetSlider()->GetValue(), c.position);
+    EXPECT_EQ(hinted.value, std::strtod(c.typed, nullptr));
+  }
+}
+
 TEST_F(NumericEditTest, TheExtendedSliderCurveAndItsInverse) {
   nxDoubleHint extended;
   extended.SetParam("do_extended_lower", static_cast<unsigned char>(1), nxWhoSystem, true);

@@ -67,13 +67,35 @@ TEST_F(WheelPanel, SetColourOfPureGreenSendsNothing) {
 TEST_F(WheelPanel, ARepeatedBrightnessOnlyCopiesTheCachedWheel) {
   ASSERT_TRUE(Build());
   LV2ColourPickerWheelCanvas& wheel = *panel.GetWheel();
+  const int before = wheel.GetCacheDraws();
   wheel.SetHSB(0, 0, 50);
   wheel.RedrawBitmap();
   wheel.RedrawBitmap();
-  EXPECT_EQ(wheel.GetCacheDraws(), 1);
+  EXPECT_EQ(wheel.GetCacheDraws(), before + 1);
   wheel.SetHSB(0, 0, 60);
   wheel.RedrawBitmap();
-  EXPECT_EQ(wheel.GetCacheDraws(), 2);
+  EXPECT_EQ(wheel.GetCacheDraws(), before + 2);
+}
+
+TEST_F(WheelPanel, AColourChangeAClickAndARedrawRequestEachDrawTheWheelOnce) {
+  ASSERT_TRUE(Build());
+  LV2ColourPickerWheelCanvas& wheel = *panel.GetWheel();
+  int drawings = wheel.GetDrawings();
+  const int cacheDraws = wheel.GetCacheDraws();
+  wheel.SetHSB(120, 50, 40);
+  EXPECT_EQ(wheel.GetDrawings(), ++drawings);
+  EXPECT_EQ(wheel.GetCacheDraws(), cacheDraws + 1);  // a new brightness draws the cache anew
+  Orvane::OVMouseEvent up;
+  up.kind = Orvane::OVMouseEvent::kButtonUp;
+  up.localPosition = Orvane::OVPoint(230, 115);
+  wheel.HandleMouseEvent(up);
+  EXPECT_EQ(wheel.GetDrawings(), ++drawings);
+  wheel.RequestRedraw();
+  EXPECT_EQ(wheel.GetDrawings(), ++drawings);
+  wheel.Flush();
+  EXPECT_EQ(wheel.GetDrawings(), ++drawings);
+  // The same brightness since: the cache was only copied.
+  EXPECT_EQ(wheel.GetCacheDraws(), cacheDraws + 1);
 }
 
 TEST_F(WheelPanel, AMissingStripeRefusesThePanel) {

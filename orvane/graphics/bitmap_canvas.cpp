@@ -29,6 +29,16 @@ void OVBitmapCanvas::SetBitmapTransform(const OVRect& from, const OVRect& to, ui
   if (immediately == 1) FlushImmediately();
 }
 
+void OVBitmapCanvas::RequestRedraw() {
+  RedrawBitmap();
+  OVPane::RequestRedraw();
+}
+
+void OVBitmapCanvas::RedrawImmediately() {
+  RedrawBitmap();
+  OVPane::RedrawImmediately();
+}
+
 void OVBitmapCanvas::Flush() { RequestRedraw(); }
 
 void OVBitmapCanvas::DrawFocusRect(const OVRect& rect) {

@@ -26,7 +26,9 @@ class OVBitmapCanvas : public OVPane {
 
   virtual void SetBitmap(OVBitmap* bitmap) { bitmap_ = bitmap; }
   virtual OVBitmap* GetBitmap() const { return bitmap_; }
-  virtual void BitmapChanged() {}
+  // The drawing hook: a canvas that draws its own bitmap does it here. Every redraw request
+  // runs it first, so the bitmap is up to date whenever the platform shows it.
+  virtual void RedrawBitmap() {}
   // With immediately 1 the canvas is redrawn at once.
   virtual void SetBitmapTransform(const OVRect& from, const OVRect& to, uint8_t immediately);
   virtual OVRect GetBitmapFromRect() const { return from_; }
@@ -35,6 +37,9 @@ class OVBitmapCanvas : public OVPane {
   virtual int32_t GetCanvasOption() const { return option_; }
   virtual void SetCanvasFlag(uint8_t flag) { flag_ = flag; }
   virtual uint8_t GetCanvasFlag() const { return flag_; }
+  // Draws the bitmap (the hook), then asks the platform to show it.
+  void RequestRedraw() override;
+  void RedrawImmediately() override;
   // Requests a redraw of the control.
   virtual void Flush();
   virtual void FlushImmediately() {}

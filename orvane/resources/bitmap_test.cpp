@@ -374,6 +374,37 @@ TEST(OVBitmapCanvas, TransformOptionAndFlag) {
   canvas.Flush();
 }
 
+// Counts the runs of its drawing hook.
+class DrawingCanvas : public OVBitmapCanvas {
+ public:
+  using OVBitmapCanvas::OVBitmapCanvas;
+  void RedrawBitmap() override { ++drawings; }
+  int drawings = 0;
+};
+
+TEST(OVBitmapCanvas, EachRedrawRequestRunsTheDrawingHookOnceAndReachesThePlatform) {
+  recording::RecordingPlatform platform;
+  OVWindow window(nullptr, 0);
+  DrawingCanvas canvas(OVRect{0, 0, 20, 20}, window);
+  auto* imp = static_cast<recording::RecordingPlatform::ControlImp*>(canvas.GetImplementation());
+  ASSERT_NE(imp, nullptr);
+  EXPECT_EQ(canvas.drawings, 0);
+  canvas.RequestRedraw();
+  EXPECT_EQ(canvas.drawings, 1);
+  EXPECT_EQ(imp->redraws, 1);
+  canvas.Flush();
+  EXPECT_EQ(canvas.drawings, 2);
+  EXPECT_EQ(imp->redraws, 2);
+  canvas.RedrawImmediately();
+  EXPECT_EQ(canvas.drawings, 3);
+  // A canvas that draws nothing of its own still asks the platform.
+  OVBitmapCanvas plain(OVRect{0, 0, 20, 20}, window);
+  plain.Flush();
+  EXPECT_EQ(
+      static_cast<recording::RecordingPlatform::ControlImp*>(plain.GetImplementation())->redraws,
+      1);
+}
+
 TEST(OVBitmapCanvas, TheLinuxCanvasFlipsAndDrawsNothing) {
   details::OVLinPlatformFactory factory;
   std::unique_ptr<details::OVControlImp> imp(factory.CreateBitmapCanvasImp(nullptr));
