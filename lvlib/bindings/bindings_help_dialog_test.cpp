@@ -168,6 +168,30 @@ TEST_F(BindingsHelpDialogTest, TheTriangleShowsOrHidesTheGuideAndStoresTheState)
   EXPECT_EQ(LV2Core::Instance()->GetShowBindingsHelpDialogKey(), 1);
 }
 
+// The window's layout bindings wait while the guide changes the height: the controls above it
+// keep their places and sizes.
+TEST_F(BindingsHelpDialogTest, TheControlsStayPutWhileTheGuideComesAndGoes) {
+  const std::vector<Orvane::OVControl*> controls = {dialog->GetList(), dialog->GetTriangle(),
+                                                    dialog->GetLabel(), dialog->GetGuide()};
+  auto bounds = [&controls] {
+    std::vector<std::vector<int32_t>> all;
+    for (Orvane::OVControl* c : controls) {
+      const Orvane::OVRect r = c->GetBounds();
+      all.push_back({r.top, r.left, r.bottom, r.right});
+    }
+    return all;
+  };
+  const auto before = bounds();
+  const int32_t open = dialog->GetContentHeight();
+  dialog->GetTriangle()->SetValue(0, 1);
+  EXPECT_EQ(dialog->GetContentHeight(), open - 121);
+  EXPECT_EQ(bounds(), before);
+  dialog->GetTriangle()->SetValue(1, 1);
+  EXPECT_EQ(bounds(), before);
+  // Resizing the window afterwards lays the controls out again as usual.
+  EXPECT_EQ(dialog->GetBindingManager().suspendAll, 0);
+}
+
 class BindingsHelpOpening : public lvapptest::MainWindowWorld {
  protected:
   ~BindingsHelpOpening() override { LV2Core::Instance()->SetShowBindingsHelpDialogKey(saved_); }
