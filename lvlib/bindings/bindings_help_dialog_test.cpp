@@ -236,9 +236,8 @@ TEST(BindingsHelpDialogLayout, TheControlsStayPutWhileTheGuideComesAndGoes) {
   EXPECT_EQ(dialog->GetContentHeight(), open);
   EXPECT_EQ(bounds(), before);
   // A resize by the user lays the list out again.
-  const int32_t listHeight = dialog->GetList()->GetHeight();
   dialog->SetContentHeight(static_cast<int16_t>(open + 30), true);
-  EXPECT_EQ(dialog->GetList()->GetHeight(), listHeight + 30);
+  EXPECT_EQ(dialog->GetList()->GetBounds().bottom, before[0][2] + 30);
   delete dialog;
   LV2Core::Instance()->SetShowBindingsHelpDialogKey(savedKey);
 }
