@@ -329,12 +329,13 @@ TEST_F(DopeCanvasTest, TheGridDrawsASolidLineEveryFifthStepAndDotsTheOthers) {
   }
 }
 
-// A dope sheet with the font the canvas looks for on other platforms, so that its keys, cursor
-// and ruler are drawn; and a rubber band on demand.
+// A dope sheet with the font the canvas looks for on other platforms, so that its keys and
+// cursor are drawn; and a rubber band on demand.
 constexpr char kFontPath[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 class FontedDopeCanvas : public apDopeSheetOGLCanvas {
  public:
   using apDopeSheetOGLCanvas::apDopeSheetOGLCanvas;
+  using apDopeSheetOGLCanvas::DrawView;
   bool LoadFont() {
     font_ = FTGLFonts::LoadTextureFont(nxString(kFontPath), 8);
     return font_ != nullptr;
@@ -374,6 +375,7 @@ TEST_F(DopeCanvasTest, KeysAreDrawnRowByRowWithEachRowsSelectedKeysOverItsOthers
   EXPECT_EQ(Diamonds(), expected);
 }
 
+// The layers of a redraw's view, under the ruler strip's own pass.
 TEST_F(DopeCanvasTest, ARedrawLaysItsLayersFromTheBandUpToTheRubberBand) {
   LV2PreferencesData saved = LV2PreferencesManager::Instance()->GetPreferences();
   LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
@@ -387,27 +389,23 @@ TEST_F(DopeCanvasTest, ARedrawLaysItsLayersFromTheBandUpToTheRubberBand) {
   ranges.ListenTo(&c);
   c.SetRows({{node, height, 0}});
   c.BoxSelect();
-  platform.contextsCurrent = true;
   lvanimtest::RecordGL(true);
-  c.Redraw();
-  platform.contextsCurrent = false;
+  c.DrawView();
   const std::map<std::string, std::string> layers = {
-      {"clear 0 0 0", "clear"},          {"colour 0.1 0.1 0.1", "band"},
-      {"colour 0.3 0.3 0.3", "stripes"}, {"colour 0.5 0.5 0.5", "bar"},
-      {"colour 0.2 0.2 0.2", "grid"},    {"colour 1 1 1", "white"},
-      {"colour 0 0 0", "black"},         {"colour 0 0.9 0", "cursor"}};
+      {"colour 0.1 0.1 0.1", "band"}, {"colour 0.3 0.3 0.3", "stripes"},
+      {"colour 0.5 0.5 0.5", "bar"},  {"colour 0.2 0.2 0.2", "grid"},
+      {"colour 1 1 1", "white"},      {"colour 0 0 0", "black"},
+      {"colour 0 0.9 0", "cursor"}};
   std::vector<std::string> order;
   for (const std::string& line : glLog) {
-    if (line.rfind("colour ", 0) != 0 && line.rfind("clear ", 0) != 0) continue;
+    if (line.rfind("colour ", 0) != 0) continue;
     auto layer = layers.find(line);
     ASSERT_NE(layer, layers.end()) << line;  // no other colour
     if (order.empty() || order.back() != layer->second) order.push_back(layer->second);
   }
-  // Two keys (white, outlined black), the cursor line, the rubber band (white, then black) and
-  // the ruler's black numbers last.
-  EXPECT_EQ(order,
-            (std::vector<std::string>{"clear", "band", "stripes", "bar", "grid", "white", "black",
-                                      "white", "black", "cursor", "white", "black"}));
+  // Two keys (white, outlined black), the cursor line, then the rubber band (white, then black).
+  EXPECT_EQ(order, (std::vector<std::string>{"band", "stripes", "bar", "grid", "white", "black",
+                                             "white", "black", "cursor", "white", "black"}));
   LV2PreferencesManager::Instance()->SetPreferences(saved);
 }
 
