@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -18,6 +20,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/preview/gl_text_fonts.h"
 #include "orvane/graphics/opengl_calls.h"
 #include "ovmessenger/message.h"
 
@@ -273,6 +276,137 @@ TEST_F(DopeCanvasTest, RulerLabelsFollowTheSolidLinesAndThinWhenTooWide) {
   ASSERT_GE(frames.size(), 2u);
   EXPECT_EQ(frames[0], 10);
   EXPECT_EQ(frames[1], 20);
+}
+
+// The columns of the grid's lines, solid first, then those drawn after the stipple is set.
+struct GridColumns {
+  std::vector<double> solid, dotted;
+};
+GridColumns gGrid;
+bool gStippled = false;
+GridColumns RecordedGrid(apDopeSheetOGLCanvas& canvas) {
+  RecordGL();
+  gGrid = GridColumns();
+  gStippled = false;
+  OVGetOpenGLCalls().lineStipple = [](int32_t factor, uint16_t pattern) {
+    gStippled = factor == 2 && pattern == 0xAAAA;
+  };
+  OVGetOpenGLCalls().vertex3f = [](float x, float y, float) {
+    if (y == 17) (gStippled ? gGrid.dotted : gGrid.solid).push_back(x);
+  };
+  canvas.DrawFrameGrid();
+  return gGrid;
+}
+
+TEST_F(DopeCanvasTest, TheGridDrawsASolidLineEveryFifthStepAndDotsTheOthers) {
+  MakeCanvas(410);
+  struct Case {
+    double zoom;
+    std::vector<double> solid, dotted;  // the first columns of each
+    size_t solidCount;
+  };
+  // Zoom 1: frame f at column 10 + 4f, step 1, frames -2.5 to 100 in view. Zoom 0.3: frame f at
+  // 10 + 1.2f, step 5, frames -8.3 to 333 in view.
+  const Case kCases[] = {
+      {1, {10.5, 30.5, 50.5}, {2.5, 6.5, 14.5, 18.5, 22.5, 26.5, 34.5}, 21},
+      {0.3, {10.5, 40.5, 70.5}, {4.5, 16.5, 22.5, 28.5, 34.5, 46.5}, 15},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.zoom);
+    canvas->SetZoom(c.zoom);
+    const GridColumns columns = RecordedGrid(*canvas);
+    ASSERT_GE(columns.solid.size(), c.solid.size());
+    ASSERT_GE(columns.dotted.size(), c.dotted.size());
+    EXPECT_EQ(std::vector<double>(columns.solid.begin(), columns.solid.begin() + c.solid.size()),
+              c.solid);
+    EXPECT_EQ(std::vector<double>(columns.dotted.begin(), columns.dotted.begin() + c.dotted.size()),
+              c.dotted);
+    // Each walk ends with the first line past the right edge.
+    EXPECT_EQ(columns.solid.size(), c.solidCount);
+    EXPECT_GT(columns.solid.back(), 410);
+    EXPECT_LE(columns.solid[columns.solid.size() - 2], 410);
+    EXPECT_GT(columns.dotted.back(), 410);
+  }
+}
+
+// A dope sheet with the font the canvas looks for on other platforms, so that its keys and
+// cursor are drawn; and a rubber band on demand.
+constexpr char kFontPath[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+class FontedDopeCanvas : public apDopeSheetOGLCanvas {
+ public:
+  using apDopeSheetOGLCanvas::apDopeSheetOGLCanvas;
+  using apDopeSheetOGLCanvas::DrawView;
+  bool LoadFont() {
+    font_ = FTGLFonts::LoadTextureFont(nxString(kFontPath), 8);
+    return font_ != nullptr;
+  }
+  void BoxSelect() { boxSelecting_ = true; }
+};
+
+// Each diamond's centre column and its fill, in drawing order.
+std::vector<std::pair<double, std::string>> Diamonds() {
+  std::vector<std::pair<double, std::string>> diamonds;
+  for (size_t i = 1; i + 1 < glLog.size(); ++i)
+    if (glLog[i] == "begin 7" && glLog[i - 1].rfind("colour ", 0) == 0) {
+      std::istringstream vertex(glLog[i + 1].substr(2));
+      double x = 0;
+      vertex >> x;
+      diamonds.emplace_back(x, glLog[i - 1].substr(7));
+    }
+  return diamonds;
+}
+
+TEST_F(DopeCanvasTest, KeysAreDrawnRowByRowWithEachRowsSelectedKeysOverItsOthers) {
+  Key(height, 0, 10);
+  Key(height, 0, 20);
+  Key(height, 0, 30);
+  Key(tint, 0, 5);
+  Key(tint, 1, 15);
+  FontedDopeCanvas c(Orvane::OVRect{0, 0, 218, 410}, attributes, *window, nullptr);
+  ASSERT_TRUE(c.LoadFont()) << "fonts-dejavu-core is needed";
+  c.SetRows({{node, height, 0}, {node, tint, -2}});
+  c.SelectKey(KeyId(height, 0, 10), false);
+  c.SelectSummaryKey(2, c.GetSummaryKeys().at(2).at(0).id, true);
+  lvanimtest::RecordGL(true);
+  c.DrawKeys();
+  // Row 1: frames 20 and 30, then the selected 10; row 2: the summary key of 15, then that of 5.
+  const std::vector<std::pair<double, std::string>> expected = {
+      {90, "1 1 1"}, {130, "1 1 1"}, {50, "1 0.5 0"}, {70, "0.9 0.9 0"}, {30, "0.9 0.9 0"}};
+  EXPECT_EQ(Diamonds(), expected);
+}
+
+// The layers of a redraw's view, under the ruler strip's own pass.
+TEST_F(DopeCanvasTest, ARedrawLaysItsLayersFromTheBandUpToTheRubberBand) {
+  LV2PreferencesData saved = LV2PreferencesManager::Instance()->GetPreferences();
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  // Black towards white: each mixed colour is its own grey.
+  prefs.networkViewBackgroundColour = Orvane::OVColour{0, 0, 0, 255};
+  prefs.networkViewConnectionColour = Orvane::OVColour{255, 255, 255, 255};
+  Key(height, 0, 10);
+  Key(height, 0, 30);
+  FontedDopeCanvas c(Orvane::OVRect{0, 0, 218, 410}, attributes, *window, nullptr);
+  ASSERT_TRUE(c.LoadFont()) << "fonts-dejavu-core is needed";
+  ranges.ListenTo(&c);
+  c.SetRows({{node, height, 0}});
+  c.BoxSelect();
+  lvanimtest::RecordGL(true);
+  c.DrawView();
+  const std::map<std::string, std::string> layers = {
+      {"colour 0.1 0.1 0.1", "band"}, {"colour 0.3 0.3 0.3", "stripes"},
+      {"colour 0.5 0.5 0.5", "bar"},  {"colour 0.2 0.2 0.2", "grid"},
+      {"colour 1 1 1", "white"},      {"colour 0 0 0", "black"},
+      {"colour 0 0.9 0", "cursor"}};
+  std::vector<std::string> order;
+  for (const std::string& line : glLog) {
+    if (line.rfind("colour ", 0) != 0) continue;
+    auto layer = layers.find(line);
+    ASSERT_NE(layer, layers.end()) << line;  // no other colour
+    if (order.empty() || order.back() != layer->second) order.push_back(layer->second);
+  }
+  // Two keys (white, outlined black), the cursor line, then the rubber band (white, then black).
+  EXPECT_EQ(order, (std::vector<std::string>{"band", "stripes", "bar", "grid", "white", "black",
+                                             "white", "black", "cursor", "white", "black"}));
+  LV2PreferencesManager::Instance()->SetPreferences(saved);
 }
 
 TEST(DopeSheetGeometry, TagsAndDiamondsAsFunctionsOfTheTextMetrics) {

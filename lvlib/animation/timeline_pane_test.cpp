@@ -784,6 +784,28 @@ TEST_F(TimelineTest, FramesTypedPastTheIntRangeReadAsItsEnds) {
   EXPECT_EQ(made.GetStepper()->GetValue(), INT_MAX);
 }
 
+TEST_F(TimelineTest, TheCurrentFieldAndStepperShowTheNearestWholeFrameHalvesRoundingUp) {
+  apTimelinePane& pane = MakeTimeline();
+  controller->SetStartFrame(-10);
+  const struct {
+    double frame;
+    const char* text;
+    int stepper;
+  } kCases[] = {{7.4, "7.000", 7},
+                {7.5, "8.000", 8},
+                {7.6, "8.000", 8},
+                {-2.5, "-2.000", -2},
+                {-2.6, "-3.000", -3}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.frame);
+    controller->SetCurrentFrame(c.frame);
+    std::string text;
+    pane.GetCurrentField()->GetText(text);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(pane.GetStepper()->GetValue(), c.stepper);
+  }
+}
+
 TEST_F(TimelineTest, AResetStopsPlaybackAndForgetsTheShownParameterButLeavesThePlayToggle) {
   apTimelinePane& pane = MakeTimeline(500);
   apTimelineOGLCanvas& canvas = TimelineCanvas();

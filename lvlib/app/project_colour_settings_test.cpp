@@ -260,6 +260,31 @@ TEST_F(ProjectColourSettings, TheSwitchDecidesWhatASavedProjectHolds) {
   for (const char* name : kNames) EXPECT_EQ(text.find(name), std::string::npos) << name;
 }
 
+TEST_F(ProjectColourSettings, TheMenusCarryTheirNamesAndTheSwitchEnablesThem) {
+  UseConfig(kWithSceneLinear);
+  apProject project;
+  const struct {
+    const char* param;
+    const char* shown;
+    bool followsSwitch;  // else enabled while OCIO is there at all
+  } kRows[] = {{"use_ocio", "Use OCIO (experimental)", false},
+               {"ocio_tmp_idx_for_display", "Display space", true},
+               {"ocio_tmp_role_idx_for_rendering", "Rendering space", true},
+               {"ocio_tmp_role_idx_for_shader_params", "Shader params (linear)", true},
+               {"ocio_tmp_role_idx_for_8-bit_textures", "8-bit textures", true}};
+  for (unsigned char use : {0, 1, 0}) {
+    SCOPED_TRACE(int(use));
+    project.SetParam("use_ocio", use, nxWhoUser, false);
+    for (const auto& row : kRows) {
+      SCOPED_TRACE(row.param);
+      int index = -1;
+      ASSERT_TRUE(project.FindParam(index, row.param));
+      EXPECT_EQ(std::string(project.ParamDisplayName(index).Str()), row.shown);
+      EXPECT_EQ(project.IsParamGuiEnabled(index), !row.followsSwitch || use != 0);
+    }
+  }
+}
+
 TEST_F(ProjectColourSettings, TheSwitchReachesRenderNodes) {
   int id = -1;
   if (!nxClasses.FindClassIdFromClassName(id, "render"))

@@ -14,6 +14,7 @@
 #include "orvane/controls/disclosure_triangle.h"
 #include "orvane/controls/primary_group.h"
 #include "orvane/controls/static_text.h"
+#include "orvane/linux/lin_window_imp.h"
 #include "orvane/lists/1d_list.h"
 
 namespace {
@@ -166,6 +167,79 @@ TEST_F(BindingsHelpDialogTest, TheTriangleShowsOrHidesTheGuideAndStoresTheState)
   EXPECT_EQ(dialog->GetContentHeight(), open);
   EXPECT_FALSE(dialog->GetGuide()->AreYouHidden());
   EXPECT_EQ(LV2Core::Instance()->GetShowBindingsHelpDialogKey(), 1);
+}
+
+// Windows that, as a desktop does, tell their window of every change of their content bounds,
+// so that its layout bindings run.
+class ResizingPlatform : public lvapptest::WindowPlatform {
+ public:
+  Orvane::details::OVWindowImp* CreateWindowImp(Orvane::OVWindow* owner) override {
+    return new Imp(owner);
+  }
+
+ private:
+  class Imp : public Orvane::details::OVLinWindowImp {
+   public:
+    explicit Imp(Orvane::OVWindow* owner) : owner_(owner) {}
+    bool CreateNativeWindow(int32_t, uint32_t, const Orvane::OVRect& bounds, const std::string&,
+                            Orvane::OVWindow*) override {
+      created_ = true;
+      content_ = bounds;
+      return true;
+    }
+    void GetContentBounds(Orvane::OVRect& rect) override {
+      if (created_) rect = content_;
+    }
+    void SetContentBounds(const Orvane::OVRect& rect) override {
+      if (!created_) return;
+      const Orvane::OVRect old = content_;
+      content_ = rect;
+      owner_->Resizing(static_cast<int16_t>(rect.top - old.top),
+                       static_cast<int16_t>(rect.left - old.left),
+                       static_cast<int16_t>(rect.bottom - old.bottom),
+                       static_cast<int16_t>(rect.right - old.right));
+    }
+
+   private:
+    Orvane::OVWindow* owner_;
+    bool created_ = false;
+    Orvane::OVRect content_;
+  };
+};
+
+// The layout bindings wait while the guide changes the window's height: the controls keep their
+// places and sizes, and the bindings work again afterwards.
+TEST(BindingsHelpDialogLayout, TheControlsStayPutWhileTheGuideComesAndGoes) {
+  const unsigned char savedKey = LV2Core::Instance()->GetShowBindingsHelpDialogKey();
+  ResizingPlatform platform;
+  lvbindingstest::BindingsWorld world;
+  lvbindingstest::ScopedShippedDescriptions descriptions;
+  auto* dialog = new LV2BindingsHelpDialog(nullptr, "BindingsHelp", "BindingsHelp");
+  dialog->Create();
+  ASSERT_NE(dialog->GetList(), nullptr);
+  const std::vector<Orvane::OVControl*> controls = {dialog->GetList(), dialog->GetTriangle(),
+                                                    dialog->GetLabel(), dialog->GetGuide()};
+  auto bounds = [&controls] {
+    std::vector<std::vector<int32_t>> all;
+    for (Orvane::OVControl* c : controls) {
+      const Orvane::OVRect r = c->GetBounds();
+      all.push_back({r.top, r.left, r.bottom, r.right});
+    }
+    return all;
+  };
+  const auto before = bounds();
+  const int32_t open = dialog->GetContentHeight();
+  dialog->GetTriangle()->SetValue(0, 1);
+  EXPECT_EQ(dialog->GetContentHeight(), open - 121);
+  EXPECT_EQ(bounds(), before);
+  dialog->GetTriangle()->SetValue(1, 1);
+  EXPECT_EQ(dialog->GetContentHeight(), open);
+  EXPECT_EQ(bounds(), before);
+  // A resize by the user lays the list out again.
+  dialog->SetContentHeight(static_cast<int16_t>(open + 30), true);
+  EXPECT_EQ(dialog->GetList()->GetBounds().bottom, before[0][2] + 30);
+  delete dialog;
+  LV2Core::Instance()->SetShowBindingsHelpDialogKey(savedKey);
 }
 
 class BindingsHelpOpening : public lvapptest::MainWindowWorld {

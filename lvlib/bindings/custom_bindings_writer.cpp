@@ -39,8 +39,9 @@ void LV2InputBindingManager::WriteActionBindings(std::string& out, const LV2Inpu
   const std::vector<LV2InputBinding> bindings = GetBindingsForAction(action);
   if (key == kNotFound || bindings.empty()) return;
   out += "\t<action key=\"" + key + "\">\n";
-  // Only this domain's bindings: the reader files each binding under the domain it stands in,
-  // so an action bound in two domains keeps both.
+  // Only this domain's bindings, since the reader files each binding under the domain it stands
+  // in. An action bound in two domains still comes back with only the later domain's bindings:
+  // the reader clears an action's bindings, in every domain, when it first meets it in a domain.
   for (const LV2InputBinding& binding : bindings)
     if (!binding.hidden && binding.domain == domain) binding.WriteXML(out, "\t\t");
   out += "\t</action>\n";

@@ -124,6 +124,25 @@ TEST_F(WindowCommands, IncrementalSaveOverAnExistingFileAsksOnceAndGoesToSaveAs)
   EXPECT_EQ(std::string(project->Filename().Str()), Path("scene7.lvd"));
 }
 
+TEST_F(WindowCommands, SaveAsWritesTheChosenFileOnlyWhenTheDialogIsAccepted) {
+  Saved("scene.lvd");
+  platform.dialogFiles = {Path("chosen.lvd")};
+  platform.dialogAccepted = 0;
+  window->GetStatusBar()->SetMessage("", 0);
+  nxtest::Capture([&] { window->SaveProjectAs(); });
+  // Cancelled: nothing written, nothing said, the project keeps its file.
+  EXPECT_FALSE(Exists("chosen.lvd"));
+  EXPECT_EQ(Status(), "");
+  EXPECT_EQ(std::string(project->Filename().Str()), Path("scene.lvd"));
+
+  platform.dialogAccepted = 1;
+  nxtest::Capture([&] { window->SaveProjectAs(); });
+  EXPECT_TRUE(Exists("chosen.lvd"));
+  EXPECT_EQ(Status(), "");
+  EXPECT_EQ(std::string(project->Filename().Str()), Path("chosen.lvd"));
+  platform.dialogFiles.clear();
+}
+
 TEST_F(WindowCommands, SavingAnUntitledProjectGoesToSaveAs) {
   for (auto save :
        {&apApplicationWindow::SaveProjectIncremental, &apApplicationWindow::SaveProject}) {
@@ -321,19 +340,28 @@ TEST_F(WindowCommands, ANodeOfAClassIsPlacedInTheMainNetworkViewUnlessUpdatesAre
   core.StopListeningTo(LV2Core::Instance());
 }
 
+// The readers are registered in this program, so a class no one registers stands in for one
+// this build lacks.
 TEST_F(WindowCommands, AnUnregisteredReaderLeavesANamedPopulationAlone) {
   poptest::Register(Populator4::kClassName, poptest::CreateNode<Populator4>, poptest::DestroyNode);
+  const nxString reader("missing_mesh_reader");
   int id = 0;
-  if (nxClasses.FindClassIdFromClassName(id, nxString("lwo_reader"))) GTEST_SKIP();
+  ASSERT_FALSE(nxClasses.FindClassIdFromClassName(id, reader));
   const int before = project->NumChildren();
-  nxtest::Capture([&] { window->AddObjectReader(81); });
-  ASSERT_EQ(project->NumChildren(), before + 1);
-  nxBase* population = project->Child(before);
-  for (int i = 0; i < population->NumChildren(); ++i)
-    EXPECT_NE(population->Child(i)->RegisteredClassName(), nxString("lwo_reader"));
-  EXPECT_TRUE(population->Name().BeginsWith("Pop ", true)) << population->Name().Str();
-  nxtest::Capture([&] { window->AddObjectReader(80); });
-  EXPECT_EQ(project->NumChildren(), before + 1);  // nothing made without the class
+  // Numbered from 01, the next free number each time.
+  const char* const kNames[] = {"Pop Missing mesh reader 01", "Pop Missing mesh reader 02"};
+  for (int i = 0; i < 2; ++i) {
+    nxtest::Capture([&] { window->AddObjectNode(reader, true, nxString()); });
+    ASSERT_EQ(project->NumChildren(), before + i + 1);
+    nxBase* population = project->Child(before + i);
+    EXPECT_EQ(population->RegisteredClassName(), nxString(Populator4::kClassName));
+    EXPECT_EQ(std::string(population->Name().Str()), kNames[i]);
+    for (int c = 0; c < population->NumChildren(); ++c)
+      EXPECT_NE(population->Child(c)->RegisteredClassName(), reader);
+    EXPECT_EQ(window->GetDockedParamNode(), population);
+  }
+  nxtest::Capture([&] { window->AddObjectNode(reader, false, nxString()); });
+  EXPECT_EQ(project->NumChildren(), before + 2);  // nothing made without the class
 }
 
 class CommandMenu : public WindowCommands {

@@ -386,6 +386,13 @@ TEST_F(ApWindowLayouts, RenderTimerCases) {
   project->SetActiveRenderNode(render);
   render->enable_thread_limiter = 1;
   render->maximum_threads = 0;
+  // While a progress operation runs the timer only waits: no step, no refresh of the links.
+  ++apModalActivityCount;
+  window->HandleRenderTimer();
+  --apModalActivityCount;
+  EXPECT_EQ(timer->GetInterval(), 100u);
+  EXPECT_EQ(render->steps, 0);
+  EXPECT_TRUE(view->AreLinksDirty());
   window->HandleRenderTimer();  // the main thread renders: at once again
   EXPECT_EQ(timer->GetInterval(), 0u);
   EXPECT_EQ(render->steps, 1);

@@ -23,8 +23,11 @@
 #include "orvane/files/file.h"
 #include "orvane/graphics/rect.h"
 #include "orvane/lists/1d_list.h"
+#include "orvane/testing/recording_menu_imp.h"
 #include "orvane/testing/recording_platform.h"
 #include "orvane/testing/scoped_test_environment.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 namespace {
 
@@ -225,6 +228,25 @@ TEST_F(MultiFileOpenDialog, SelectAllSelectsTheRowsOnlyWhileTheListHasTheFocus) 
   platform.focussedControl = list;
   dialog->HandleCommand(Orvane::OVCommand(Orvane::kOVSelectAllCommand));
   EXPECT_EQ(list->GetSelectedRows().size(), 2u);
+  platform.focussedControl = nullptr;
+}
+
+TEST_F(MultiFileOpenDialog, SelectAllIsOfferedOnlyWhileTheListHasTheFocus) {
+  Open();
+  Orvane::OVMenu menu;
+  Orvane::OVMenuItem item;
+  item.SetText("Select All");
+  item.SetCommand(Orvane::OVCommand(Orvane::kOVSelectAllCommand));
+  menu.AppendAMenuItem(item);
+  auto* imp = dynamic_cast<Orvane::recording::MenuImp*>(menu.GetImplementation());
+  ASSERT_NE(imp, nullptr);
+  for (bool focussed : {false, true, false}) {
+    SCOPED_TRACE(focussed);
+    platform.focussedControl = focussed ? dialog->GetList() : nullptr;
+    imp->calls.clear();
+    dialog->EnableMenuItems();
+    EXPECT_EQ(std::count(imp->calls.begin(), imp->calls.end(), "Enable 1"), focussed ? 1 : 0);
+  }
   platform.focussedControl = nullptr;
 }
 

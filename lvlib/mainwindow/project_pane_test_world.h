@@ -89,6 +89,14 @@ inline const std::vector<PaneClass>& Classes() {
        {"noise_flavour", "lead-in_warp_effect"},
        {},
        {1, 0, 0}},  // the plug-in's own defaults, so that each set-up value shows
+      // Shares a parameter with the power fractal, which must keep its own default.
+      {"shader/displacement/",
+       "alpine_fractal_shader_v2",
+       {"is_shader", "is_heightfield_related"},
+       {},
+       {"feature_scale"},
+       {},
+       {}},
   };
   return classes;
 }

@@ -127,6 +127,41 @@ TEST_F(TerrainPane, PowerFractalsJoinAChainlessComputeTerrainThenFollowEachOther
   EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
 }
 
+TEST_F(TerrainPane, TheLoadFileAlpineAndClassItemsMakeTheirOwnNodes) {
+  struct Case {
+    int id;
+    const char* cls;
+    const char* name;  // null: not the fractals' name
+  };
+  const Case kCases[] = {
+      {apTerrainProjectView::kHeightfieldLoad, "heightfield_shader", nullptr},
+      {apTerrainProjectView::kAlpineFractal, "alpine_fractal_shader_v2", "Fractal terrain 01"},
+      {6001 + ClassIndex("power_fractal_shader_v3"), "power_fractal_shader_v3", nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.cls);
+    nxBase* last = Input(compute);
+    Add(c.id);
+    nxBase* made = Input(compute);
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made, last);
+    EXPECT_EQ(made->RegisteredClassName(), nxString(c.cls));
+    EXPECT_EQ(Input(made), last);
+    if (c.name) {
+      EXPECT_EQ(std::string(made->Name().Str()), c.name);
+    } else {
+      EXPECT_EQ(std::string(made->Name().Str()).rfind("Fractal terrain", 0), std::string::npos);
+    }
+    // Nothing beyond the node itself: no heightfield of its own, no power-fractal set-up.
+    EXPECT_EQ(made->LinkedNode(nxString("heightfield")), nullptr);
+    double scale = -1;
+    if (made->GetParam("feature_scale", scale, nullptr)) {
+      EXPECT_EQ(scale, 0);
+    }
+    EXPECT_EQ(window->GetDockedParamNode(), made);
+  }
+}
+
 TEST_F(TerrainPane, AnEmptyTerrainSetTakesTheFirstItemAsItsTerrain) {
   nxBase* planet = Make("planet", nullptr, "Planet 2");
   nxBase* set = Make("terrain_set", nullptr, "Terrain set");

@@ -99,6 +99,76 @@ TEST_F(AnimButtonTest, RemovingAndDeletingAreGreyedWithoutKeysOrAnimation) {
   EXPECT_TRUE(Enabled(button, kApRemoveKeyAll));
 }
 
+TEST_F(AnimButtonTest, ItsParametersGuiNoticesEnableAndDisableTheButton) {
+  apAnimButton button(pane, &window, &node, node.Index("amount"));
+  button.Enable();
+  struct Step {
+    const char* param;
+    bool enable;
+    bool enabled;  // the button afterwards
+  };
+  const Step kSteps[] = {{"position", false, true},
+                         {"amount", false, false},
+                         {"position", true, false},
+                         {"amount", true, true}};
+  for (const Step& s : kSteps) {
+    SCOPED_TRACE(std::string(s.param) + (s.enable ? " on" : " off"));
+    node.SetParamGuiEnabled(node.Index(s.param), s.enable);
+    EXPECT_EQ(button.AreYouEnabled(), s.enabled);
+  }
+}
+
+TEST_F(AnimButtonTest, AKeyWithinHalfAFrameOfTheCurrentFrameCountsAsThere) {
+  const int amount = node.Index("amount");
+  apAnimButton button(pane, &window, &node, amount);
+  node.SetParamKey(amount, -1, 5.0);
+  const std::pair<double, bool> kCases[] = {{5.4, true}, {4.6, true}, {5.6, false}, {4.4, false}};
+  for (const auto& [frame, keyed] : kCases) {
+    SCOPED_TRACE(frame);
+    root.currentFrame = frame;
+    button.PrepareMenu();
+    EXPECT_EQ(Enabled(button, kApRemoveKeyAll), keyed);
+    button.RefreshImage();
+    EXPECT_EQ(button.GetShownState(), keyed ? 2 : 1);
+  }
+}
+
+TEST_F(AnimButtonTest, AChosenItemRunsItsCommand) {
+  const int amount = node.Index("amount");
+  apAnimButton button(pane, &window, &node, amount);
+  root.currentFrame = 4;
+  button.PrepareMenu();
+  const uint32_t id =
+      button.GetMenu()->FindIDFromCommand(Orvane::OVCommand(kApCommandCode, kApKeyAll), false);
+  ASSERT_NE(id, 0u);
+  button.SetMenuValueByID(id, 1);
+  EXPECT_EQ(kinds, std::vector<int32_t>{1});
+  EXPECT_TRUE(node.IsParamKeyedAtFrame(amount, -1, 4.0, 0.1));
+}
+
+TEST_F(AnimButtonTest, EachComponentItemKeysAndRemovesOnlyItsComponent) {
+  const int position = node.Index("position");
+  apAnimButton button(pane, &window, &node, position);
+  root.currentFrame = 6;
+  const struct {
+    uint32_t key, remove;
+    int component;
+  } kCases[] = {
+      {kApKeyX, kApRemoveKeyX, 0}, {kApKeyY, kApRemoveKeyY, 1}, {kApKeyZ, kApRemoveKeyZ, 2}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.component);
+    Run(button, c.key);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(node.IsParamKeyedAtFrame(position, k, 6.0, 0.1), k == c.component) << k;
+    // Another component's removal leaves the key.
+    Run(button, c.remove == kApRemoveKeyX ? kApRemoveKeyY : kApRemoveKeyX);
+    EXPECT_TRUE(node.IsParamKeyedAtFrame(position, c.component, 6.0, 0.1));
+    Run(button, c.remove);
+    EXPECT_FALSE(node.IsParamKeyedAtFrame(position, -1, 6.0, 0.1));
+  }
+  EXPECT_EQ(kinds, (std::vector<int32_t>{1, 2, 2, 1, 2, 2, 1, 2, 2}));
+}
+
 TEST_F(AnimButtonTest, ShowInAnimationPanelAsksThePaneManager) {
   apAnimButton button(pane, &window, &node, node.Index("amount"));
   LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();

@@ -35,9 +35,11 @@
 #include "orvane/controls/primary_group.h"
 #include "orvane/controls/push_button.h"
 #include "orvane/controls/static_text.h"
+#include "orvane/core/application.h"
 #include "orvane/core/event.h"
 #include "orvane/core/message_ids.h"
 #include "orvane/files/file_manager.h"
+#include "orvane/files/preferences_manager.h"
 #include "orvane/input/key_mapper.h"
 #include "orvane/lists/1d_list.h"
 #include "orvane/resources/metrics.h"
@@ -210,6 +212,39 @@ TEST_F(PreferencesDialogTest, OkCommitsTheWorkingCopyAndCancelDropsIt) {
   d = Open();
   ASSERT_NE(d, nullptr);
   EXPECT_NE(dynamic_cast<LV2GeneralPrefsPanel*>(d->CurrentPanel()), nullptr);
+}
+
+// What the next run reads: the preference set as the store holds it.
+LV2PreferencesData StoredPreferences() {
+  LV2PreferencesManager reader;
+  Orvane::OVApplication* application = Orvane::OVApplication::Instance();
+  if (Orvane::OVPreferencesManager* store = Orvane::OVPreferencesManager::Instance())
+    reader.LoadPreferences(*store, application ? application->GetApplicationName() : "");
+  return reader.GetPreferences();
+}
+
+TEST_F(PreferencesDialogTest, OkSavesThePreferencesAndHandsTheDefaultPathsOnAndCancelDoesNeither) {
+  SavePaths();
+  const nxString key("preferencesTestPath");
+  const nxString before(Path("before").c_str()), after(Path("after").c_str());
+  nxPathManager::Instance()->RegisterPath(key, before);
+  const bool stored = StoredPreferences().general_showSpecialTooltips;
+  for (uint32_t button : {LV2PreferencesDialog::kCancelButton, LV2PreferencesDialog::kOkButton}) {
+    const bool ok = button == LV2PreferencesDialog::kOkButton;
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    LV2PreferencesDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    d->WorkingCopy().SetDefaultPathForKey(key, after);
+    d->WorkingCopy().general_showSpecialTooltips = !stored;
+    Press(Control(*d, LV2PreferencesDialog::kSignatureCode, button));
+    d->HandleClose();
+    EXPECT_EQ(std::string(nxPathManager::Instance()->FindPath(key).Str()),
+              (ok ? after : before).Str());
+    EXPECT_EQ(StoredPreferences().general_showSpecialTooltips, ok ? !stored : stored);
+  }
+  // The store holds what it held before.
+  Store() = saved;
+  LV2PreferencesManager::Instance()->SavePreferences();
 }
 
 TEST_F(PreferencesDialogTest, TheDefaultsButtonResetsOnlyTheCurrentPanel) {
@@ -837,6 +872,27 @@ TEST_F(PreferencesDialogTest, TheConnectionColourFollowsTheBackgroundsLightness)
   EXPECT_EQ(w.networkViewBackgroundColour.red, 102);
   EXPECT_TRUE(w.networkViewConnectionColourFlag);
   EXPECT_EQ(w.networkViewConnectionColour.red, 192);  // derived again from the background
+}
+
+TEST_F(PreferencesDialogTest, TurningTheDeriveFlagOnKeepsTheStoredConnectionColour) {
+  Store().networkViewConnectionColourFlag = false;
+  Store().networkViewBackgroundColour = Orvane::OVColour{255, 255, 255, 255};
+  Store().networkViewConnectionColour = Orvane::OVColour{10, 20, 30, 255};
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* p = PanelOf<LV2NetworkViewPrefsPanel>(*d);
+  ASSERT_NE(p, nullptr);
+  p->GetBox(LV2NetworkViewPrefsPanel::kDeriveBox)->SetValue(1, 1);
+  const LV2PreferencesData& w = d->WorkingCopy();
+  EXPECT_TRUE(w.networkViewConnectionColourFlag);
+  EXPECT_FALSE(p->GetConnectionButton()->AreYouEnabled());
+  // Derived only when the background is edited or the controls are updated.
+  const Orvane::OVColour shown = p->GetConnectionButton()->GetColour();
+  for (const Orvane::OVColour& c : {w.networkViewConnectionColour, shown}) {
+    EXPECT_EQ(c.red, 10);
+    EXPECT_EQ(c.green, 20);
+    EXPECT_EQ(c.blue, 30);
+  }
 }
 
 TEST_F(PreferencesDialogTest, NetworkViewAndNavigationBoxesStoreTheirOwnKeysAndTheirDefaults) {

@@ -29,4 +29,26 @@ TEST(OVClipboard, ABlockIsCopiedOnlyIntoABufferOfItsSize) {
   EXPECT_FALSE(clipboard->CopyCustomData(Orvane::OVFourCharCode("NONE"), none, sizeof(none)));
 }
 
+// Each synchronisation hands the platform only what was added since the one before.
+TEST(OVClipboard, ASynchronisationForgetsWhatItHandedOver) {
+  Orvane::recording::RecordingPlatform platform;
+  Orvane::OVClipboard* clipboard = Orvane::OVClipboard::Instance();
+  const uint32_t first = Orvane::OVFourCharCode("FRST"), second = Orvane::OVFourCharCode("SCND");
+  const uint8_t one[] = {1}, two[] = {2, 2};
+  ASSERT_TRUE(clipboard->AddCustomData(first, one, sizeof(one)));
+  ASSERT_TRUE(clipboard->Synchronise());
+  EXPECT_TRUE(clipboard->DoYouHaveThisCustomDataType(first));
+
+  ASSERT_TRUE(clipboard->AddCustomData(second, two, sizeof(two)));
+  ASSERT_TRUE(clipboard->Synchronise());
+  EXPECT_FALSE(clipboard->DoYouHaveThisCustomDataType(first));
+  EXPECT_EQ(clipboard->GetCustomDataSize(second), 2u);
+
+  // Nothing added: the platform is handed no data at all.
+  ASSERT_TRUE(clipboard->Synchronise());
+  EXPECT_FALSE(platform.clipboardHolds);
+  EXPECT_FALSE(clipboard->DoYouHaveThisCustomDataType(second));
+  EXPECT_EQ(platform.clipboardSynchronisations, 3);
+}
+
 }  // namespace
