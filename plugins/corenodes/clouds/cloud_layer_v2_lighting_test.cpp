@@ -205,6 +205,74 @@ TEST(CloudLighting, ThePrePassEnvironmentEstimateSpansSixteenFootprints) {
   EXPECT_NEAR(1.0 / records[0].invR, 2.0 * 16.0 * 10.0 * std::sqrt(3.0), 1e-2);
 }
 
+// The pre-pass estimate of the environment from an environment light that traces colour rays
+// through the atmosphere: along them this layer's own samples take the scattering colour in place
+// of the cloud colour.
+nxFCol PrePassEnvironmentThroughTheLayer(const nxFCol& scattering, const nxFCol& cloud) {
+  LitLayer layer;
+  layer.enviroLight = 1.0;
+  layer.ambient.r = layer.ambient.g = layer.ambient.b = 1.0f;  // lights the samples met
+  layer.cloudColour.r = cloud.r;
+  layer.cloudColour.g = cloud.g;
+  layer.cloudColour.b = cloud.b;
+  layer.SetupShared();
+  layer.mRenderScatteringColour = scattering;
+  ColourShader density(nxFCol(1, 1, 1));  // full coverage
+  layer.mDensityShaderNode = &density;
+  nxScene scene;
+  EXPECT_TRUE(scene.Init());
+  scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
+  Ray ray(false);
+  ray.setup.scene = &scene;
+  nxLight sky;
+  sky.isEnviroLight = true;
+  sky.isDirectional = true;
+  sky.direction = nxVector(0, 1, 0);
+  sky.atmosphereColour = nxFCol(1, 1, 1);
+  sky.enviroGIMode = true;  // colour rays, through the atmosphere
+  sky.enviroShadowsOfAtmosphere = true;
+  std::unique_ptr<nxLightState[]> states(new nxLightState[1]);
+  states[0].light = &sky;
+  states[0].renderState = &ray.state;
+  states[0].isDirectional = true;
+  states[0].direction = sky.direction;
+  ray.state.context->lightStates = std::move(states);
+  ray.state.context->numLights = 1;
+  ray.state.context->numEnviroAtmosphereLights = 1;
+  CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  EXPECT_TRUE(cs->enviro_wanted);
+  ray.setup.inPrePass = true;
+  ray.Shade(layer, 0);
+  ray.setup.inPrePass = false;
+  EXPECT_EQ(layer.Thread(0)->thread_colour, layer.mRenderCloudColour);  // put back
+  return cs->enviro_term_a;
+}
+
+// The estimate is the scattering colour times one amount, whatever the cloud colour. (Within a
+// hundredth: the layer's march draws from more than the state's seeded generator, so a second
+// run in the same process lands a few thousandths away.)
+TEST(CloudLighting, ThePrePassEnvironmentSeesThisLayerInItsScatteringColour) {
+  const nxFCol blue(0.2f, 0.4f, 0.8f), red(0.8f, 0.4f, 0.2f), white(1, 1, 1);
+  struct Case {
+    const char* what;
+    nxFCol scattering, cloud;
+  };
+  const Case kCases[] = {
+      {"blue scattering", blue, white},
+      {"red scattering", red, white},
+      {"blue scattering under a grey cloud colour", blue, nxFCol(0.5f, 0.25f, 0.5f)},
+  };
+  float amount = 0.0f;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const nxFCol estimate = PrePassEnvironmentThroughTheLayer(c.scattering, c.cloud);
+    if (amount == 0.0f) amount = estimate.g / c.scattering.g;
+    ASSERT_GT(amount, 0.0f);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(estimate[k], amount * c.scattering[k], 0.01f * amount) << "channel " << k;
+  }
+}
+
 TEST(CloudLighting, EnvironmentWeightsFollowTheGlowOffsetAndTheInternalScattering) {
   // The forward estimate is red and the backward one green, so the red of the light is the
   // forward weight A and its green the backward weight B.
