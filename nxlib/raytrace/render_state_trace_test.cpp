@@ -135,6 +135,28 @@ uint32_t AddSquare(nxScene& scene, double z, uint32_t material, uint32_t normal 
   return i;
 }
 
+// The caller's micropolygon behind a ray from the origin down -z, in the plane z = -3 and facing
+// +z, with the material of the persistent store given and its smooth normal.
+nxRenderTri MicropolygonBehindTheStart(int32_t material, const nxVector& smooth = {0, 0, 1}) {
+  nxRenderTri tri;
+  tri.material = material;
+  const nxVector corners[3] = {{-1, -1, -3}, {1, -1, -3}, {0, 1, -3}};
+  for (int i = 0; i < 3; ++i) {
+    tri.positions[i] = tri.undisplacedPositions[i] = tri.texPositions[i] = corners[i];
+    tri.displacedTexPositions[i] = corners[i];
+    tri.geometricNormals[i] = tri.texNormals[i] = nxVector(0, 0, 1);
+    tri.smoothNormals[i] = smooth;
+  }
+  tri.faceNormal = nxVector(0, 0, 1);
+  return tri;
+}
+
+// A material of the persistent store, as render triangles name theirs.
+int32_t StoredMaterial(const nxMaterial& material) {
+  return static_cast<int32_t>(
+      nxGetPrivateGlobals().AddPersistentMaterial(nxPersistentMaterial(material, -1)));
+}
+
 struct GroupSpec {
   double z;
   nxSceneVisibilityMode mode;
@@ -477,16 +499,7 @@ TEST_F(TraceFixture, TheAtmosphereInFrontOfAHitDimsItAndJoinsItsElements) {
   }
   // The caller's micropolygon behind the start leaves the search's transmittance at 1: only
   // the shading's opacities take it to 0.
-  nxRenderTri tri;
-  tri.material = static_cast<int32_t>(
-      nxGetPrivateGlobals().AddPersistentMaterial(nxPersistentMaterial(nxMaterial(), -1)));
-  const nxVector corners[3] = {{-1, -1, -3}, {1, -1, -3}, {0, 1, -3}};
-  for (int i = 0; i < 3; ++i) {
-    tri.positions[i] = tri.undisplacedPositions[i] = tri.texPositions[i] = corners[i];
-    tri.displacedTexPositions[i] = corners[i];
-    tri.geometricNormals[i] = tri.smoothNormals[i] = tri.texNormals[i] = nxVector(0, 0, 1);
-  }
-  tri.faceNormal = nxVector(0, 0, 1);
+  nxRenderTri tri = MicropolygonBehindTheStart(StoredMaterial(nxMaterial()));
   nxIntersection own;
   state->TraceRay(0, {0, 0, 0}, {0, 0, -20}, fix, 0, 1, 1, 1, own, 0, 0, nullptr, &e, &tri);
   ASSERT_GT(e.atmosphereOpacity.r, 0.0f);
@@ -521,16 +534,7 @@ TEST_F(TraceFixture, AHitThatIsNotOpaqueLetsThroughWhatItsOpacitiesLeave) {
     nxMaterial material;
     material.surfaceShader = &surface;
     if (c.glass) material.atmosShader = &glass;
-    nxRenderTri tri;
-    tri.material = static_cast<int32_t>(
-        nxGetPrivateGlobals().AddPersistentMaterial(nxPersistentMaterial(material, -1)));
-    const nxVector corners[3] = {{-1, -1, -3}, {1, -1, -3}, {0, 1, -3}};
-    for (int i = 0; i < 3; ++i) {
-      tri.positions[i] = tri.undisplacedPositions[i] = tri.texPositions[i] = corners[i];
-      tri.displacedTexPositions[i] = corners[i];
-      tri.geometricNormals[i] = tri.smoothNormals[i] = tri.texNormals[i] = nxVector(0, 0, 1);
-    }
-    tri.faceNormal = nxVector(0, 0, 1);
+    nxRenderTri tri = MicropolygonBehindTheStart(StoredMaterial(material));
     nxIntersection own;
     nxRenderRayElements e;
     state->TraceRay(0, {0, 0, 0}, {0, 0, -20}, fix, 0, 1, 1, 1, own, 0, 0, nullptr, &e, &tri);
@@ -679,16 +683,7 @@ TEST_F(TraceFixture, AMissIsBlackAndGivenTheRenderTriangleIsShadedOnItsPlane) {
   // A micropolygon behind the start: its plane is met by the ray's line.
   nxMaterial material;
   material.surfaceShader = &far;
-  nxRenderTri tri;
-  tri.material = static_cast<int32_t>(
-      nxGetPrivateGlobals().AddPersistentMaterial(nxPersistentMaterial(material, -1)));
-  const nxVector corners[3] = {{-1, -1, -3}, {1, -1, -3}, {0, 1, -3}};
-  for (int i = 0; i < 3; ++i) {
-    tri.positions[i] = tri.undisplacedPositions[i] = tri.texPositions[i] = corners[i];
-    tri.displacedTexPositions[i] = corners[i];
-    tri.geometricNormals[i] = tri.smoothNormals[i] = tri.texNormals[i] = nxVector(0, 0, 1);
-  }
-  tri.faceNormal = nxVector(0, 0, 1);
+  nxRenderTri tri = MicropolygonBehindTheStart(StoredMaterial(material));
   nxIntersection own;
   const nxFCol c = state->TraceRay(0, {0, 0, 0}, {0, 0, -20}, fix, 0, 1, 1, 1, own, 0, 0, nullptr,
                                    nullptr, &tri);
@@ -701,8 +696,7 @@ TEST_F(TraceFixture, AShadingNormalFacingAwayIsBentPerpendicularToTheView) {
   Build({{5, kNxSceneVisible, true, true, &near}});
   nxMaterial material;
   material.surfaceShader = &far;
-  const int32_t m = static_cast<int32_t>(
-      nxGetPrivateGlobals().AddPersistentMaterial(nxPersistentMaterial(material, -1)));
+  const int32_t m = StoredMaterial(material);
   const double h = std::sqrt(0.5);
   struct Case {
     const char* name;
@@ -715,16 +709,7 @@ TEST_F(TraceFixture, AShadingNormalFacingAwayIsBentPerpendicularToTheView) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     // The caller's micropolygon behind the start, met on its plane at (0, 0, -3).
-    nxRenderTri tri;
-    tri.material = m;
-    const nxVector corners[3] = {{-1, -1, -3}, {1, -1, -3}, {0, 1, -3}};
-    for (int i = 0; i < 3; ++i) {
-      tri.positions[i] = tri.undisplacedPositions[i] = tri.texPositions[i] = corners[i];
-      tri.displacedTexPositions[i] = corners[i];
-      tri.geometricNormals[i] = tri.texNormals[i] = nxVector(0, 0, 1);
-      tri.smoothNormals[i] = c.smooth;
-    }
-    tri.faceNormal = nxVector(0, 0, 1);
+    nxRenderTri tri = MicropolygonBehindTheStart(m, c.smooth);
     nxIntersection own;
     state->TraceRay(0, {0, 0, 0}, {0, 0, -20}, fix, 0, 1, 1, 1, own, 0, 0, nullptr, nullptr, &tri);
     EXPECT_NEAR(far.seenN.x, c.expected.x, 1e-9);

@@ -170,14 +170,8 @@ TEST(CloudLighting, EnvironmentIsEvaluatedFirstThenByIndexAndPhase) {
   EXPECT_EQ(layer.Thread(0)->thread_colour, layer.mRenderCloudColour);
 }
 
-// In the pre-pass the environment is estimated over 16 times the step's footprint16; a bucket's
-// estimate leaves a cache record whose radius is twice that extent's length.
-TEST(CloudLighting, ThePrePassEnvironmentEstimateSpansSixteenFootprints) {
-  LitLayer layer;
-  layer.enviroLight = 1.0;
-  layer.SetupShared();
-  Ray ray(false);
-  nxLight sky;
+// A white environment light from straight up, the ray's only light.
+void InstallSkyLight(Ray& ray, nxLight& sky) {
   sky.isEnviroLight = true;
   sky.isDirectional = true;
   sky.direction = nxVector(0, 1, 0);
@@ -190,6 +184,17 @@ TEST(CloudLighting, ThePrePassEnvironmentEstimateSpansSixteenFootprints) {
   ray.state.context->lightStates = std::move(states);
   ray.state.context->numLights = 1;
   ray.state.context->numEnviroAtmosphereLights = 1;
+}
+
+// In the pre-pass the environment is estimated over 16 times the step's footprint16; a bucket's
+// estimate leaves a cache record whose radius is twice that extent's length.
+TEST(CloudLighting, ThePrePassEnvironmentEstimateSpansSixteenFootprints) {
+  LitLayer layer;
+  layer.enviroLight = 1.0;
+  layer.SetupShared();
+  Ray ray(false);
+  nxLight sky;
+  InstallSkyLight(ray, sky);
   CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
   ASSERT_TRUE(cs->enviro_wanted);
   cs->steps[0].footprint16 = nxVector(10, 10, 10);
@@ -225,20 +230,9 @@ nxFCol PrePassEnvironmentThroughTheLayer(const nxFCol& scattering, const nxFCol&
   Ray ray(false);
   ray.setup.scene = &scene;
   nxLight sky;
-  sky.isEnviroLight = true;
-  sky.isDirectional = true;
-  sky.direction = nxVector(0, 1, 0);
-  sky.atmosphereColour = nxFCol(1, 1, 1);
+  InstallSkyLight(ray, sky);
   sky.enviroGIMode = true;  // colour rays, through the atmosphere
   sky.enviroShadowsOfAtmosphere = true;
-  std::unique_ptr<nxLightState[]> states(new nxLightState[1]);
-  states[0].light = &sky;
-  states[0].renderState = &ray.state;
-  states[0].isDirectional = true;
-  states[0].direction = sky.direction;
-  ray.state.context->lightStates = std::move(states);
-  ray.state.context->numLights = 1;
-  ray.state.context->numEnviroAtmosphereLights = 1;
   CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
   EXPECT_TRUE(cs->enviro_wanted);
   ray.setup.inPrePass = true;
