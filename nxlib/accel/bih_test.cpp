@@ -236,6 +236,91 @@ TEST(BIH, ThePadNeverReachesBehindTheOriginOrPastTheEnd) {
   }
 }
 
+// A client whose boxes sit a little off its items along z, as boxes rounded to single precision
+// may: the widened interval still reaches an item within the pad.
+class ShiftedBoxClient : public nxTestTriClient {
+ public:
+  ShiftedBoxClient(std::vector<nxTestTri> tris, double shift)
+      : nxTestTriClient(std::move(tris)), shift_(shift) {}
+  nxBoundingBox ItemBoundingBox(int i) override {
+    nxBoundingBox box = nxTestTriClient::ItemBoundingBox(i);
+    box.min.z += shift_;
+    box.max.z += shift_;
+    return box;
+  }
+
+ private:
+  double shift_;
+};
+
+// The pad is 1e-4 of the clipped interval plus 1e-6 of the segment: here 5.1e-4 in z past the
+// far face of the bounds (an interval of 0.5 of a segment 10 long), 1.02e-3 before their near
+// face (0.5 of 20), and 1e-5 around bounds without depth (no interval, a segment 10 long).
+TEST(BIH, ThePadReachesATenThousandthOfTheClippedIntervalPastTheBounds) {
+  struct Case {
+    const char* what;
+    double from, to;  // the segment runs down z at x = y = 0
+    double farItemZ;  // a second item, off the segment, that stretches the bounds
+    double shift;     // the boxes' offset from the items along z
+    bool hit;
+  };
+  const Case kCases[] = {
+      {"4.95e-4 past the far face", 5, -5, 10, 4.95e-4, true},
+      {"5.25e-4 past the far face", 5, -5, 10, 5.25e-4, false},
+      {"0.99e-3 before the near face", 5, -15, -10, -0.99e-3, true},
+      {"1.05e-3 before the near face", 5, -15, -10, -1.05e-3, false},
+      {"0.9e-5 off flat bounds", 5, -5, 0, 0.9e-5, true},
+      {"1.1e-5 off flat bounds", 5, -5, 0, 1.1e-5, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ShiftedBoxClient client({TriAt(0, 0, 0), TriAt(5, 0, c.farItemZ)}, c.shift);
+    nxBIH bih;
+    bih.Build(client);
+    ASSERT_TRUE(bih.Root().IsLeaf());
+    nxRay ray({0, 0, c.from}, {0, 0, c.to}, 1);
+    nxIntersection hit;
+    ASSERT_EQ(bih.IntersectRay(client, ray, hit, nxTestRenderState()), c.hit);
+    if (c.hit) {
+      EXPECT_NEAR(hit.pos.z, 0.0, 1e-12);
+    }
+  }
+}
+
+// A segment that runs along a split plane, or moves less than 1e-6 across it, visits the left
+// child when it lies below leftMax and the right child when it lies above rightMin.
+TEST(BIH, ASegmentAlongTheSplitPlaneFindsTheItemsOfEitherChild) {
+  // Upright triangles across x = 0, 1, 3, 4 at y = 0 .. 3, 0.1 wide at z = 0: the root splits
+  // on x with leftMax 1.1 + margin and rightMin 2.9 - margin.
+  std::vector<nxTestTri> tris;
+  const double xs[] = {0, 1, 3, 4};
+  for (int i = 0; i < 4; ++i) {
+    const double x = xs[i], y = i;
+    tris.push_back({{{x - 0.1, y, -1}, {x + 0.1, y, -1}, {x, y, 1}}});
+  }
+  nxTestTriClient client(tris);
+  nxBIH bih;
+  bih.Build(client);
+  ASSERT_FALSE(bih.Root().IsLeaf());
+  ASSERT_EQ(bih.Root().axis, 0u);
+  struct Case {
+    double x, dx;  // the segment's start and its run across the plane
+    double hitY;
+  };
+  const Case kCases[] = {
+      {1, 0, 1}, {1, 5e-7, 1}, {1, -5e-7, 1},  // the left child's item
+      {3, 0, 2}, {3, 5e-7, 2}, {3, -5e-7, 2},  // the right child's item
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "x " << c.x << " dx " << c.dx);
+    nxRay ray({c.x, -5, 0}, {c.x + c.dx, 5, 0}, 1);
+    nxIntersection hit;
+    ASSERT_TRUE(bih.IntersectRay(client, ray, hit, nxTestRenderState()));
+    EXPECT_NEAR(hit.pos.x, c.x, 1e-6);
+    EXPECT_NEAR(hit.pos.y, c.hitY, 1e-9);
+  }
+}
+
 TEST(BIH, SegmentSetterKeepsXOnTiesOfYAndZ) {
   nxRay ray;
   nxBIHSetSegment(ray, {1, 1, 1}, {1, 3, 3}, 4);

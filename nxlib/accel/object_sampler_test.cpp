@@ -92,6 +92,55 @@ TEST(ObjectSampler, ATiltedQuadFarFromTheOriginIsMetOnItsSurface) {
   EXPECT_NEAR(std::fabs(state.Ng.Dot(n)), 1.0, 1e-6);
 }
 
+// Two faces of a slab in one group: the drop comes from the side N points to, so it lands on the
+// face on that side, at any distance. Its segment must start before that face, where rounding
+// would put it on the face: 3.5e13 out doubles are 1/128 apart (more than a margin of 1e-3), and
+// a point 6.9e10 from a slab 1/1024 thick is rounded to 1/65536 (more than 1e-3 of its size).
+TEST(ObjectSampler, TheDropLandsOnTheFaceOnTheSideOfItsNormal) {
+  class Slab : public nxSceneMaker {
+   public:
+    Slab(nxVector origin, double size) : origin_(origin), size_(size) {}
+    bool Make(nxScene& scene, Context) override {
+      nxScopedSceneGroup group(scene, "slab");
+      // No material, so no displacement tolerance widens the bounds past the faces.
+      const nxVector a(size_, 0, 0), b(0, size_, 0), up(0, 0, size_);
+      return scene.AddPolyPlane(origin_, a, b, 0) == 1 &&
+             scene.AddPolyPlane(origin_ + up, a, b, 0) == 1;
+    }
+
+   private:
+    nxVector origin_;
+    double size_;
+  };
+  struct Case {
+    const char* what;
+    nxVector origin;  // the slab's lower corner; a cube of the size
+    double size;
+    double from;  // how far above or below the slab the point starts
+  };
+  // Exact in single precision.
+  const double far = std::ldexp(1.0, 45), big = std::ldexp(1.0, 22), mm = std::ldexp(1.0, -10);
+  const Case kCases[] = {
+      {"a unit slab at the origin", {0, 0, 0}, 1.0, 3.0},
+      {"a slab 4e6 wide, 3.5e13 up", {0, 0, far}, big, 2.0 * big},
+      {"a slab 1/1024 wide, from 6.9e10 away", {0, 0, 0}, mm, std::ldexp(1.0, 36)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Slab maker(c.origin, c.size);
+    nxObjectSampler sampler(&maker);
+    for (double dir : {1.0, -1.0}) {
+      SCOPED_TRACE(dir);
+      nxRenderState state(nullptr, nullptr);
+      state.P = c.origin + nxVector(0.25 * c.size, 0.5 * c.size, dir * c.from);
+      state.N = {0, 0, dir};
+      ASSERT_TRUE(sampler.Displace(state));
+      const double face = c.origin.z + (dir > 0 ? c.size : 0.0);
+      EXPECT_EQ(state.P.z, face);
+    }
+  }
+}
+
 TEST(ObjectSampler, DoubleSidedNormalsFaceTheSideOfTheDrop) {
   QuadMaker maker = UnitQuad(true);
   nxObjectSampler sampler(&maker);
@@ -310,6 +359,59 @@ TEST(ObjectSampler, DisplaceWithBackupKeepsTheShadingFields) {
   EXPECT_EQ(state.Ph, nxVector(7, 8, 9));
 }
 
+// A hit whose group or triangle cannot be looked up (as a sampler that overrides the ray query
+// may report) still lands the point: P and N from the hit, Eye from the drop, nothing else set up
+// and no displacement run; the drop still succeeds.
+TEST(ObjectSampler, AHitWithoutATriangleLandsThePointOnItAlone) {
+  enum class Loss { kGroup, kTriangleZero, kTrianglePastTheEnd };
+  class LosingSampler : public nxObjectSampler {
+   public:
+    LosingSampler(nxSceneMaker* maker, Loss loss) : nxObjectSampler(maker), loss_(loss) {}
+    bool IntersectRay(nxRenderState& state, nxRay& ray, nxIntersection& hit) const override {
+      if (!nxObjectSampler::IntersectRay(state, ray, hit)) return false;
+      hit.normal = {0, 0.6, 0.8};  // the triangle queries leave it as they found it
+      if (loss_ == Loss::kGroup) hit.group = nullptr;
+      if (loss_ == Loss::kTriangleZero) hit.triIndex = 0;
+      if (loss_ == Loss::kTrianglePastTheEnd) hit.triIndex = 2;  // the scene holds one
+      return true;
+    }
+
+   private:
+    Loss loss_;
+  };
+  struct Case {
+    const char* what;
+    Loss loss;
+  };
+  const Case kCases[] = {
+      {"no group", Loss::kGroup},
+      {"triangle index 0", Loss::kTriangleZero},
+      {"triangle index past the group's triangles", Loss::kTrianglePastTheEnd},
+  };
+  nxshadetest::ColourShader geometry;
+  geometry.offset = {0, 0, 0.5};
+  TriMaker maker;
+  maker.material_.geometryDisplacer = &geometry;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    LosingSampler sampler(&maker, c.loss);
+    nxRenderState state = DropFromAbove(0.25, 0.25);
+    state.Pt = {4, 5, 6};
+    state.Ph = {7, 8, 9};
+    state.Ni = {1, 2, 3};
+    ASSERT_TRUE(sampler.Displace(state));
+    ExpectNear(state.P, {0.25, 0.25, 0});
+    EXPECT_EQ(state.Pg, state.P);
+    EXPECT_EQ(state.N, nxVector(0, 0.6, 0.8));
+    EXPECT_EQ(state.Ng, state.N);
+    EXPECT_EQ(state.Eye, nxVector(0.25, 0.25, 2 + 1e16));
+    EXPECT_EQ(state.Pt, nxVector(4, 5, 6));
+    EXPECT_EQ(state.Ph, nxVector(7, 8, 9));
+    EXPECT_EQ(state.Ni, nxVector(1, 2, 3));
+  }
+  EXPECT_EQ(geometry.displaceCalls, 0);
+}
+
 // Groups are asked in order; with the stop flag of a fresh record the first group hit decides.
 TEST(ObjectSampler, TheFirstGroupThatIsHitDecides) {
   class TwoLevels : public nxSceneMaker {
@@ -357,6 +459,9 @@ int ClassId(const char* name) {
         "object/", "populator_sampler_test", []() -> nxBase* { return new ShadedQuad(); }, destroy,
         "Populator Sampler Test");
     nxClasses.AddClass(
+        "object/", "Populator_capital_sampler_test", []() -> nxBase* { return new ShadedQuad(); },
+        destroy, "Populator Capital Sampler Test");
+    nxClasses.AddClass(
         "shader/", "sampler_test_shader",
         []() -> nxBase* { return new nxshadetest::ColourShader(); }, destroy,
         "Sampler Test Shader");
@@ -384,13 +489,15 @@ TEST(ObjectSampler, MultiSamplerTakesTheObjectsUsingTheShaderButNoPopulator) {
       {"Elsewhere", "sampler_test_quad", "Other"},
       {"Population", "populator_sampler_test", "Shader"},
       {"Second", "sampler_test_quad", "Shader"},
+      // The population prefix is matched with its case.
+      {"Capital", "Populator_capital_sampler_test", "Shader"},
   };
   for (const Node& n : kNodes) {
     auto* quad = tree.Add(new ShadedQuad(), n.name, ClassId(n.className));
     quad->SetParam("surface_shader", nxString(n.shader), nullptr);
   }
   nxMultiObjectSampler multi(tree.Root(), shader);
-  EXPECT_EQ(multi.NumSamplers(), 2);
+  EXPECT_EQ(multi.NumSamplers(), 3);
 
   // Onto a double-sided quad from both sides: the single sampler turns N towards the side of
   // the drop, so on one side it differs from the face normal; the multi sampler never turns it.

@@ -33,13 +33,19 @@ class OpacityShader : public nxSurfaceShader {
     if (state.doOo) si.Oo_surf() = opacity;
     const nxVector seen[5] = {state.P, state.Pg, state.Ph, state.Pt, state.Ptg};
     std::copy(seen, seen + 5, points);
+    const unsigned char asked[6] = {state.doCe, state.doCd, state.doCs,
+                                    state.doCo, state.doAo, state.doOo};
+    std::copy(asked, asked + 6, flags);
+    group = state.geomGroup;
     return true;
   }
   bool HasDisplacement() override { return false; }
   bool HasShade() override { return true; }
   nxFCol opacity{1, 1, 1};
   int calls = 0;
-  nxVector points[5];  // P, Pg, Ph, Pt, Ptg at the last call
+  nxVector points[5];           // P, Pg, Ph, Pt, Ptg at the last call
+  unsigned char flags[6] = {};  // doCe, doCd, doCs, doCo, doAo, doOo at the last call
+  const nxGeomGroup* group = nullptr;
 };
 
 // One triangle at object z = 0 covering (0..4, 0..4); flat or subdivided.
@@ -251,6 +257,29 @@ TEST(SceneTri, TheRecordsNormalGoesToWorldSpaceAndBackAsANormal) {
   EXPECT_NEAR(hit.pos.x, 1.0, 1e-9);
   EXPECT_NEAR(hit.pos.z, 0.0, 1e-9);
   EXPECT_NEAR(ray.End().x, 1.0, 1e-9);
+}
+
+// The cut-out asks the shader for opacity alone, whatever the state asked for before, and shades
+// it in the group of the caller's hit record, flat or subdivided.
+TEST(SceneTri, TheCutOutAsksForOpacityAloneInTheCallersGroup) {
+  const char* const kFlags[6] = {"doCe", "doCd", "doCs", "doCo", "doAo", "doOo"};
+  const unsigned char kAsked[6] = {0, 0, 0, 0, 0, 1};
+  for (const bool subdivided : {false, true}) {
+    SCOPED_TRACE(subdivided);
+    SceneTri f(subdivided, true);
+    nxRenderState& s = *f.state;
+    s.doCe = s.doCd = s.doCs = s.doCo = s.doAo = 1;
+    s.doOo = 0;
+    nxGeomGroup earlier, callers;
+    s.geomGroup = &earlier;
+    nxRay ray({1, 1, -5}, {1, 1, 5}, 20);
+    nxIntersection hit;
+    hit.group = &callers;
+    ASSERT_TRUE(f.Test(ray, hit));
+    ASSERT_EQ(f.shader.calls, 1);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(f.shader.flags[k], kAsked[k]) << kFlags[k];
+    EXPECT_EQ(f.shader.group, &callers);
+  }
 }
 
 TEST(SceneTri, MaterialZeroIsNeverCutOut) {

@@ -135,6 +135,28 @@ uint32_t AddSquare(nxScene& scene, double z, uint32_t material, uint32_t normal 
   return i;
 }
 
+// The caller's micropolygon behind a ray from the origin down -z, in the plane z = -3 and facing
+// +z, with the material of the persistent store given and its smooth normal.
+nxRenderTri MicropolygonBehindTheStart(int32_t material, const nxVector& smooth = {0, 0, 1}) {
+  nxRenderTri tri;
+  tri.material = material;
+  const nxVector corners[3] = {{-1, -1, -3}, {1, -1, -3}, {0, 1, -3}};
+  for (int i = 0; i < 3; ++i) {
+    tri.positions[i] = tri.undisplacedPositions[i] = tri.texPositions[i] = corners[i];
+    tri.displacedTexPositions[i] = corners[i];
+    tri.geometricNormals[i] = tri.texNormals[i] = nxVector(0, 0, 1);
+    tri.smoothNormals[i] = smooth;
+  }
+  tri.faceNormal = nxVector(0, 0, 1);
+  return tri;
+}
+
+// A material of the persistent store, as render triangles name theirs.
+int32_t StoredMaterial(const nxMaterial& material) {
+  return static_cast<int32_t>(
+      nxGetPrivateGlobals().AddPersistentMaterial(nxPersistentMaterial(material, -1)));
+}
+
 struct GroupSpec {
   double z;
   nxSceneVisibilityMode mode;
@@ -167,7 +189,7 @@ struct TraceFixture : testing::Test {
       material.smoothPolygonsAtTerminator = smoothTerminator;
       material.shadowBumpsAtTerminator = shadowBumpsAtTerminator;
       const uint32_t m = scene.AddMaterial(material);
-      const uint32_t normal = withNormals ? scene.AddNormal(nxNormal{0, 0, -1}) : 0;
+      const uint32_t normal = withNormals ? scene.AddNormal(vertexNormal) : 0;
       firstPoint = AddSquare(scene, g.z, m, normal);
       scene.EndGroup();
       scene.EndGroupAffectors();
@@ -184,7 +206,8 @@ struct TraceFixture : testing::Test {
   }
   bool withEmbree = false;
   bool smoothTerminator = false, shadowBumpsAtTerminator = false, withNormals = false;
-  uint32_t firstPoint = 0;  // of the last group's square
+  nxNormal vertexNormal{0, 0, -1};  // at every corner, with withNormals
+  uint32_t firstPoint = 0;          // of the last group's square
   nxEmbreeRenderData embree;
   nxFCol Colour(const nxVector& to, nxIntersection& hit, nxRenderRayElements* e = nullptr,
                 unsigned char atmosOnBg = 0) {
@@ -476,20 +499,55 @@ TEST_F(TraceFixture, TheAtmosphereInFrontOfAHitDimsItAndJoinsItsElements) {
   }
   // The caller's micropolygon behind the start leaves the search's transmittance at 1: only
   // the shading's opacities take it to 0.
-  nxRenderTri tri;
-  tri.material = static_cast<int32_t>(
-      nxGetPrivateGlobals().AddPersistentMaterial(nxPersistentMaterial(nxMaterial(), -1)));
-  const nxVector corners[3] = {{-1, -1, -3}, {1, -1, -3}, {0, 1, -3}};
-  for (int i = 0; i < 3; ++i) {
-    tri.positions[i] = tri.undisplacedPositions[i] = tri.texPositions[i] = corners[i];
-    tri.displacedTexPositions[i] = corners[i];
-    tri.geometricNormals[i] = tri.smoothNormals[i] = tri.texNormals[i] = nxVector(0, 0, 1);
-  }
-  tri.faceNormal = nxVector(0, 0, 1);
+  nxRenderTri tri = MicropolygonBehindTheStart(StoredMaterial(nxMaterial()));
   nxIntersection own;
   state->TraceRay(0, {0, 0, 0}, {0, 0, -20}, fix, 0, 1, 1, 1, own, 0, 0, nullptr, &e, &tri);
   ASSERT_GT(e.atmosphereOpacity.r, 0.0f);
   EXPECT_NEAR(own.transmittance.r, 0.0f, 1e-6f);
+}
+
+// A hit lets through what its opacities leave: (1 - Oo_atmo) (1 - Oo_surf) per channel, where
+// Oo_surf is what the material's atmosphere shader leaves; the surface shader's own opacity only
+// decides the cut-out in the search. The caller's micropolygon behind the start is met without
+// the search, so the transmittance reaches the shading at 1.
+TEST_F(TraceFixture, AHitThatIsNotOpaqueLetsThroughWhatItsOpacitiesLeave) {
+  static HazeAndCloud haze;  // outlives the scenes whose lists hold it
+  struct Case {
+    const char* what;
+    bool glass, hazy;
+    nxFCol through;  // without haze
+  };
+  const Case kCases[] = {
+      {"a surface shader's opacity alone", false, false, {}},
+      {"the atmosphere shader's opacity", true, false, {0.75f, 0.5f, 0.0f}},
+      {"the same behind haze", true, true, {0.75f, 0.5f, 0.0f}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Build({{5, kNxSceneVisible, true, true, &near}});
+    if (c.hazy) {
+      ASSERT_TRUE(scene.AtmosList()->Add(&haze, nxSceneGroupAffector()));
+    }
+    EmitShader surface{nxFCol(1, 0, 0)}, glass{nxFCol()};
+    surface.opacity = nxFCol(0.6f, 0.8f, 0.9f);
+    glass.opacity = nxFCol(0.25f, 0.5f, 1.0f);
+    nxMaterial material;
+    material.surfaceShader = &surface;
+    if (c.glass) material.atmosShader = &glass;
+    nxRenderTri tri = MicropolygonBehindTheStart(StoredMaterial(material));
+    nxIntersection own;
+    nxRenderRayElements e;
+    state->TraceRay(0, {0, 0, 0}, {0, 0, -20}, fix, 0, 1, 1, 1, own, 0, 0, nullptr, &e, &tri);
+    ASSERT_EQ(surface.calls, 1);
+    const nxFCol Oa = e.atmosphereOpacity;
+    if (c.hazy) {
+      ASSERT_GT(Oa.r, 0.0f);
+    }
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_NEAR(own.transmittance[k], (1.0f - Oa[k]) * c.through[k], 1e-6f);
+    }
+  }
 }
 
 TEST_F(TraceFixture, AHitFromBehindTurnsBothFacingNormalsToTheEye) {
@@ -558,6 +616,54 @@ TEST_F(TraceFixture, EachRayDepthAndDetailHasItsOwnBumpSwitch) {
   }
 }
 
+// Displaces P along z by slope times its x: the bumped surface leans by atan(slope) about y.
+class SlopeDisplacer : public nxShader {
+ public:
+  explicit SlopeDisplacer(double s) : slope(s) {}
+  bool Displace(nxShadingInterface& si) override {
+    si.P() = si.P() + nxVector(0, 0, slope * si.P().x);
+    return true;
+  }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return false; }
+  double slope;
+};
+
+// The lights' bump angle is the angle between the bumped normal (with the vertex normal's
+// deviation carried on) and the vertex normal, before the shading normal is bent to the eye.
+TEST_F(TraceFixture, TheBumpAngleLiesBetweenTheBumpedAndTheVertexNormal) {
+  const double kPi = std::acos(-1.0);
+  const float half = static_cast<float>(std::sqrt(0.5)), s30 = 0.5f;
+  const float c30 = static_cast<float>(std::sqrt(0.75));
+  struct Case {
+    const char* what;
+    double slope;
+    nxNormal vertexNormal;
+    double hitX;  // on the square at z = 5; past x = 5 the bumped normal faces away from the eye
+    double angle;
+  };
+  const Case kCases[] = {
+      {"bumped by 45 degrees", 1.0, {0, 0, -1}, 1.0, kPi / 4},
+      {"bumped by 45 degrees, facing away", 1.0, {0, 0, -1}, 8.0, kPi / 4},
+      {"a vertex normal 30 degrees off, no bump", 0.0, {s30, 0, -c30}, 1.0, 0.0},
+      {"a vertex normal 45 degrees off, bumped back by 45", -1.0, {half, 0, -half}, 1.0, kPi / 4},
+  };
+  shadowBumpsAtTerminator = withNormals = true;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    vertexNormal = c.vertexNormal;
+    Build({{5, kNxSceneVisible, true, true, &near}});
+    SlopeDisplacer displacer(c.slope);
+    nxScene& groupScene = *scene.GetPGroup(1)->scene;
+    groupScene.GetPMaterial(groupScene.GetPTri(1)->material)->surfaceDisplacer = &displacer;
+    nxIntersection hit;
+    Colour({4 * c.hitX, -4, 20}, hit);
+    ASSERT_EQ(near.seenShadowBumps, 1);
+    EXPECT_NEAR(near.seenBumpAngle, c.angle, 1e-3);
+  }
+}
+
 TEST_F(TraceFixture, WithoutBumpsTheShadingNormalIsTheInterpolatedNormal) {
   for (bool& b : setup.bumpMap) b = false;
   Build({{5, kNxSceneVisible, true, true, &near}});
@@ -577,16 +683,7 @@ TEST_F(TraceFixture, AMissIsBlackAndGivenTheRenderTriangleIsShadedOnItsPlane) {
   // A micropolygon behind the start: its plane is met by the ray's line.
   nxMaterial material;
   material.surfaceShader = &far;
-  nxRenderTri tri;
-  tri.material = static_cast<int32_t>(
-      nxGetPrivateGlobals().AddPersistentMaterial(nxPersistentMaterial(material, -1)));
-  const nxVector corners[3] = {{-1, -1, -3}, {1, -1, -3}, {0, 1, -3}};
-  for (int i = 0; i < 3; ++i) {
-    tri.positions[i] = tri.undisplacedPositions[i] = tri.texPositions[i] = corners[i];
-    tri.displacedTexPositions[i] = corners[i];
-    tri.geometricNormals[i] = tri.smoothNormals[i] = tri.texNormals[i] = nxVector(0, 0, 1);
-  }
-  tri.faceNormal = nxVector(0, 0, 1);
+  nxRenderTri tri = MicropolygonBehindTheStart(StoredMaterial(material));
   nxIntersection own;
   const nxFCol c = state->TraceRay(0, {0, 0, 0}, {0, 0, -20}, fix, 0, 1, 1, 1, own, 0, 0, nullptr,
                                    nullptr, &tri);
@@ -599,8 +696,7 @@ TEST_F(TraceFixture, AShadingNormalFacingAwayIsBentPerpendicularToTheView) {
   Build({{5, kNxSceneVisible, true, true, &near}});
   nxMaterial material;
   material.surfaceShader = &far;
-  const int32_t m = static_cast<int32_t>(
-      nxGetPrivateGlobals().AddPersistentMaterial(nxPersistentMaterial(material, -1)));
+  const int32_t m = StoredMaterial(material);
   const double h = std::sqrt(0.5);
   struct Case {
     const char* name;
@@ -613,16 +709,7 @@ TEST_F(TraceFixture, AShadingNormalFacingAwayIsBentPerpendicularToTheView) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     // The caller's micropolygon behind the start, met on its plane at (0, 0, -3).
-    nxRenderTri tri;
-    tri.material = m;
-    const nxVector corners[3] = {{-1, -1, -3}, {1, -1, -3}, {0, 1, -3}};
-    for (int i = 0; i < 3; ++i) {
-      tri.positions[i] = tri.undisplacedPositions[i] = tri.texPositions[i] = corners[i];
-      tri.displacedTexPositions[i] = corners[i];
-      tri.geometricNormals[i] = tri.texNormals[i] = nxVector(0, 0, 1);
-      tri.smoothNormals[i] = c.smooth;
-    }
-    tri.faceNormal = nxVector(0, 0, 1);
+    nxRenderTri tri = MicropolygonBehindTheStart(m, c.smooth);
     nxIntersection own;
     state->TraceRay(0, {0, 0, 0}, {0, 0, -20}, fix, 0, 1, 1, 1, own, 0, 0, nullptr, nullptr, &tri);
     EXPECT_NEAR(far.seenN.x, c.expected.x, 1e-9);

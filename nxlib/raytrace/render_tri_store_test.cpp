@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "nxlib/scene/geom_group.h"
+#include "nxlib/scene/scene_elements.h"
+
 TEST(RenderTriStore, IdsStartAtOneAndFindTheCopies) {
   std::unique_ptr<nxRenderTriStore> store;
   nxNewRenderTriStore(store);
@@ -70,8 +73,9 @@ TEST(RenderTriStore, ShadingResultsFollowTheBlendWeights) {
   EXPECT_EQ(second.blendTarget, nullptr);  // not copied
 }
 
-// The store keeps every per-corner value of the triangle it was given.
-TEST(RenderTriStore, ACopyKeepsEveryCornerValue) {
+// The store keeps the root record (material, group, scene triangle) and every per-corner value
+// of the triangle it was given: a pixel's stored triangle is shaded with its own group.
+TEST(RenderTriStore, ACopyKeepsTheRootRecordAndEveryCornerValue) {
   using Corners = nxVector[3];
   Corners nxRenderTri::*const kVectors[] = {&nxRenderTri::positions,
                                             &nxRenderTri::undisplacedPositions,
@@ -93,10 +97,18 @@ TEST(RenderTriStore, ACopyKeepsEveryCornerValue) {
     tri.vertexIds[k] = 200 + k;
   }
   tri.faceNormal = nxVector(0, 0, 1);
+  nxGeomGroup group;
+  const nxTri source{};
+  tri.material = 7;
+  tri.group = &group;
+  tri.source = &source;
   std::unique_ptr<nxRenderTriStore> store;
   nxNewRenderTriStore(store);
   const nxRenderTri* copy = nxStoredRenderTri(*store, nxStoreRenderTri(*store, tri));
   ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->material, 7);
+  EXPECT_EQ(copy->group, &group);
+  EXPECT_EQ(copy->source, &source);
   for (size_t f = 0; f < std::size(kVectors); ++f)
     for (int k = 0; k < 3; ++k) {
       SCOPED_TRACE(testing::Message() << "field " << f << " corner " << k);

@@ -24,6 +24,7 @@
 #include "nxlib/raytrace/split_patterns.h"
 #include "nxlib/render/bucket_render.h"
 #include "nxlib/render/micro_handler.h"
+#include "nxlib/render/micropolygon_shading.h"
 #include "nxlib/render/render_bucket_controls.h"
 #include "nxlib/render/render_callback.h"
 #include "nxlib/render/render_developer_controls.h"
@@ -665,16 +666,40 @@ TEST_F(RenderFixture, MicroHandlerLifeCycle) {
     render_.PreFinish(false);
   });
   EXPECT_EQ(handler.finishes, 1);
+  // Each call alone, so that a handler hearing the other side of culling shows; the bucket
+  // renderer's hook reaches the handler through the same two calls.
+  struct Case {
+    bool handlerWantsBefore, callBeforeCulling, throughBucketHook;
+    int heard;
+  };
+  const Case kCases[] = {
+      {false, false, false, 1}, {false, true, false, 0}, {true, false, false, 0},
+      {true, true, false, 1},   {false, false, true, 1}, {false, true, true, 0},
+      {true, false, true, 0},   {true, true, true, 1},
+  };
+  nxBucketRender bucket;
+  bucket.Restart(&render_, nullptr, nullptr);
+  const nxMicropolygonContext hook = nxMicropolygonContextOf(bucket);
+  ASSERT_NE(hook.handler, nullptr);
   // The handler never reads the triangle.
   alignas(16) unsigned char storage[64] = {};
   nxRenderTri& tri = *reinterpret_cast<nxRenderTri*>(storage);
-  render_.CallMicroHandler(*render_.RenderState(), tri);
-  render_.CallMicroHandlerBeforeCulling(*render_.RenderState(), tri);
-  EXPECT_EQ(handler.micro, 1) << "once, after culling";
-  handler.before = true;
-  render_.CallMicroHandler(*render_.RenderState(), tri);
-  render_.CallMicroHandlerBeforeCulling(*render_.RenderState(), tri);
-  EXPECT_EQ(handler.micro, 2) << "once, before culling";
+  nxRenderState& state = *render_.RenderState();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message()
+                 << "handler before culling " << c.handlerWantsBefore << ", call before culling "
+                 << c.callBeforeCulling << ", through the bucket hook " << c.throughBucketHook);
+    handler.before = c.handlerWantsBefore;
+    handler.micro = 0;
+    if (c.throughBucketHook) {
+      hook.handler(hook.handlerOwner, state, tri, c.callBeforeCulling);
+    } else if (c.callBeforeCulling) {
+      render_.CallMicroHandlerBeforeCulling(state, tri);
+    } else {
+      render_.CallMicroHandler(state, tri);
+    }
+    EXPECT_EQ(handler.micro, c.heard);
+  }
   render_.Cleanup();
   EXPECT_EQ(handler.cleanups, 1);
 }

@@ -170,14 +170,8 @@ TEST(CloudLighting, EnvironmentIsEvaluatedFirstThenByIndexAndPhase) {
   EXPECT_EQ(layer.Thread(0)->thread_colour, layer.mRenderCloudColour);
 }
 
-// In the pre-pass the environment is estimated over 16 times the step's footprint16; a bucket's
-// estimate leaves a cache record whose radius is twice that extent's length.
-TEST(CloudLighting, ThePrePassEnvironmentEstimateSpansSixteenFootprints) {
-  LitLayer layer;
-  layer.enviroLight = 1.0;
-  layer.SetupShared();
-  Ray ray(false);
-  nxLight sky;
+// A white environment light from straight up, the ray's only light.
+void InstallSkyLight(Ray& ray, nxLight& sky) {
   sky.isEnviroLight = true;
   sky.isDirectional = true;
   sky.direction = nxVector(0, 1, 0);
@@ -190,6 +184,17 @@ TEST(CloudLighting, ThePrePassEnvironmentEstimateSpansSixteenFootprints) {
   ray.state.context->lightStates = std::move(states);
   ray.state.context->numLights = 1;
   ray.state.context->numEnviroAtmosphereLights = 1;
+}
+
+// In the pre-pass the environment is estimated over 16 times the step's footprint16; a bucket's
+// estimate leaves a cache record whose radius is twice that extent's length.
+TEST(CloudLighting, ThePrePassEnvironmentEstimateSpansSixteenFootprints) {
+  LitLayer layer;
+  layer.enviroLight = 1.0;
+  layer.SetupShared();
+  Ray ray(false);
+  nxLight sky;
+  InstallSkyLight(ray, sky);
   CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
   ASSERT_TRUE(cs->enviro_wanted);
   cs->steps[0].footprint16 = nxVector(10, 10, 10);
@@ -203,6 +208,63 @@ TEST(CloudLighting, ThePrePassEnvironmentEstimateSpansSixteenFootprints) {
       ray.state.giCaches->AforCache(ray.state)->AllSamples();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_NEAR(1.0 / records[0].invR, 2.0 * 16.0 * 10.0 * std::sqrt(3.0), 1e-2);
+}
+
+// The pre-pass estimate of the environment from an environment light that traces colour rays
+// through the atmosphere: along them this layer's own samples take the scattering colour in place
+// of the cloud colour.
+nxFCol PrePassEnvironmentThroughTheLayer(const nxFCol& scattering, const nxFCol& cloud) {
+  LitLayer layer;
+  layer.enviroLight = 1.0;
+  layer.ambient.r = layer.ambient.g = layer.ambient.b = 1.0f;  // lights the samples met
+  layer.cloudColour.r = cloud.r;
+  layer.cloudColour.g = cloud.g;
+  layer.cloudColour.b = cloud.b;
+  layer.SetupShared();
+  layer.mRenderScatteringColour = scattering;
+  ColourShader density(nxFCol(1, 1, 1));  // full coverage
+  layer.mDensityShaderNode = &density;
+  nxScene scene;
+  EXPECT_TRUE(scene.Init());
+  scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
+  Ray ray(false);
+  ray.setup.scene = &scene;
+  nxLight sky;
+  InstallSkyLight(ray, sky);
+  sky.enviroGIMode = true;  // colour rays, through the atmosphere
+  sky.enviroShadowsOfAtmosphere = true;
+  CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  EXPECT_TRUE(cs->enviro_wanted);
+  ray.setup.inPrePass = true;
+  ray.Shade(layer, 0);
+  ray.setup.inPrePass = false;
+  EXPECT_EQ(layer.Thread(0)->thread_colour, layer.mRenderCloudColour);  // put back
+  return cs->enviro_term_a;
+}
+
+// The estimate is the scattering colour times one amount, whatever the cloud colour. (Within a
+// hundredth: the layer's march draws from more than the state's seeded generator, so a second
+// run in the same process lands a few thousandths away.)
+TEST(CloudLighting, ThePrePassEnvironmentSeesThisLayerInItsScatteringColour) {
+  const nxFCol blue(0.2f, 0.4f, 0.8f), red(0.8f, 0.4f, 0.2f), white(1, 1, 1);
+  struct Case {
+    const char* what;
+    nxFCol scattering, cloud;
+  };
+  const Case kCases[] = {
+      {"blue scattering", blue, white},
+      {"red scattering", red, white},
+      {"blue scattering under a grey cloud colour", blue, nxFCol(0.5f, 0.25f, 0.5f)},
+  };
+  float amount = 0.0f;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const nxFCol estimate = PrePassEnvironmentThroughTheLayer(c.scattering, c.cloud);
+    if (amount == 0.0f) amount = estimate.g / c.scattering.g;
+    ASSERT_GT(amount, 0.0f);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(estimate[k], amount * c.scattering[k], 0.01f * amount) << "channel " << k;
+  }
 }
 
 TEST(CloudLighting, EnvironmentWeightsFollowTheGlowOffsetAndTheInternalScattering) {
