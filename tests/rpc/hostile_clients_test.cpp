@@ -655,6 +655,12 @@ size_t Occurrences(const std::string& in, const std::string& text) {
 // made below it and the saved example's sun keeps its heading.
 TEST(RemoteControlDuringARender, AHandleKeptAcrossOpensNamesNoNodeOfTheOpenedProject) {
   constexpr int kOpens = 6;
+  // The frame, and with it the first reply, takes minutes under ThreadSanitizer.
+#if defined(__SANITIZE_THREAD__)
+  constexpr int kFrameWaitMs = 900000;
+#else
+  constexpr int kFrameWaitMs = 180000;
+#endif
   std::string terrain = ReadFile(LV_RPC_TEST_TERRAIN);
   // Its grass image lies beside it, not beside the copy the render reads.
   const std::string image = "\"grass_blades.png\"";
@@ -664,8 +670,8 @@ TEST(RemoteControlDuringARender, AHandleKeptAcrossOpensNamesNoNodeOfTheOpenedPro
   terrain.replace(at, image.size(),
                   "\"" + source.substr(0, source.rfind('/') + 1) + "grass_blades.png\"");
   Render render("kept-handle", AddressOfThisTest(60), 1, terrain);
-  const std::string sun = HandleIn(
-      render.Exchange(apRpcTestFrame(Request("node_by_path", {"Sunlight 01"})), true, 60000));
+  const std::string sun = HandleIn(render.Exchange(
+      apRpcTestFrame(Request("node_by_path", {"Sunlight 01"})), true, kFrameWaitMs));
   ASSERT_FALSE(sun.empty());
   // Each waits for the end of the render and runs in the order read; identical requests are
   // told apart by how often the render has echoed them.
@@ -694,13 +700,20 @@ TEST(RemoteControlDuringARender, AHandleKeptAcrossOpensNamesNoNodeOfTheOpenedPro
   ASSERT_TRUE(save);
   ASSERT_EQ(render.StandardOutput().find("Finished rendering"), std::string::npos)
       << "the frame ended before the requests were sent";
+  auto reply = [](apRpcTestClient& client) {
+    try {
+      return client.ReadAll(kFrameWaitMs);
+    } catch (const std::runtime_error& e) {
+      return std::string("<") + e.what() + ">";
+    }
+  };
   for (int i = 0; i < kOpens; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(ReplyTo(*opens[i]), "{\"jsonrpc\":\"2.0\",\"result\":true}");
-    EXPECT_EQ(ReplyTo(*changes[i]), kEmptyResult);
-    EXPECT_EQ(ReplyTo(*creates[i]), "{\"jsonrpc\":\"2.0\",\"result\":\"0\"}");
+    EXPECT_EQ(reply(*opens[i]), "{\"jsonrpc\":\"2.0\",\"result\":true}");
+    EXPECT_EQ(reply(*changes[i]), kEmptyResult);
+    EXPECT_EQ(reply(*creates[i]), "{\"jsonrpc\":\"2.0\",\"result\":\"0\"}");
   }
-  EXPECT_EQ(ReplyTo(*save), "{\"jsonrpc\":\"2.0\",\"result\":true}");
+  EXPECT_EQ(reply(*save), "{\"jsonrpc\":\"2.0\",\"result\":true}");
   render.ExpectCleanEnd();
   const std::string text = ReadFile(saved);
   EXPECT_NE(text.find("heading = \"-60\""), std::string::npos) << text;
