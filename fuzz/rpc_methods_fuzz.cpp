@@ -64,9 +64,9 @@ struct World {
       c = a->CreateChildLean(kNodeClass);
       if (c) c->SetName("C");
     }
-    handles[0] = apRpcHandleText(project);
-    handles[1] = apRpcHandleText(a);
-    handles[2] = apRpcHandleText(c);
+    handles[0] = apRpcNodeHandleText(project);
+    handles[1] = apRpcNodeHandleText(a);
+    handles[2] = apRpcNodeHandleText(c);
   }
 
   apApplicationWindow* window = nullptr;  // lives until the process ends

@@ -325,7 +325,8 @@ int apMain(int argc, char** argv) {
 
   if (apCommandLine.exitWhenDone && !apCommandLine.renderRequested) {
     if (queue.empty()) {
-      apReportWarning(kNothingToDo);
+      // The run ends with status 1, so its reason is an error line like any other failure's.
+      apReportError(kNothingToDo);
       return Stop();
     }
     // A script reads success or failure of the commands from the status.

@@ -129,9 +129,19 @@ void SwitchHideModeOn(apCommandLineSettings& s) {
   SwitchDialogsOff(s);
 }
 
-bool ReadTile(char** values, double tile[2]) {
+// Two fractions of the frame, the first below the second: a tile outside the frame, reversed or
+// empty would render nothing or the whole frame under a tile's name.
+bool ReadTile(const Option& option, char** values, double tile[2], bool& refused) {
   double a = 0.0, b = 0.0;
   if (values == nullptr || !ReadDouble(values[0], a) || !ReadDouble(values[1], b)) return false;
+  if (!(a >= 0.0 && a < b && b <= 1.0)) {
+    nxOutError(nxString("Command line parse error. The fractions \"") + values[0] + "\" and \"" +
+               values[1] + "\" after " + option.name +
+               " are no tile of the frame: each must lie from 0 to 1, the first below the "
+               "second.");
+    refused = true;
+    return false;
+  }
   tile[0] = a;
   tile[1] = b;
   return true;
@@ -196,9 +206,9 @@ bool Apply(const Option& option, char** values, apCommandLineSettings& s, apComm
       s.renderNodePath = values[0];
       return true;
     case Action::TileX:
-      return ReadTile(values, s.tileX);
+      return ReadTile(option, values, s.tileX, refused);
     case Action::TileY:
-      return ReadTile(values, s.tileY);
+      return ReadTile(option, values, s.tileY, refused);
     case Action::CropOutput:
       s.cropOutput = 1;
       return true;

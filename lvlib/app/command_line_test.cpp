@@ -170,12 +170,15 @@ const std::vector<ArgsCase>& Cases() {
        [](auto& s) {
          Hidden(s), s.framesGiven = 1, s.frameList = {10, 7, 4, 1, 20};
        }},
-      {{"-tilex", "0.25", "0.75", "-tiley", "-1e-1", "1"},
+      {{"-tilex", "0.25", "0.75", "-tiley", "1e-1", "1"},
        true,
        [](auto& s) {
          Hidden(s);
-         s.tileX[0] = 0.25, s.tileX[1] = 0.75, s.tileY[0] = -0.1, s.tileY[1] = 1.0;
+         s.tileX[0] = 0.25, s.tileX[1] = 0.75, s.tileY[0] = 0.1, s.tileY[1] = 1.0;
        }},
+      {{"-tilex", "0", "1", "-tiley", "0.999", "1"},
+       true,
+       [](auto& s) { Hidden(s), s.tileY[0] = 0.999; }},
       {{"-tilex", "0.5abc", "1x", "-previewthreads", "12abc"},
        true,
        [](auto& s) { Hidden(s), s.tileX[0] = 0.5, s.tileX[1] = 1.0, s.previewThreads = 12; }},
@@ -238,6 +241,37 @@ const std::vector<ArgsCase>& Cases() {
       {{"-tilex", "0.25"}, false, [](auto&) {}, kErrorTileX},
       {{"-tilex", "0.25", "x"}, false, [](auto&) {}, kErrorTileX},
       {{"-tilex"}, false, [](auto&) {}, kErrorTileX},
+      // Tiles outside the frame, reversed or empty are refused, naming the option and values.
+      {{"-tilex", "0.5", "0.2", "-r"},
+       false,
+       [](auto&) {},
+       "ERROR: Command line parse error. The fractions \"0.5\" and \"0.2\" after -tilex are no "
+       "tile of the frame: each must lie from 0 to 1, the first below the second.\n"},
+      {{"-tilex", "0", "2"},
+       false,
+       [](auto&) {},
+       "ERROR: Command line parse error. The fractions \"0\" and \"2\" after -tilex are no tile "
+       "of the frame: each must lie from 0 to 1, the first below the second.\n"},
+      {{"-tilex", "0.25", "0.75", "-tiley", "-1e-1", "1"},
+       false,
+       [](auto& s) { s.tileX[0] = 0.25, s.tileX[1] = 0.75; },
+       "ERROR: Command line parse error. The fractions \"-1e-1\" and \"1\" after -tiley are no "
+       "tile of the frame: each must lie from 0 to 1, the first below the second.\n"},
+      {{"-tiley", "0.5", "0.5"},
+       false,
+       [](auto&) {},
+       "ERROR: Command line parse error. The fractions \"0.5\" and \"0.5\" after -tiley are no "
+       "tile of the frame: each must lie from 0 to 1, the first below the second.\n"},
+      {{"-tilex", "nan", "1"},
+       false,
+       [](auto&) {},
+       "ERROR: Command line parse error. The fractions \"nan\" and \"1\" after -tilex are no "
+       "tile of the frame: each must lie from 0 to 1, the first below the second.\n"},
+      {{"-tiley", "0", "inf"},
+       false,
+       [](auto&) {},
+       "ERROR: Command line parse error. The fractions \"0\" and \"inf\" after -tiley are no "
+       "tile of the frame: each must lie from 0 to 1, the first below the second.\n"},
       {{"-tiley", "x", "1"}, false, [](auto&) {}, kErrorTileY},
       {{"-tiley", "0"}, false, [](auto&) {}, kErrorTileY},
       {{"-previewthreads", "many"}, false, [](auto&) {}, kErrorPreviewThreads},

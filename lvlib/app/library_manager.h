@@ -14,8 +14,8 @@ class apLibraryManager : public Orvane::OVMessenger, public Orvane::OVSingleton<
   apLibraryManager();
   ~apLibraryManager() override;
 
-  const std::map<uint32_t, apLibraryItemInfo>& Items() const { return items_; }
+  const std::map<uint64_t, apLibraryItemInfo>& Items() const { return items_; }
 
  private:
-  std::map<uint32_t, apLibraryItemInfo> items_;
+  std::map<uint64_t, apLibraryItemInfo> items_;
 };

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "lvlib/app/icon_manager.h"
@@ -102,6 +104,10 @@ TEST_F(LVDCoreFactoryTest, TheLibraryRowInstallsTheManagerAndThePreviewCache) {
   EXPECT_NE(Cache::Instance(), nullptr);
   EXPECT_EQ(Cache::Instance(), Cache::Instance());
   EXPECT_NE(apLibraryManager::Instance(), nullptr);
+  // The item map starts empty, keyed by 64 bits.
+  using Items = std::decay_t<decltype(apLibraryManager::Instance()->Items())>;
+  static_assert(std::is_same_v<Items::key_type, uint64_t>);
+  EXPECT_TRUE(apLibraryManager::Instance()->Items().empty());
 }
 
 TEST_F(LVDCoreFactoryTest, TheContentPathRowReplacesAnEarlierCreatorKeepingTheOneManager) {

@@ -1,4 +1,5 @@
-// Remote-control handles: writing identities and finding the live node a handle names.
+// Remote-control handles: writing identities and serials, and finding the live node a handle
+// names.
 #include "lvlib/remote/rpc_handles.h"
 
 #include <cctype>
@@ -7,9 +8,14 @@
 #include <vector>
 
 #include "nxlib/nodes/base.h"
+#include "nxlib/nodes/node_serial.h"
 
 std::string apRpcHandleText(const void* object) {
   return std::to_string(static_cast<unsigned long>(reinterpret_cast<uintptr_t>(object)));
+}
+
+std::string apRpcNodeHandleText(const nxBase* node) {
+  return std::to_string(static_cast<unsigned long>(nxNodeSerial(node)));
 }
 
 unsigned long apRpcHandleNumber(const std::string& text) {
@@ -33,7 +39,7 @@ nxBase* apRpcNodeFromHandle(nxBase* root, const std::string& text) {
   while (!pending.empty()) {
     nxBase* node = pending.back();
     pending.pop_back();
-    if (static_cast<unsigned long>(reinterpret_cast<uintptr_t>(node)) == number) return node;
+    if (static_cast<unsigned long>(nxNodeSerial(node)) == number) return node;
     for (int i = node->NumChildren() - 1; i >= 0; --i) {
       if (nxBase* child = node->Child(i)) pending.push_back(child);
     }

@@ -25,7 +25,9 @@ class apRpcMethodSet {
   apProject* Project() const { return window ? window->GetProject() : nullptr; }
   apNetworkView* View() const { return window ? window->GetNetworkView() : nullptr; }
   nxBase* Node(const std::string& handle) const { return apRpcNodeFromHandle(Project(), handle); }
-  static std::string Handle(const nxBase* node) { return node ? apRpcHandleText(node) : kNoHandle; }
+  static std::string Handle(const nxBase* node) {
+    return node ? apRpcNodeHandleText(node) : kNoHandle;
+  }
   static std::vector<std::string> Handles(const std::vector<nxBase*>& nodes) {
     std::vector<std::string> handles;
     handles.reserve(nodes.size());

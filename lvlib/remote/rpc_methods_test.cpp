@@ -117,12 +117,16 @@ class RpcMethods : public lvundotest::UndoWorld {
 
   static picojson::value V(const std::string& text) { return picojson::value(text); }
   static picojson::value V(const char* text) { return picojson::value(std::string(text)); }
+  static picojson::value V(const nxBase* node) {
+    return picojson::value(apRpcNodeHandleText(node));
+  }
   static picojson::value V(const void* object) { return picojson::value(apRpcHandleText(object)); }
   static picojson::value V(const Texts& texts) {
     picojson::array array;
     for (const std::string& t : texts) array.push_back(picojson::value(t));
     return picojson::value(array);
   }
+  static std::string H(const nxBase* node) { return apRpcNodeHandleText(node); }
   static std::string H(const void* object) { return apRpcHandleText(object); }
   // How many of the window's project views take the node, and how many of those list it.
   std::pair<int, int> ProjectViewsListing(nxBase* node) const {
@@ -419,6 +423,68 @@ TEST_F(RpcMethods, ForgedAndStaleHandlesNameNoNode) {
     EXPECT_EQ(Str("Menu.create_ext_run_item", {V(handle), V("Item"), V("cmd")}), "");
   }
   EXPECT_EQ(project->NumChildren(), before);
+}
+
+// The allocator often gives a new node the address of one just destroyed: here it is forced, by
+// making both nodes in the same storage. The old node's handle names no node, and changes
+// nothing of the new one.
+TEST_F(RpcMethods, AHandleOfADestroyedNodeNeverNamesANodeMadeWhereItLay) {
+  alignas(nxBase) unsigned char storage[sizeof(nxBase)];
+  auto make = [&] {
+    auto* node = new (storage) nxBase;
+    node->Init(project, 1);
+    node->SetName("Here");
+    return node;
+  };
+  nxBase* first = make();
+  const std::string old = Str("node_by_path", {V("/Here")});
+  EXPECT_EQ(Str("name", {V(old)}), "Here");
+  first->~nxBase();
+  nxBase* second = make();
+  ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+  EXPECT_EQ(Str("name", {V(old)}), "");
+  EXPECT_EQ(Str("parent", {V(old)}), "0");
+  EXPECT_EQ(Str("set_param_from_string", {V(old), V("name"), V("Moved")}), "");
+  EXPECT_EQ(second->Name().Str(), std::string("Here"));
+  const std::string now = Str("node_by_path", {V("/Here")});
+  EXPECT_NE(now, old);
+  EXPECT_EQ(Str("name", {V(now)}), "Here");
+  second->~nxBase();
+}
+
+// A client keeps its handles while projects are opened one after another (as a farm job does):
+// opened until a node of the new project lies where a node of the old one lay, no handle of an
+// old project names a node of the new one.
+TEST_F(RpcMethods, HandlesOfAReplacedProjectNameNoNodeOfTheNewOne) {
+  const std::string path = env.Root() + "/kept.lvd";
+  ASSERT_TRUE(Quiet([&] { return Flag("save_project", {V(path)}); }));
+  auto walk = [](nxBase* root) {
+    std::vector<nxBase*> nodes;
+    for (nxBase* node = root; node; node = node->NextInTree()) nodes.push_back(node);
+    return nodes;
+  };
+  bool landed = false;
+  for (int round = 0; round < 40 && !landed; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<const void*> oldPlaces;
+    Texts oldHandles;
+    for (nxBase* node : walk(window->GetProject())) {
+      oldPlaces.push_back(node);
+      oldHandles.push_back(H(node));
+    }
+    ASSERT_TRUE(Quiet([&] { return Flag("open_project", {V(path)}); }));
+    for (nxBase* node : walk(window->GetProject()))
+      landed |= std::find(oldPlaces.begin(), oldPlaces.end(), node) != oldPlaces.end();
+    for (const std::string& handle : oldHandles) {
+      EXPECT_EQ(Str("name", {V(handle)}), "") << handle;
+      EXPECT_EQ(Str("set_param_from_string", {V(handle), V("name"), V("Moved")}), "");
+    }
+    for (nxBase* node : walk(window->GetProject()))
+      EXPECT_NE(node->Name().Str(), std::string("Moved"));
+    EXPECT_NE(Str("node_by_path", {V("/A/C")}), "0");
+  }
+  // Under AddressSanitizer freed memory is held back, so no address comes again.
+  if (!landed) GTEST_SKIP() << "no node of a new project lay where an old one had";
 }
 
 TEST_F(RpcMethods, ClipFilesAreInsertedBesideAndBeforeNodesThatCanTakeThem) {

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "nxlib/nodes/base_internal.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/network_filters.h"
+#include "nxlib/nodes/node_serial.h"
 #include "nxlib/nodes/param_report.h"
 #include "nxlib/nodes/undo_hooks.h"
 
@@ -17,16 +19,19 @@ const char* const kNxUnregisteredClassName = "UNREGISTERED_CLASS";
 
 namespace {
 
-// Every node alive, so that notices walking a copied list skip nodes that a handler destroyed.
+// Every node alive with its serial, so that notices walking a copied list skip nodes that a
+// handler destroyed, and so that a node made where a destroyed one lay is never taken for it.
 // Locked: helper nodes (hints, heightfields) may be made on worker threads.
 std::mutex& LiveNodesMutex() {
   static std::mutex* mutex = new std::mutex;
   return *mutex;
 }
-std::unordered_set<const nxBase*>& LiveNodes() {
-  static auto* nodes = new std::unordered_set<const nxBase*>;
+std::unordered_map<const nxBase*, uint64_t>& LiveNodes() {
+  static auto* nodes = new std::unordered_map<const nxBase*, uint64_t>;
   return *nodes;
 }
+// The last serial given, under the same lock; 64 bits never run out within a process.
+uint64_t lastSerial = 0;
 
 }  // namespace
 
@@ -36,7 +41,7 @@ std::unordered_set<const nxBase*>& LiveNodes() {
 nxBase::nxBase() {
   {
     std::lock_guard<std::mutex> lock(LiveNodesMutex());
-    LiveNodes().insert(this);
+    LiveNodes()[this] = ++lastSerial;
   }
   nxFile::NoteLinkChange();
   guiGroup_.SetIsHidden();
@@ -122,6 +127,13 @@ bool nxBase::IsLiveNode(const nxBase* node) {
   if (!node) return false;
   std::lock_guard<std::mutex> lock(LiveNodesMutex());
   return LiveNodes().count(node) != 0;
+}
+
+uint64_t nxNodeSerial(const nxBase* node) {
+  if (!node) return 0;
+  std::lock_guard<std::mutex> lock(LiveNodesMutex());
+  const auto found = LiveNodes().find(node);
+  return found != LiveNodes().end() ? found->second : 0;
 }
 
 void nxBase::PreDestroy() {

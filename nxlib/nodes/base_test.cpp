@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
+#include <thread>
+#include <vector>
+
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/node_serial.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/nodes/param_hint.h"
 #include "nxlib/nodes/undo_hooks.h"
@@ -257,6 +263,34 @@ TEST(NodeBase, AChildDestroyedOnItsOwnLeavesItsParentsList) {
   EXPECT_TRUE(nxDestroyObject(second));
   EXPECT_EQ(ChildNames(root), std::vector<std::string>({"first", "third"}));
   EXPECT_EQ(root.NodeByPath("second"), nullptr);
+}
+
+// A node made in the storage of a destroyed one has the same address but never its serial, and
+// nodes made on other threads at the same time get serials of their own.
+TEST(NodeBase, SerialsAreNeverGivenTwiceNotEvenAtTheSameAddress) {
+  alignas(nxBase) unsigned char storage[sizeof(nxBase)];
+  std::set<uint64_t> seen;
+  for (int i = 0; i < 3; ++i) {
+    auto* node = new (storage) nxBase;
+    const uint64_t serial = nxNodeSerial(node);
+    EXPECT_NE(serial, 0u);
+    EXPECT_TRUE(seen.insert(serial).second) << serial;
+    node->~nxBase();
+    EXPECT_EQ(nxNodeSerial(node), 0u);
+  }
+  EXPECT_EQ(nxNodeSerial(nullptr), 0u);
+  std::vector<std::vector<uint64_t>> made(4);
+  std::vector<std::thread> threads;
+  for (auto& serials : made)
+    threads.emplace_back([&serials] {
+      for (int i = 0; i < 200; ++i) {
+        nxBase node;
+        serials.push_back(nxNodeSerial(&node));
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  for (const auto& serials : made)
+    for (uint64_t serial : serials) EXPECT_TRUE(seen.insert(serial).second) << serial;
 }
 
 TEST(NodeBase, DestroyChildRefusesMissingAndUnregisteredChildren) {

@@ -656,4 +656,83 @@ TEST(RemoteControlDuringARender, ACameraMovedWhereNoRayCanLeaveItFailsItsFrameOn
   }
 }
 
+// How many times `text` occurs in `in`.
+size_t Occurrences(const std::string& in, const std::string& text) {
+  size_t count = 0;
+  for (size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + 1)) ++count;
+  return count;
+}
+
+// A client keeps the sun's handle while the render it drives opens the example in place of the
+// project it renders, again and again (the opened nodes land where the old ones lay, as in about
+// half of the single opens): the kept handle names no node of an opened project, so nothing is
+// made below it and the saved example's sun keeps its heading.
+TEST(RemoteControlDuringARender, AHandleKeptAcrossOpensNamesNoNodeOfTheOpenedProject) {
+  constexpr int kOpens = 6;
+  // The frame, and with it the first reply, takes minutes under ThreadSanitizer.
+#if defined(__SANITIZE_THREAD__)
+  constexpr int kFrameWaitMs = 900000;
+#else
+  constexpr int kFrameWaitMs = 180000;
+#endif
+  std::string terrain = ReadFile(LV_RPC_TEST_TERRAIN);
+  // Its grass image lies beside it, not beside the copy the render reads.
+  const std::string image = "\"grass_blades.png\"";
+  const size_t at = terrain.find(image);
+  ASSERT_NE(at, std::string::npos);
+  const std::string source = LV_RPC_TEST_TERRAIN;
+  terrain.replace(at, image.size(),
+                  "\"" + source.substr(0, source.rfind('/') + 1) + "grass_blades.png\"");
+  Render render("kept-handle", AddressOfThisTest(60), 1, terrain);
+  const std::string sun = HandleIn(render.Exchange(
+      apRpcTestFrame(Request("node_by_path", {"Sunlight 01"})), true, kFrameWaitMs));
+  ASSERT_FALSE(sun.empty());
+  // Each waits for the end of the render and runs in the order read; identical requests are
+  // told apart by how often the render has echoed them.
+  auto sendInTurn = [&render](const std::string& text) -> std::unique_ptr<apRpcTestClient> {
+    const std::string tail = EchoedTail(text);
+    const size_t before = Occurrences(render.StandardOutput(), tail);
+    std::unique_ptr<apRpcTestClient> client = render.Connect();
+    if (!client) return nullptr;
+    client->Send(apRpcTestFrame(text));
+    for (int i = 0; i < 2000 && render.Running(); ++i) {
+      if (Occurrences(render.StandardOutput(), tail) > before) return client;
+      std::this_thread::sleep_for(5ms);
+    }
+    return nullptr;
+  };
+  std::vector<std::unique_ptr<apRpcTestClient>> opens, changes, creates;
+  for (int i = 0; i < kOpens; ++i) {
+    SCOPED_TRACE(i);
+    opens.push_back(sendInTurn(Request("open_project", {LV_RPC_TEST_EXAMPLE})));
+    changes.push_back(sendInTurn(Request("set_param_from_string", {sun, "heading", "33"})));
+    creates.push_back(sendInTurn(Request("create_child", {sun, "group"})));
+    ASSERT_TRUE(opens.back() && changes.back() && creates.back());
+  }
+  const std::string saved = render.Folder() + "/saved.lvd";
+  std::unique_ptr<apRpcTestClient> save = sendInTurn(Request("save_project", {saved}));
+  ASSERT_TRUE(save);
+  ASSERT_EQ(render.StandardOutput().find("Finished rendering"), std::string::npos)
+      << "the frame ended before the requests were sent";
+  auto reply = [](apRpcTestClient& client) {
+    try {
+      return client.ReadAll(kFrameWaitMs);
+    } catch (const std::runtime_error& e) {
+      return std::string("<") + e.what() + ">";
+    }
+  };
+  for (int i = 0; i < kOpens; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(reply(*opens[i]), "{\"jsonrpc\":\"2.0\",\"result\":true}");
+    EXPECT_EQ(reply(*changes[i]), kEmptyResult);
+    EXPECT_EQ(reply(*creates[i]), "{\"jsonrpc\":\"2.0\",\"result\":\"0\"}");
+  }
+  EXPECT_EQ(reply(*save), "{\"jsonrpc\":\"2.0\",\"result\":true}");
+  render.ExpectCleanEnd();
+  const std::string text = ReadFile(saved);
+  EXPECT_NE(text.find("heading = \"-60\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("heading = \"33\""), std::string::npos);
+  EXPECT_EQ(text.find("<group"), std::string::npos);
+}
+
 }  // namespace
