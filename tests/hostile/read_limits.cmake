@@ -49,3 +49,44 @@ foreach(version v2 v3 experiment)
       --has "Warning: Erode: flow_distance ${value} lies outside its range of 0 to 1000, so 1000 is used.")
   endforeach()
 endforeach()
+
+# Counts that size a loop or an allocation, in a 16 x 16 terrain that holds a node of each class
+# (testdata/counts16.lvd: render/testdata/terrain_64x36.lvd at 16 x 16, with strata and shape
+# shaders on the terrain, a reflective sphere, a disc, a polygon sphere, a light source and a
+# spotlight, every light with soft shadows). Each count of 2147483647 is held with a warning and
+# the frame ends, finite; before, the strata's was NaN and the others ended in no time a test
+# waits or ran out of memory.
+set(LV_COUNTS_PROJECT ${LV_READ_LIMIT_DATA}/counts16.lvd)
+# `name` of the test, `node` and `param` as the project holds them, `value` the value stored there
+# (replaced by 2147483647 within the node), `limit` the limit the warning names.
+function(lv_count_limit name node param value limit)
+  set(out ${LV_RENDER_OUT}/count_limit_${name})
+  add_test(NAME Lvrender.ReadLimits.Counts.${name}
+    COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" && sed \"$2\" \"$1\" >\"$0/p.lvd\" &&
+        ! cmp -s \"$1\" \"$0/p.lvd\" && cp \"$3\" \"$0/\" && shift 3 && \"$@\" &&
+        test -s \"$0/img.0001.exr\""
+      ${out} ${LV_COUNTS_PROJECT}
+      "/name = \"${node}\"/,/^\t*<\\//s|${param} = \"${value}\"|${param} = \"2147483647\"|"
+      ${LV_RENDER_TESTS}/testdata/grass_blades.png
+      ${LV_RUN_LVRENDER} --status 0 ${LV_HEIGHTFIELD_RUN}
+      --has "Warning: ${node}: ${param} 2147483647 lies above its limit of ${limit}, so ${limit} is used."
+      --absent " pixels of the frame are infinite or not a number."
+      -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 2 -o ${out}/img.%04d.exr)
+  set_tests_properties(Lvrender.ReadLimits.Counts.${name} PROPERTIES TIMEOUT 60)
+endfunction()
+lv_count_limit(StrataOctaves Strata num_octaves 8 100)
+lv_count_limit(ShapePolygonSides Shape polygon_sides 5 100000)
+# Octaves past the limit render the frame of 60, float for float: a hundred octaves add nothing a
+# frame holds to sixty, and the octaves end where their bands leave the floats.
+set(out ${LV_RENDER_OUT}/count_limit_strata_2000)
+add_test(NAME Lvrender.ReadLimits.Counts.Strata2000OctavesRenderTheFrameOf60
+  COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" && cp \"$2\" \"$0/\" &&
+      for n in 60 2000; do
+        sed \"/name = \\\"Strata\\\"/,/^\t*<\\\\//s|num_octaves = \\\"8\\\"|num_octaves = \\\"$n\\\"|\" \"$1\" >\"$0/p$n.lvd\" &&
+        ! cmp -s \"$1\" \"$0/p$n.lvd\" &&
+        \"$3\" \"$0/p$n.lvd\" -r -threads 2 -o \"$0/img$n.%04d.exr\" >\"$0/out$n\" 2>&1 || exit 1;
+      done && grep -qx 'Warning: Strata: num_octaves 2000 lies above its limit of 100, so 100 is used.' \"$0/out2000\" &&
+      cmp \"$0/img60.0001.exr\" \"$0/img2000.0001.exr\""
+    ${out} ${LV_COUNTS_PROJECT} ${LV_RENDER_TESTS}/testdata/grass_blades.png $<TARGET_FILE:lvrender>)
+set_tests_properties(Lvrender.ReadLimits.Counts.Strata2000OctavesRenderTheFrameOf60 PROPERTIES
+  TIMEOUT 60 ENVIRONMENT "LUMIVALE_PLUGIN_PATH=$<TARGET_FILE_DIR:corenodes>:$<TARGET_FILE_DIR:imagewriters>;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/no-config")
