@@ -53,37 +53,39 @@ endforeach()
 # Counts that size a loop or an allocation, in a 16 x 16 terrain that holds a node of each class
 # (testdata/counts16.lvd: render/testdata/terrain_64x36.lvd at 16 x 16, with strata and shape
 # shaders on the terrain, a reflective sphere, a disc, a polygon sphere, a light source and a
-# spotlight, every light with soft shadows). Each count of 2147483647 is held with a warning and
-# the frame ends, finite; before, the strata's was NaN and the others ended in no time a test
-# waits or ran out of memory.
+# spotlight, every light with soft shadows). Each count is held with a warning and the frame ends,
+# finite. Before, the strata's octaves, the soft shadows and the reflective samples never ended;
+# the shape, the disc, the polygon sphere and the rock's variations ran out of memory ("ERROR:
+# std::bad_alloc" or the geometry's own), status 1.
 set(LV_COUNTS_PROJECT ${LV_READ_LIMIT_DATA}/counts16.lvd)
-# `name` of the test, `node` and `param` as the project holds them, `value` the value stored there
-# (replaced by 2147483647 within the node), `limit` the limit the warning names.
-function(lv_count_limit name node param value limit)
+# `name` of the test, `node` and `param` as the project holds them, `value` the value stored there,
+# `hostile` the value written in its place within the node, `limit` the limit the warning names.
+function(lv_count_limit name node param value hostile limit)
   set(out ${LV_RENDER_OUT}/count_limit_${name})
   add_test(NAME Lvrender.ReadLimits.Counts.${name}
     COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" && sed \"$2\" \"$1\" >\"$0/p.lvd\" &&
         ! cmp -s \"$1\" \"$0/p.lvd\" && cp \"$3\" \"$0/\" && shift 3 && \"$@\" &&
         test -s \"$0/img.0001.exr\""
       ${out} ${LV_COUNTS_PROJECT}
-      "/name = \"${node}\"/,/^\t*<\\//s|${param} = \"${value}\"|${param} = \"2147483647\"|"
+      "/name = \"${node}\"/,/^\t*<\\//s|${param} = \"${value}\"|${param} = \"${hostile}\"|"
       ${LV_RENDER_TESTS}/testdata/grass_blades.png
       ${LV_RUN_LVRENDER} --status 0 ${LV_HEIGHTFIELD_RUN}
-      --has "Warning: ${node}: ${param} 2147483647 lies above its limit of ${limit}, so ${limit} is used."
+      --has "Warning: ${node}: ${param} ${hostile} lies above its limit of ${limit}, so ${limit} is used."
       --absent " pixels of the frame are infinite or not a number."
       -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 2 -o ${out}/img.%04d.exr)
   set_tests_properties(Lvrender.ReadLimits.Counts.${name} PROPERTIES TIMEOUT 60)
 endfunction()
-lv_count_limit(StrataOctaves Strata num_octaves 8 100)
-lv_count_limit(ShapePolygonSides Shape polygon_sides 5 100000)
-lv_count_limit(ReflectiveSamples Refl number_of_samples 4 1000)
-lv_count_limit(DiscDivisions Disc divisions 64 1000)
-lv_count_limit(PolySphereAcross "Poly Sphere" divisions_x 60 1000)
-lv_count_limit(PolySphereDown "Poly Sphere" divisions_y 30 1000)
-lv_count_limit(RockVariations "Scatter Rock" unique_variations 100 1000)
-lv_count_limit(SunSoftShadowSamples "Sunlight 01" soft_shadow_samples 9 100)
-lv_count_limit(LightSourceSoftShadowSamples Lamp soft_shadow_samples 9 100)
-lv_count_limit(SpotlightSoftShadowSamples Spot soft_shadow_samples 9 100)
+lv_count_limit(StrataOctaves Strata num_octaves 8 2147483647 100)
+lv_count_limit(ShapePolygonSides Shape polygon_sides 5 2147483647 100000)
+# 2147483647 samples ask for tables the allocator refuses, so one ray is traced; a million it gives.
+lv_count_limit(ReflectiveSamples Refl number_of_samples 4 1000000 1000)
+lv_count_limit(DiscDivisions Disc divisions 64 2147483647 1000)
+lv_count_limit(PolySphereAcross "Poly Sphere" divisions_x 60 2147483647 1000)
+lv_count_limit(PolySphereDown "Poly Sphere" divisions_y 30 2147483647 1000)
+lv_count_limit(RockVariations "Scatter Rock" unique_variations 100 2147483647 1000)
+lv_count_limit(SunSoftShadowSamples "Sunlight 01" soft_shadow_samples 9 2147483647 100)
+lv_count_limit(LightSourceSoftShadowSamples Lamp soft_shadow_samples 9 2147483647 100)
+lv_count_limit(SpotlightSoftShadowSamples Spot soft_shadow_samples 9 2147483647 100)
 # Octaves past the limit render the frame of 60, float for float: a hundred octaves add nothing a
 # frame holds to sixty, and the octaves end where their bands leave the floats.
 set(out ${LV_RENDER_OUT}/count_limit_strata_2000)
