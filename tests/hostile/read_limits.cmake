@@ -73,7 +73,8 @@ function(lv_count_limit name node param value hostile limit)
       --has "Warning: ${node}: ${param} ${hostile} lies above its limit of ${limit}, so ${limit} is used."
       --absent " pixels of the frame are infinite or not a number."
       -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 2 -o ${out}/img.%04d.exr)
-  set_tests_properties(Lvrender.ReadLimits.Counts.${name} PROPERTIES TIMEOUT 60)
+  # A sanitized build takes several times as long for the soft shadows held to 100.
+  set_tests_properties(Lvrender.ReadLimits.Counts.${name} PROPERTIES TIMEOUT 120)
 endfunction()
 lv_count_limit(StrataOctaves Strata num_octaves 8 2147483647 100)
 lv_count_limit(ShapePolygonSides Shape polygon_sides 5 2147483647 100000)
