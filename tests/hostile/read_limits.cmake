@@ -59,8 +59,17 @@ endforeach()
 # std::bad_alloc" or the geometry's own), status 1.
 set(LV_COUNTS_PROJECT ${LV_READ_LIMIT_DATA}/counts16.lvd)
 # `name` of the test, `node` and `param` as the project holds them, `value` the value stored there,
-# `hostile` the value written in its place within the node, `limit` the limit the warning names.
+# `hostile` the value written in its place within the node, `limit` the limit the warning names;
+# a lower end before it makes the warning name the range.
 function(lv_count_limit name node param value hostile limit)
+  set(held "lies above its limit of ${limit}, so ${limit} is used.")
+  if(ARGN)
+    set(used ${ARGN})
+    if(hostile LESS limit)
+      set(used ${limit})
+    endif()
+    set(held "lies outside its range of ${limit} to ${ARGN}, so ${used} is used.")
+  endif()
   set(out ${LV_RENDER_OUT}/count_limit_${name})
   add_test(NAME Lvrender.ReadLimits.Counts.${name}
     COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" && sed \"$2\" \"$1\" >\"$0/p.lvd\" &&
@@ -70,7 +79,7 @@ function(lv_count_limit name node param value hostile limit)
       "/name = \"${node}\"/,/^\t*<\\//s|${param} = \"${value}\"|${param} = \"${hostile}\"|"
       ${LV_RENDER_TESTS}/testdata/grass_blades.png
       ${LV_RUN_LVRENDER} --status 0 ${LV_HEIGHTFIELD_RUN}
-      --has "Warning: ${node}: ${param} ${hostile} lies above its limit of ${limit}, so ${limit} is used."
+      --has "Warning: ${node}: ${param} ${hostile} ${held}"
       --absent " pixels of the frame are infinite or not a number."
       -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 2 -o ${out}/img.%04d.exr)
   # A sanitized build takes several times as long for the soft shadows held to 100.
@@ -87,6 +96,14 @@ lv_count_limit(RockVariations "Scatter Rock" unique_variations 100 2147483647 10
 lv_count_limit(SunSoftShadowSamples "Sunlight 01" soft_shadow_samples 9 2147483647 100)
 lv_count_limit(LightSourceSoftShadowSamples Lamp soft_shadow_samples 9 2147483647 100)
 lv_count_limit(SpotlightSoftShadowSamples Spot soft_shadow_samples 9 2147483647 100)
+# The path tracer's quality as the developer controls override it, in the path-traced terrain at
+# 16 x 16 (testdata/path_traced16.lvd, with the controls added): its square counts the samples, so
+# -1000 asks as many as 1000, and 2147483647 squares past the int range.
+set(LV_COUNTS_PROJECT ${LV_READ_LIMIT_DATA}/path_traced16.lvd)
+foreach(quality 1000 -1000)
+  lv_count_limit(DeveloperPathTracerQuality.${quality} Dev _pt_rootMasterQuality 3 ${quality} -20 20)
+endforeach()
+set(LV_COUNTS_PROJECT ${LV_READ_LIMIT_DATA}/counts16.lvd)
 # Octaves past the limit render the frame of 60, float for float: a hundred octaves add nothing a
 # frame holds to sixty, and the octaves end where their bands leave the floats.
 set(out ${LV_RENDER_OUT}/count_limit_strata_2000)
