@@ -17,6 +17,10 @@ nxGuiHint G(int value) { return static_cast<nxGuiHint>(value); }
 
 // Not the exact 2 pi: the outline follows the geometry's angles.
 constexpr double kFullTurn = 6.28318530717958;
+// Every division is a sliver meeting the others at the centre: a thousand (round to a hundredth
+// of a pixel across any frame) take a 16 x 16 frame the disc fills five seconds, five thousand
+// thirty-six, eight thousand none that ends.
+constexpr double kMaxDivisions = 1000.0;
 
 nxVector GuardedUnit(const nxVector& v) {
   const double l = v.Length();
@@ -40,6 +44,8 @@ DiscMaker::DiscMaker() : apSubSceneMaker(nxString("center"), nxString(), nxStrin
   Param(radius_, "radius", 1.0);
   Param(innerRadius_, "inner_radius", 0.0);
   Param(divisions_, "divisions", 64);
+  // Below one division there is no disc: no lower bound is needed.
+  SetParamReadLimits("divisions", -HUGE_VAL, kMaxDivisions);
   Gui(G(28));
   Gui(G(16));
   GuiTab("Surface Shaders", "shaders_tab");

@@ -14,6 +14,11 @@ class nxBase;
 class nxScene;
 class nxShader;
 
+// Soft shadows trace this many rays from every point a light reaches: a hundred (five times the
+// control's top) take a 16 x 16 terrain three seconds under a sun or a light source, a thousand
+// twenty, ten thousand minutes. Fewer than one act as one.
+inline constexpr double kApMaxSoftShadowSamples = 100.0;
+
 // Destroys a node made by nxCreateObject through the class pool.
 struct apPoolObjectDeleter {
   void operator()(nxShader* shader) const;

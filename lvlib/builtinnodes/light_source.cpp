@@ -52,6 +52,7 @@ LightSourceMaker::LightSourceMaker()
   Gui(G(6));
   Param(switches_.softShadows, "soft_shadows", 0);
   Param(softShadowSamples_, "soft_shadow_samples", 9, &samplesHint_);
+  SetParamReadLimits("soft_shadow_samples", -HUGE_VAL, kApMaxSoftShadowSamples);
   Gui(G(1));
   Param(switches_.glowInAtmosphere, "glow_in_atmosphere", 0);
   SetParamDisplayName(NumParams() - 1, "Glow in atmosphere and clouds");

@@ -76,6 +76,7 @@ SunlightMaker::SunlightMaker() : colour_(1, 1, 1, 100) {
   Gui(G(27));
   Param(softShadowDiameter_, "soft_shadow_diameter", 0.5, &diameterHint_);
   Param(softShadowSamples_, "soft_shadow_samples", 9, &samplesHint_);
+  SetParamReadLimits("soft_shadow_samples", -HUGE_VAL, kApMaxSoftShadowSamples);
   Param(softShadowSampleJitter_, "soft_shadow_sample_jitter", 1);
   SetParamDisplayName(NumParams() - 1, "Jitter samples");
   Gui(G(28));

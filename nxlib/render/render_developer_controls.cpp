@@ -3,6 +3,15 @@
 
 #include "nxlib/render/render_gi_settings.h"
 
+namespace {
+
+// The path tracer takes the square of this many samples at the first bounce: 20 (400, more than
+// the render node's menu offers) take a 16 x 16 path-traced terrain five seconds, 30 ten, 100 a
+// frame that does not end, and past 46340 the square leaves the int range.
+constexpr double kMaxRootMasterQuality = 20.0;
+
+}  // namespace
+
 nxRenderDeveloperControls::nxRenderDeveloperControls() {
   auto label = [this](const char* text) { SetParamDisplayName(NumParams() - 1, text); };
   Gui(kNxGuiHorizontalSpacer);
@@ -39,6 +48,8 @@ nxRenderDeveloperControls::nxRenderDeveloperControls() {
   Gui(kNxGuiIndent);
   Gui(kNxGuiIndent);
   Param(_pt_rootMasterQuality, "_pt_rootMasterQuality", 3);
+  // Its square counts the samples, so a negative value counts as many.
+  SetParamReadLimits("_pt_rootMasterQuality", -kMaxRootMasterQuality, kMaxRootMasterQuality);
   Param(_pt_maxRayDepth, "_pt_maxRayDepth", 5);
   Param(_pt_elementalAdaptive, "_pt_elementalAdaptive", 1);
   label("pt elementalAdaptive - uses more RAM, requires Robust Adaptive");

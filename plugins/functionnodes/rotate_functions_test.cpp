@@ -68,4 +68,54 @@ TEST(RotateFunctions, EachAxisTurnsRightHandedAndAnglesAreNotLimitedToTheHintRan
   }
 }
 
+TEST(RotateFunctions, EveryTermOfEachRotationOnAVectorOffTheAxes) {
+  struct Case {
+    const char* name;
+    const char* angle;
+    double degrees;
+    nxVector from, to;
+  };
+  // Expected values from Rodrigues' formula, v cos t + (k x v) sin t + k (k . v)(1 - cos t) for
+  // the unit axis k, in a short script apart from this code, with t in the node's own radians.
+  const Case kCases[] = {
+      {"rotate_x_vector",
+       "angle_about_x",
+       30,
+       {1, 2, 3},
+       {1.0, 0.2320508075688792, 3.598076211353316}},
+      {"rotate_y_vector",
+       "angle_about_y",
+       30,
+       {1, 2, 3},
+       {2.3660254037844375, 2.0, 2.0980762113533173}},
+      {"rotate_z_vector",
+       "angle_about_z",
+       30,
+       {1, 2, 3},
+       {-0.13397459621556018, 2.2320508075688776, 3.0}},
+      {"rotate_x_vector",
+       "angle_about_x",
+       -50,
+       {-2, 0.5, 4},
+       {-2.0, 3.3855715773191797, 2.188128217186671}},
+      {"rotate_y_vector",
+       "angle_about_y",
+       -50,
+       {-2, 0.5, 4},
+       {-4.34975299184899, 0.5, 1.0390615525082052}},
+      {"rotate_z_vector",
+       "angle_about_z",
+       -50,
+       {-2, 0.5, 4},
+       {-0.9025529978135913, 1.853482691081225, 4.0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.degrees));
+    Network net(c.name);
+    net.Link("input_node", 'm', 0, nxFCol(), c.from);
+    net.node->SetParam(c.angle, c.degrees, nullptr, false);
+    ExpectNear(net.V(), c.to);
+  }
+}
+
 }  // namespace

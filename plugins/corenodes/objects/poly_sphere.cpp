@@ -1,16 +1,30 @@
 // The polygon sphere and its optional displacement.
 #include "plugins/corenodes/objects/poly_sphere.h"
 
+#include <cmath>
+
 #include "lvlib/builtinnodes/mesh_normals.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader.h"
 #include "plugins/corenodes/registration/node_factory.h"
+
+namespace {
+
+// A point for every division across times every one down: a thousand each (a million points)
+// take a 16 x 16 frame about four seconds and 450 MB; 1e5 across (by 30 down) a gigabyte, a
+// million down (by 60 across) sixteen.
+constexpr double kMaxDivisions = 1000.0;
+
+}  // namespace
 
 PolySphere::PolySphere() : apObjectGenerator(true) {
   GuiTab("Sphere", "sphere_tab");
   Gui(kNxGuiBeginLabelGroup);
   Param(divisionsX_, "divisions_x", 60);
   Param(divisionsY_, "divisions_y", 30);
+  // Fewer than two make no sphere: no lower bound is needed.
+  SetParamReadLimits("divisions_x", -HUGE_VAL, kMaxDivisions);
+  SetParamReadLimits("divisions_y", -HUGE_VAL, kMaxDivisions);
   Param(generateUVs_, "generate_UVs", 1);
   Gui(kNxGuiEndLabelGroup);
   Gui(kNxGuiEndTab);

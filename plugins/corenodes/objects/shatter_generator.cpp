@@ -1,8 +1,18 @@
 // The shared parameters and finishing steps of the shatter-plane generators.
 #include "plugins/corenodes/objects/shatter_generator.h"
 
+#include <cmath>
+
 #include "nxlib/nodes/changer.h"
 #include "plugins/corenodes/objects/midpoint_subdivision.h"
+
+namespace {
+
+// A population builds every variation before its first frame: a thousand (ten times the
+// control's top) take a 16 x 16 terrain a second, ten thousand eleven.
+constexpr double kMaxVariations = 1000.0;
+
+}  // namespace
 
 ShatterPlaneGenerator::ShatterPlaneGenerator() : apObjectGenerator(true) {
   variationsHint_.SetParam("do_range", static_cast<unsigned char>(1), nullptr, false);
@@ -14,6 +24,8 @@ ShatterPlaneGenerator::~ShatterPlaneGenerator() = default;
 
 void ShatterPlaneGenerator::DeclareVariationParams() {
   Param(uniqueVariations_, "unique_variations", 1, &variationsHint_);
+  // Fewer than one act as one: no lower bound is needed.
+  SetParamReadLimits("unique_variations", -HUGE_VAL, kMaxVariations);
   SetParamDisplayName(NumParams() - 1, "Variation count");
   // Every new node gets a fresh seed; a loaded one then takes its stored value.
   Param(seed_, "seed", nxRandomSeedGuiPushButton::RandomInt());

@@ -29,6 +29,10 @@ double HeldIndex(double n) {
   return std::min(kMostIndex, std::max(kLeastIndex, n));
 }
 constexpr double kMaxRoughness = 1e3;
+// Soft reflections trace this many rays from every shaded point, with a table of as many per
+// thread: a thousand take a 16 x 16 frame of a reflective sphere three seconds, ten thousand
+// twenty, a hundred thousand none that ends.
+constexpr double kMaxSamples = 1000.0;
 
 constexpr double kPi = 3.14159265358979323846;
 // Rays start this far off the surface, and light samples are taken this far off it.
@@ -182,6 +186,8 @@ ReflectiveShader::ReflectiveShader() {
   GuiTab("Quality", "quality_tab");
   Gui(G(27));
   Param(numberOfSamples, "number_of_samples", 4, &samplesHint_);
+  // Fewer than two trace one ray: no lower bound is needed.
+  SetParamReadLimits("number_of_samples", -HUGE_VAL, kMaxSamples);
   Gui(G(28));
   Gui(G(16));
 

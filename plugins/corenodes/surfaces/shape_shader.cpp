@@ -18,6 +18,9 @@ constexpr double kDegToRad = 0.017453292519943278;
 constexpr double kRadToDeg = 57.29577951308238;
 constexpr double kAlmostOne = 0.999999999999;
 constexpr int kCirclePoints = 72;
+// The preview outline holds a point a side: a hundred thousand sides (2.4 MB) show as a circle at
+// any size a frame has; 1e8 took a 16 x 16 frame 3 GB and ten seconds, 2e9 more than any memory.
+constexpr double kMaxPolygonSides = 1e5;
 
 nxGuiHint G(int value) { return static_cast<nxGuiHint>(value); }
 
@@ -62,6 +65,8 @@ ShapeShader::ShapeShader() {
   Param(size, "size", nx2Vector(1000, 1000));
   Param(rotation, "rotation", 0.0, &rotationHint_);
   Param(polygonSides, "polygon_sides", 5, &sidesHint_);
+  // Fewer than three sides make no shape: no lower bound is needed.
+  SetParamReadLimits("polygon_sides", -HUGE_VAL, kMaxPolygonSides);
   Gui(G(28));
   Gui(G(7));
 

@@ -370,6 +370,32 @@ TEST(ShapeShader, DisplacementByProfileDirectionAndRelativeMode) {
   EXPECT_EQ(si.P().y, 10.0);
 }
 
+TEST(ShapeShader, EachDisplacementDirectionFromTheNormals) {
+  struct Case {
+    int direction;
+    nxVector move;  // offset 3 + amplitude 2 = 5 along the direction, worked out by hand
+  };
+  // N = (0.6, 0.8, 0) against Ng = (0, 1, 0): N . Ng = 0.8, the lateral part (0.6, 0, 0).
+  const Case kCases[] = {
+      {0, {0, 5, 0}}, {1, {3, 4, 0}},  {2, {0, 4, 0}}, {3, {3, 0, 0}},
+      {4, {5, 0, 0}}, {-1, {3, 4, 0}}, {5, {3, 4, 0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.direction);
+    Fixture f;
+    f.Set("apply_displacement", static_cast<unsigned char>(1));
+    f.Set("displacement_amplitude", 2.0);
+    f.Set("displacement_offset", 3.0);
+    f.Set("displacement_direction", c.direction);
+    nxShadingInterface& si = f.At(nxVector(10, 20, 30));
+    si.N() = nxVector(0.6, 0.8, 0);
+    EXPECT_TRUE(f.shape->Displace(si));
+    EXPECT_NEAR(si.P().x, 10 + c.move.x, 1e-12);
+    EXPECT_NEAR(si.P().y, 20 + c.move.y, 1e-12);
+    EXPECT_NEAR(si.P().z, 30 + c.move.z, 1e-12);
+  }
+}
+
 TEST(ShapeShader, TheTwoRelativeModesFormARadioGroup) {
   Fixture f;
   f.Set("displace_relative_to_shader_position", static_cast<unsigned char>(1));

@@ -81,6 +81,33 @@ TEST(VortexWarpShader, TurnsLessFartherOutAndNotAtTheAxis) {
   ExpectNear(r, nxVector(-5, 0, 10), 1e-9);
 }
 
+TEST(VortexWarpShader, TheTurnIsTheVorticityTimesTheFallOff) {
+  struct Case {
+    double vorticity;
+    bool reverse;
+    nxVector from, to;  // worked out by hand: the turn about the Y axis through (10, 0, 10)
+  };
+  const double k = 5 * std::sqrt(0.5);  // a radius turned an eighth of a turn, along each axis
+  const Case kCases[] = {
+      {0.25, false, {10, 0, 15}, {10 + k, 0, 10 + k}},  // at the radius: an eighth
+      {0.5, false, {10, 0, 15}, {15, 0, 10}},           // a quarter
+      {0.5, true, {10, 0, 15}, {5, 0, 10}},             // a quarter the other way
+      {2, false, {10, 0, 25}, {10, 0, -5}},             // three radii out: 2 / 4 = a half
+      {0, false, {10, 0, 15}, {10, 0, 15}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.vorticity << (c.reverse ? " reversed" : ""));
+    auto node = Make();
+    node->centre = nxVector(10, 0, 10);
+    node->radius = 5.0;
+    node->vorticity = c.vorticity;
+    node->reverseDirection = c.reverse;
+    nxVector p = c.from;
+    node->Swirl(p);
+    ExpectNear(p, c.to, 1e-9);
+  }
+}
+
 TEST(VortexWarpShader, ARadiusOfZeroMovesNothing) {
   auto node = Make();
   node->radius = 0.0;

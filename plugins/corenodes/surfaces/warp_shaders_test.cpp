@@ -102,6 +102,19 @@ TEST(WarpShaders, DisabledOrWithoutInput) {
   EXPECT_EQ(f.warper->displaceCalls, 0);
 }
 
+TEST(WarpShaders, ADisabledWarpRunsItsInputAndNothingElse) {
+  Fixture f;
+  f.warp->SetParam("enable", static_cast<unsigned char>(0), nxWhoSystem, true);
+  Shading s(nxVector(1, 2, 3));
+  EXPECT_TRUE(f.warp->Shade(s.si));
+  EXPECT_EQ(s.rs.Cutil, f.input->colour);
+  EXPECT_TRUE(f.warp->Displace(s.si));
+  EXPECT_EQ(s.rs.P, nxVector(1, 3, 3));  // the input's move alone
+  EXPECT_EQ(f.input->Calls(), 2);
+  EXPECT_EQ(f.target->Calls(), 0);
+  EXPECT_EQ(f.warper->displaceCalls, 0);
+}
+
 TEST(WarpShaders, DeclareTheirLinks) {
   Fixture f;
   int first = 0;

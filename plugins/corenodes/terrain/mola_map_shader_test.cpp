@@ -250,6 +250,27 @@ TEST_F(MOLATileFixture, AFailedTileIsNotReadAgainUntilTheCacheIsReset) {
   EXPECT_TRUE(ok);
 }
 
+TEST_F(MOLATileFixture, TheInputDisplacesFirstAndADisabledNodeKeepsOnlyThat) {
+  WriteTile(1000);
+  auto* input = tree_.Add(new nxshadetest::ColourShader, "Input");
+  input->offset = nxVector(0, 0, 7);  // across the normal, so the two moves are told apart
+  nxshadetest::Tree::LinkInput(mola_, "Input");
+  for (bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled);
+    mola_->SetParam("enable", static_cast<unsigned char>(enabled), nxWhoSystem, true);
+    nxShadingInterface& si = state_.ShadingInterface();
+    si.P() = nxVector(0, 0, 0);
+    si.N() = si.Ng() = east_;
+    bool ok = false;
+    nxtest::Capture([&] { ok = mola_->Displace(si); });
+    EXPECT_TRUE(ok);
+    EXPECT_NEAR(si.P().x, enabled ? Metres(1000) : 0.0, 0.01);
+    EXPECT_EQ(si.P().y, 0.0);
+    EXPECT_EQ(si.P().z, 7.0);
+  }
+  EXPECT_EQ(input->displaceCalls, 2);
+}
+
 TEST_F(MOLATileFixture, ZeroMultiplierLoadsNothing) {
   mola_->heightMultiplier = 0;
   bool ok = false;

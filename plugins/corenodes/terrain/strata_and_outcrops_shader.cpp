@@ -12,6 +12,9 @@
 namespace {
 
 constexpr double kDegrees = 0.017453292519943278;
+// Each octave halves the band: past a hundred (a band of the default depth is then 4e-29 m) none
+// adds anything a frame could show, and millions only take their time.
+constexpr double kMaxOctaves = 100.0;
 
 void Range(nxDoubleHint& hint, double low, double high) {
   hint.SetParam("min_value", low, nxWhoSystem, true);
@@ -39,6 +42,8 @@ StrataAndOutcropsShaderV2::StrataAndOutcropsShaderV2(bool firstVersion)
   Param(plateauBuildup, "plateau_buildup", 0.5);
   Param(hardLayerSpacing, "hard_layer_spacing", 200.0, &spacingHint_);
   Param(numOctaves, "num_octaves", 8);
+  // One octave or fewer make one pass: no lower bound is needed.
+  SetParamReadLimits("num_octaves", -HUGE_VAL, kMaxOctaves);
   Gui(kNxGuiSeparator);
   Gui(kNxGuiBeginHidden);
   Param(degreeFix, "degree_fix", 0);
@@ -108,6 +113,9 @@ bool StrataAndOutcropsShaderV2::Displace(nxShadingInterface& si) {
   const double S = 1.0 + w * hardLayerSteepness;
   const int octaves = std::max(1, numOctaves);
   for (int o = 0; o < octaves; ++o) {
+    // An octave moves y within its band, h to (e + 1) h high. Once that is below the smallest
+    // float the rest add nothing a frame holds, and further halving would leave h 0 to divide by.
+    if (static_cast<float>(h * std::max(1.0, e + 1.0)) == 0.0f) break;
     const double G = std::ceil((y - (e * h + F)) / E);
     double H = (y - (G * E + F)) / h + 1.0;
     if (H > 0.0 && H < e + 1.0) {

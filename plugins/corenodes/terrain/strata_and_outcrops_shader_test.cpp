@@ -117,6 +117,46 @@ TEST(StrataAndOutcropsShader, OctavesBelowOneActAsOneAndMoreOctavesRefine) {
   EXPECT_NEAR(f.Height(30.0), 45.497118876654305, 1e-9);
 }
 
+TEST(StrataAndOutcropsShader, TheAltitudeMovesTheBandsUpByItself) {
+  Fixture f;
+  f.Set("hard_layer_steepness", 3.0);
+  // A spacing no octave's spacing divides 200 by, so that 100 up is not 100 down.
+  f.Set("hard_layer_spacing", 300.0);
+  f.Set("hard_layer_altitude", 100.0);
+  struct Case {
+    int octaves;
+    double y, want;
+  };
+  // Each 100 above what the band rule's script gives at altitude 0 for y - 100.
+  const Case kCases[] = {
+      {1, 56.25, 75.00187531113625}, {1, 75.0, 105.00030002277528}, {1, 130.0, 130.0},
+      {8, 130.0, 138.2500825062632}, {8, 90.0, 111.18835887989734},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.octaves << " octaves at " << c.y);
+    f.Set("num_octaves", c.octaves);
+    EXPECT_NEAR(f.Height(c.y), c.want, 1e-9);
+  }
+}
+
+TEST(StrataAndOutcropsShader, OctavesEndWhereTheyAddNothingAFloatHolds) {
+  Fixture f;
+  f.Set("hard_layer_steepness", 3.0);
+  f.Set("num_octaves", 60);
+  const double sixty = f.Height(30.0);
+  EXPECT_NEAR(sixty, 45.538762409913424, 1e-9);
+  // Far past where a band's height leaves the doubles: the same height, not NaN.
+  for (int octaves : {1100, 5000, 2147483647}) {
+    SCOPED_TRACE(octaves);
+    f.Set("num_octaves", octaves);
+    EXPECT_EQ(f.Height(30.0), sixty);
+  }
+  // A depth so small that a hundred halvings leave 0: the point stays where it was.
+  f.Set("hard_layer_depth", 1e-300);
+  f.Set("num_octaves", 100);
+  EXPECT_EQ(f.Height(30.0), 30.0);
+}
+
 TEST(StrataAndOutcropsShader, NoSteepnessLeavesHeightsAndNoDepthOrSpacingDoesNothing) {
   Fixture f;
   f.Set("hard_layer_steepness", 0.0);
