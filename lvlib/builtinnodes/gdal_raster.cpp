@@ -28,6 +28,7 @@
 
 #include "lvlib/builtinnodes/gdal_test_util.h"
 #include "nxlib/foundation/console.h"
+#include "nxlib/foundation/regular_file.h"
 #include "nxlib/nodes/report.h"
 
 namespace {
@@ -180,23 +181,6 @@ char** RefuseReadDir(void* prefix, const char* name, int) {
   return nullptr;
 }
 
-const char* KindOf(mode_t mode) {
-  if (S_ISFIFO(mode)) return "a named pipe";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "no plain file";
-}
-
-// False, with the name noted, for a status that is no regular file.
-bool Regular(const char* name, const struct stat& st) {
-  if (S_ISREG(st.st_mode)) return true;
-  Note(name, std::string(", ") + KindOf(st.st_mode) + ": only local regular files are read");
-  errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-  return false;
-}
-
 // A local file open for GDAL, and the way it went last: a read after a write, or a write after
 // a read, needs a seek between them.
 struct LocalFile {
@@ -222,22 +206,21 @@ void* LocalOpen(void*, const char* name, const char* access) {
     errno = EINVAL;
     return nullptr;
   }
-  // The status first, so that no device is ever opened; the open itself does not block, and
-  // what it opened is checked again, so a name swapped for a pipe in between is refused too.
-  struct stat st;
-  if (::stat(name, &st) == 0 && !Regular(name, st)) return nullptr;
-  const int fd = ::open(name, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return nullptr;
+  // Never a device or a pipe, not even for an instant: a header may name one as its data file.
+  const char* kind = nullptr;
+  const int fd = nxOpenRegularFileWithFlags(name, flags, nullptr, &kind);
+  if (fd < 0) {
+    const int error = errno;
+    if (kind) Note(name, std::string(", ") + kind + ": only local regular files are read");
+    errno = error;
+    return nullptr;
+  }
   const auto fail = [fd] {
     const int error = errno;
     ::close(fd);
     errno = error;
     return nullptr;
   };
-  if (::fstat(fd, &st) != 0 || !Regular(name, st)) return fail();
-  // Regular files never block; the stream expects ordinary reads.
-  const int status = ::fcntl(fd, F_GETFL);
-  if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
   // Emptied only now that it is known to be a regular file.
   if (access[0] == 'w' && ::ftruncate(fd, 0) != 0) return fail();
   FILE* stream = ::fdopen(fd, access);

@@ -14,6 +14,16 @@
 // one, which the caller reports in its own words).
 int nxOpenRegularFile(const char* path, nxString* refusal = nullptr);
 
+// The same with the caller's open flags (O_RDWR, O_CREAT, O_APPEND, ...; a file made gets mode
+// 0666 less the umask), for writers and libraries that open files of their own. `kind`, when
+// given, is set to the kind of a file refused for it (nxFileKindName), else null.
+int nxOpenRegularFileWithFlags(const char* path, int flags, nxString* refusal = nullptr,
+                               const char** kind = nullptr);
+
+// What a file of the given status is when it is no regular file, for messages: "a named pipe",
+// "a character device", "a block device", "a folder", "a socket".
+const char* nxFileKindName(unsigned mode);
+
 // The same as a binary standard stream; null on failure.
 FILE* nxOpenRegularFileStream(const char* path, nxString* refusal = nullptr);
 
