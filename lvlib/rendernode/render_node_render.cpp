@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <sstream>
 #include <string>
 
 #include "lvlib/app/ap_main.h"
@@ -439,6 +440,19 @@ void apRenderNode::StartRenderSteps(const std::list<int>* frames, unsigned char 
   }
   const apRenderWindow window =
       apRenderTileWindow(left, bottom, right, top, W, H, apCommandLine.tileX, apCommandLine.tileY);
+  // A tile narrower than a pixel renders nothing: its image would be the frame left unrendered,
+  // or none at all when cropped to the tile.
+  const bool tiled = apCommandLine.tileX[0] != 0.0 || apCommandLine.tileX[1] != 1.0 ||
+                     apCommandLine.tileY[0] != 0.0 || apCommandLine.tileY[1] != 1.0;
+  if (tiled && (window.tx1 <= window.tx0 || window.ty1 <= window.ty0)) {
+    std::ostringstream tile;
+    tile << "The tile -tilex " << apCommandLine.tileX[0] << " " << apCommandLine.tileX[1]
+         << " -tiley " << apCommandLine.tileY[0] << " " << apCommandLine.tileY[1]
+         << " covers no pixel of the " << W << " x " << H << " frame";
+    nxError(tile.str().c_str());
+    FailStart();
+    return;
+  }
   mainView_->windowX0 = std::clamp(window.tx0, 0, mainView_->width);
   mainView_->windowY0 = std::clamp(window.ty0, 0, mainView_->height);
   mainView_->windowX1 = std::clamp(window.tx1, 0, mainView_->width);
