@@ -91,6 +91,42 @@ void BM_NoiseInst3AlongMarch(benchmark::State& state) {
   }
 }
 
+// A fractal's octaves along a march: sixteen seeded instances at frequencies 1.97^k, the point
+// moving a small step per sample, evaluated as the fractal loops do, two or four side by side.
+// First argument 0: pairs; 1: four-wide in the processor's form; 2: four-wide forced to SSE2.
+// Second: the step in hundredths of the march's (0: every octave stays in its cell).
+void BM_NoiseInst3OctavesAlongMarch(benchmark::State& state) {
+  constexpr int kOctaves = 16;
+  nxNoiseInst3 inst[kOctaves];
+  double frequency[kOctaves];
+  for (int k = 0; k < kOctaves; ++k) {
+    inst[k].Init(true, 17 + k);
+    frequency[k] = k == 0 ? 1.0 : frequency[k - 1] * 1.97;
+  }
+  const nx_noise::Lanes before =
+      nx_noise::SelectLanes(state.range(0) == 2 ? nx_noise::Lanes::kSse2 : nx_noise::Lanes::kAvx2);
+  nxVector p(0.1, 0.2, 0.3);
+  const nxVector step = nxVector(0.0013, 0.0007, -0.0011) * (state.range(1) * 0.01);
+  double out[kOctaves];
+  for (auto _ : state) {
+    nxVector points[kOctaves];
+    for (int k = 0; k < kOctaves; ++k) points[k] = p * frequency[k];
+    if (state.range(0) == 0) {
+      for (int k = 0; k < kOctaves; k += 2)
+        nxNoiseInst3::NoisePair(inst[k], points[k], inst[k + 1], points[k + 1], out[k], out[k + 1]);
+    } else {
+      for (int k = 0; k < kOctaves; k += 4) {
+        nxNoiseInst3* const quad[4] = {&inst[k], &inst[k + 1], &inst[k + 2], &inst[k + 3]};
+        nxNoiseInst3::NoiseQuad(quad, points + k, out + k);
+      }
+    }
+    benchmark::DoNotOptimize(out);
+    p = p + step;
+  }
+  nx_noise::SelectLanes(before);
+  state.SetItemsProcessed(state.iterations() * kOctaves);
+}
+
 BENCHMARK(BM_Noise1);
 BENCHMARK(BM_Noise2);
 BENCHMARK(BM_Noise3);
@@ -103,5 +139,6 @@ BENCHMARK(BM_OldSmoothVoronoi3);
 BENCHMARK(BM_DEV_SmoothVoronoi3);
 BENCHMARK(BM_Noise3AlongMarch);
 BENCHMARK(BM_NoiseInst3AlongMarch);
+BENCHMARK(BM_NoiseInst3OctavesAlongMarch)->ArgsProduct({{0, 1, 2}, {0, 100}});
 
 }  // namespace

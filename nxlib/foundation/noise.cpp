@@ -2,9 +2,10 @@
 #include "nxlib/foundation/noise.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "nxlib/foundation/mersenne_twister.h"
 
@@ -22,6 +23,26 @@ double O3[kSlots][3];
 double O4[kSlots][4];
 uint64_t CellHash[kSlots][3];
 bool built = false;
+alignas(32) double G3Wide[kSlots][4];
+
+namespace {
+
+bool HasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+// Read on every batched evaluation; relaxed, since only the tests change it, between renders.
+std::atomic<Lanes> lanesInUse{HasAvx2() ? Lanes::kAvx2 : Lanes::kSse2};
+
+}  // namespace
+
+Lanes CurrentLanes() { return lanesInUse.load(std::memory_order_relaxed); }
+
+Lanes SelectLanes(Lanes lanes) {
+  if (lanes == Lanes::kAvx2 && !HasAvx2()) lanes = Lanes::kSse2;
+  return lanesInUse.exchange(lanes, std::memory_order_relaxed);
+}
 
 int32_t WrappedFloor(double t, double& floored) {
   floored = std::floor(t);
@@ -82,6 +103,10 @@ void nxNoiseInit() {
     std::copy(G2[i], G2[i] + 2, G2[256 + i]);
     std::copy(G3[i], G3[i] + 3, G3[256 + i]);
     std::copy(CellHash[i], CellHash[i] + 3, CellHash[256 + i]);
+  }
+  for (int i = 0; i < kSlots; ++i) {
+    std::copy(G3[i], G3[i] + 3, G3Wide[i]);
+    G3Wide[i][3] = 0.0;
   }
   built = true;
 }
@@ -197,7 +222,16 @@ __attribute__((always_inline)) inline void RefreshCell(const double* t, bool& va
     axes[k].b0 = b[k][0];
     axes[k].b1 = b[k][1];
   }
-  CornerGradients<D>(axes, grads);
+  if constexpr (D == 3) {
+    int32_t h[8];
+    h[0] = P[axes[0].b0];
+    h[1] = P[axes[0].b1];
+    CornerHashLevels<3, 1>(axes, h);
+#pragma GCC unroll 8
+    for (int m = 0; m < 8; ++m) grads[m] = G3Wide[h[m]];
+  } else {
+    CornerGradients<D>(axes, grads);
+  }
   valid = true;
 }
 
@@ -264,6 +298,55 @@ void BlendCornersPair(const double* ta, const double* ca, const double* const* g
   vb = _mm_cvtsd_f64(_mm_unpackhi_pd(c[0], c[0]));
 }
 
+// Blend in four lanes: (1 - w) lo + w hi.
+__attribute__((target("avx2"), always_inline)) inline __m256d Mix4(__m256d w, __m256d lo,
+                                                                   __m256d hi) {
+  const __m256d one = _mm256_set1_pd(1.0);
+  return _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(one, w), lo), _mm256_mul_pd(w, hi));
+}
+
+// BlendCornersPair of four cells, lane i the cell of point t[i] with floors c[i] and gradient rows
+// g[i] (G3Wide rows). Only packed multiplies, adds and subtracts, in BlendCorners' order: the
+// target has no fused multiply-add to contract them into, so each lane rounds as the scalar code.
+__attribute__((target("avx2"), always_inline)) inline void BlendCornersQuad(
+    const double (*t)[3], const double* const* c, const double* const* const* g, double* out) {
+  const __m256d one = _mm256_set1_pd(1.0), two = _mm256_set1_pd(2.0), three = _mm256_set1_pd(3.0);
+  __m256d f0[3], f1[3], s[3];
+#pragma GCC unroll 3
+  for (int k = 0; k < 3; ++k) {
+    f0[k] = _mm256_sub_pd(_mm256_set_pd(t[3][k], t[2][k], t[1][k], t[0][k]),
+                          _mm256_set_pd(c[3][k], c[2][k], c[1][k], c[0][k]));
+    f1[k] = _mm256_sub_pd(f0[k], one);
+    s[k] =
+        _mm256_mul_pd(_mm256_mul_pd(f0[k], f0[k]), _mm256_sub_pd(three, _mm256_mul_pd(two, f0[k])));
+  }
+  __m256d v[8];
+#pragma GCC unroll 8
+  for (int m = 0; m < 8; ++m) {
+    // The four lanes' rows (x, y, z, 0) turned into one vector per axis.
+    const __m256d r0 = _mm256_load_pd(g[0][m]), r1 = _mm256_load_pd(g[1][m]);
+    const __m256d r2 = _mm256_load_pd(g[2][m]), r3 = _mm256_load_pd(g[3][m]);
+    const __m256d xz01 = _mm256_unpacklo_pd(r0, r1), y01 = _mm256_unpackhi_pd(r0, r1);
+    const __m256d xz23 = _mm256_unpacklo_pd(r2, r3), y23 = _mm256_unpackhi_pd(r2, r3);
+    const __m256d gk[3] = {_mm256_permute2f128_pd(xz01, xz23, 0x20),
+                           _mm256_permute2f128_pd(y01, y23, 0x20),
+                           _mm256_permute2f128_pd(xz01, xz23, 0x31)};
+    __m256d dot = _mm256_setzero_pd();
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k)
+      dot = _mm256_add_pd(dot, _mm256_mul_pd(gk[k], ((m >> k) & 1) ? f1[k] : f0[k]));
+    v[m] = dot;
+  }
+  v[0] = Mix4(s[0], v[0], v[1]);
+  v[1] = Mix4(s[0], v[2], v[3]);
+  v[2] = Mix4(s[0], v[4], v[5]);
+  v[3] = Mix4(s[0], v[6], v[7]);
+  v[0] = Mix4(s[1], v[0], v[1]);
+  v[1] = Mix4(s[1], v[2], v[3]);
+  v[0] = Mix4(s[2], v[0], v[1]);
+  _mm256_storeu_pd(out, v[0]);
+}
+
 }  // namespace
 
 void nxNoiseInst3::Init(bool offsets, int32_t seed) {
@@ -293,6 +376,46 @@ void nxNoiseInst3::NoisePair(nxNoiseInst3& a, const nxVector& pa, nxNoiseInst3& 
   RefreshCell<3>(at, a.valid_, a.cell_, a.cell64_, a.b_, a.grads_);
   RefreshCell<3>(bt, b.valid_, b.cell_, b.cell64_, b.b_, b.grads_);
   BlendCornersPair(at, a.cell64_, a.grads_, bt, b.cell64_, b.grads_, va, vb);
+}
+
+// Inlined into both forms of NoiseQuad, so that the AVX2 one keeps the lanes in registers.
+__attribute__((always_inline)) inline void nxNoiseInst3::RefreshLanes(nxNoiseInst3* const insts[4],
+                                                                      const nxVector points[4],
+                                                                      double (*t)[3]) {
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i) {
+    nxNoiseInst3& n = *insts[i];
+    const nxVector q = points[i] + n.offset_;
+    const double p3[3] = {q.x, q.y, q.z};
+    ShiftToLattice<3>(p3, t[i]);
+    RefreshCell<3>(t[i], n.valid_, n.cell_, n.cell64_, n.b_, n.grads_);
+  }
+}
+
+__attribute__((target("avx2"))) void nxNoiseInst3::NoiseQuadAvx2(nxNoiseInst3* const insts[4],
+                                                                 const nxVector points[4],
+                                                                 double out[4]) {
+  double t[4][3];
+  RefreshLanes(insts, points, t);
+  const double* const c[4] = {insts[0]->cell64_, insts[1]->cell64_, insts[2]->cell64_,
+                              insts[3]->cell64_};
+  const double* const* const g[4] = {insts[0]->grads_, insts[1]->grads_, insts[2]->grads_,
+                                     insts[3]->grads_};
+  BlendCornersQuad(t, c, g, out);
+}
+
+void nxNoiseInst3::NoiseQuad(nxNoiseInst3* const insts[4], const nxVector points[4],
+                             double out[4]) {
+  if (nx_noise::CurrentLanes() == nx_noise::Lanes::kAvx2) {
+    NoiseQuadAvx2(insts, points, out);
+    return;
+  }
+  double t[4][3];
+  RefreshLanes(insts, points, t);
+  BlendCornersPair(t[0], insts[0]->cell64_, insts[0]->grads_, t[1], insts[1]->cell64_,
+                   insts[1]->grads_, out[0], out[1]);
+  BlendCornersPair(t[2], insts[2]->cell64_, insts[2]->grads_, t[3], insts[3]->cell64_,
+                   insts[3]->grads_, out[2], out[3]);
 }
 
 void nxNoiseInst4::Init(bool offsets, int32_t seed) {

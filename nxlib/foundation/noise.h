@@ -24,6 +24,18 @@ extern double O4[kSlots][4];
 extern uint64_t CellHash[kSlots][3];
 extern bool built;
 
+// G3 with each row padded to four doubles on a 32-byte boundary, so that a corner's gradient is
+// one packed load; the cached instances take their gradients from it (the same values as G3).
+alignas(32) extern double G3Wide[kSlots][4];
+
+// The packed form the instances' batched evaluations use: four lanes of AVX2 where the processor
+// has it, else SSE2 pairs. Both give the scalar values bit for bit.
+enum class Lanes { kSse2, kAvx2 };
+Lanes CurrentLanes();
+// Selects a form (AVX2 only where the processor has it) and returns the one in use before; lets
+// the tests hold both forms to the scalar noise. Not to be called while other threads evaluate.
+Lanes SelectLanes(Lanes lanes);
+
 // Lattice coordinates of one axis. The 4096 shift keeps the floor's argument positive for the
 // usual ranges and is part of the result: the fractions come from the shifted value.
 struct Axis {
@@ -264,8 +276,16 @@ class nxNoiseInst3 : public nxNoiseInstBase {
   // same operations in the same order, so the same values.
   static void NoisePair(nxNoiseInst3& a, const nxVector& pa, nxNoiseInst3& b, const nxVector& pb,
                         double& va, double& vb);
+  // out[i] = insts[i]->Noise(points[i]) for four distinct instances, the blends four lanes side by
+  // side (two pairs without AVX2), each lane the scalar operations in the scalar order.
+  static void NoiseQuad(nxNoiseInst3* const insts[4], const nxVector points[4], double out[4]);
 
  private:
+  // NoiseQuad's shifted points t, each lane's cell brought up to date; and its four-lane form,
+  // built for AVX2.
+  static void RefreshLanes(nxNoiseInst3* const insts[4], const nxVector points[4], double (*t)[3]);
+  static void NoiseQuadAvx2(nxNoiseInst3* const insts[4], const nxVector points[4], double out[4]);
+
   bool valid_ = false;
   int32_t cell_[3] = {0, 0, 0};
   double cell64_[3] = {0.0, 0.0, 0.0};

@@ -422,3 +422,90 @@ TEST(NoiseInstance, PairedEvaluationEqualsTwoSingleOnes) {
 }
 
 }  // namespace
+
+// Restores the packed form a test selected.
+class LanesGuard {
+ public:
+  explicit LanesGuard(nx_noise::Lanes lanes) : before_(nx_noise::SelectLanes(lanes)) {}
+  ~LanesGuard() { nx_noise::SelectLanes(before_); }
+  LanesGuard(const LanesGuard&) = delete;
+  LanesGuard& operator=(const LanesGuard&) = delete;
+
+ private:
+  nx_noise::Lanes before_;
+};
+
+TEST(NoiseInstance, QuadLanesAreChosenByTheProcessorAndCanBeForcedToPairs) {
+  __builtin_cpu_init();
+  const bool avx2 = __builtin_cpu_supports("avx2");
+  {
+    LanesGuard guard(nx_noise::Lanes::kAvx2);
+    EXPECT_EQ(nx_noise::CurrentLanes(), avx2 ? nx_noise::Lanes::kAvx2 : nx_noise::Lanes::kSse2);
+  }
+  LanesGuard guard(nx_noise::Lanes::kSse2);
+  EXPECT_EQ(nx_noise::CurrentLanes(), nx_noise::Lanes::kSse2);
+}
+
+// Each lane of the four-wide evaluation is the scalar noise of its own shifted point, bit for bit,
+// in both packed forms: a table of points (lattice edges, the 4096 shift, the ends of the 32-bit
+// floor, far coordinates, NaN) times octave frequencies times seeds, each point taken in every
+// lane in turn beside different neighbours, and calls that stay in the cached cells.
+TEST(NoiseInstance, QuadValuesAreTheScalarNoiseBitForBitInEveryLane) {
+  std::vector<std::vector<double>> base = SamplePoints(3, 24);
+  const std::vector<std::vector<double>> edges = {
+      {0.0, 0.0, 0.0},
+      {-0.0, 1.0, -1.0},
+      {255.0, 256.0, 257.0},
+      {0.9999999999999999, 1.0000000000000002, -1e-300},
+      {-4096.0, -4095.0, -4097.0},
+      {-4096.5, -4095.999999999, -4096.000000001},
+      {2147479551.0, -2147487744.0, 2147479551.5},
+      {2147483647.9, -2147483648.5, 4294967296.25},
+      {1e10, -3e9, 7e15},
+      {123456789.123, -987654321.987, 5e8 + 0.5},
+      {std::nan(""), 0.5, 0.5},
+      {0.5, std::numeric_limits<double>::infinity(), 0.5},
+  };
+  base.insert(base.end(), edges.begin(), edges.end());
+  const double octaves[] = {1.0, 2.0, 1.9876, 8.0, 1024.0, 0.01};
+  const int32_t seeds[][4] = {{0, 1, 2, 3}, {7, 65546, -256, 300}, {-3, 255, 256, 1 << 30}};
+  const auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+  for (const nx_noise::Lanes lanes : {nx_noise::Lanes::kAvx2, nx_noise::Lanes::kSse2}) {
+    LanesGuard guard(lanes);
+    SCOPED_TRACE(lanes == nx_noise::Lanes::kAvx2 ? "avx2" : "sse2");
+    for (const auto& seed : seeds) {
+      nxNoiseInst3 inst[4];
+      nxNoiseInst3* insts[4];
+      nxVector offset[4];
+      for (int j = 0; j < 4; ++j) {
+        inst[j].Init(seed[j] != 0, seed[j]);
+        insts[j] = &inst[j];
+        offset[j] = seed[j] != 0 ? nxNoff3(seed[j]) : nxVector(0.0, 0.0, 0.0);
+      }
+      for (const double f : octaves) {
+        for (size_t i = 0; i < base.size(); ++i) {
+          // Lane j takes point i + j: every point in every lane, each time beside others; the
+          // nudged repeat stays in the cells just filled.
+          for (const double nudge : {0.0, 1e-3}) {
+            nxVector points[4];
+            double expect[4];
+            for (int j = 0; j < 4; ++j) {
+              const auto& q = base[(i + j) % base.size()];
+              points[j] = nxVector(q[0] * f + nudge, q[1] * f, q[2] * f - nudge);
+              const nxVector s = points[j] + offset[j];
+              const double at[3] = {s.x, s.y, s.z};
+              expect[j] = nxNoise3(at);
+            }
+            double out[4] = {-7.0, -7.0, -7.0, -7.0};
+            nxNoiseInst3::NoiseQuad(insts, points, out);
+            for (int j = 0; j < 4; ++j)
+              EXPECT_TRUE(same(out[j], expect[j]))
+                  << "lane " << j << " point " << points[j].x << "," << points[j].y << ","
+                  << points[j].z << " seed " << seed[j] << ": " << out[j] << " against "
+                  << expect[j];
+          }
+        }
+      }
+    }
+  }
+}

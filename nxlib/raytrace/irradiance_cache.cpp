@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "nxlib/foundation/bounding_box.h"
@@ -299,6 +300,15 @@ void nxIrradianceCache::Freeze(Bucket& bucket) {
   bucket.runs.push_back(std::move(run));
 }
 
+bool nxIrradianceUpperHalf(double p, double min, double size) {
+  const double d = p - min;
+  // d at least half the size gives a quotient of at least 0.5; a double d below half the size, at
+  // most 1 - 2^-53 of it, gives one of at most the double below 0.5.
+  if (size > 1e-12 && size <= std::numeric_limits<double>::max()) return d >= 0.5 * size;
+  if (std::fabs(size) <= 1e-12) size = size < 0 ? -1e-12 : 1e-12;
+  return d / size >= 0.5;
+}
+
 nxFCol nxIrradianceCache::Lookup(const nxVector& P, const nxVector&,
                                  const nxRenderSurfaceInfo* surfaceInfo, bool cosineWeighting,
                                  float& totalWeight) {
@@ -313,13 +323,9 @@ nxFCol nxIrradianceCache::Lookup(const nxVector& P, const nxVector&,
     // line is on its way meanwhile: the walk is a chain of dependent loads, one per level.
     const Node* next = nullptr;
     if (const Node* children = node->children.load(std::memory_order_acquire)) {
-      auto rel = [](double p, double min, double size) {
-        if (std::fabs(size) <= 1e-12) size = size < 0 ? -1e-12 : 1e-12;
-        return (p - min) / size;
-      };
-      const int k = (rel(P.x, min.x, size.x) >= 0.5 ? 1 : 0) +
-                    (rel(P.y, min.y, size.y) >= 0.5 ? 2 : 0) +
-                    (rel(P.z, min.z, size.z) >= 0.5 ? 4 : 0);
+      const int k = (nxIrradianceUpperHalf(P.x, min.x, size.x) ? 1 : 0) +
+                    (nxIrradianceUpperHalf(P.y, min.y, size.y) ? 2 : 0) +
+                    (nxIrradianceUpperHalf(P.z, min.z, size.z) ? 4 : 0);
       next = &children[k];
       __builtin_prefetch(next);
       const nxVector half = size * 0.5;

@@ -34,6 +34,12 @@ static_assert(offsetof(nxIrradianceSample, dir) == 48 && offsetof(nxIrradianceSa
                   offsetof(nxIrradianceSample, reserved) == 96,
               "the file record's layout");
 
+// Whether p lies in the upper half of a node's extent [min, min + size) as a look-up's walk
+// decides it: (p - min) / size, rounded, at least 0.5, a size within 1e-12 of zero taken as
+// 1e-12 of its sign. For a finite size above that a comparison with half the size decides the
+// same, without the division.
+bool nxIrradianceUpperHalf(double p, double min, double size);
+
 // Shared by every worker of a render. Insertions take the cache's mutex; look-ups take no cache
 // lock: they read immutable frozen runs, and take a bucket's mutex only to freeze it. Nodes, bucket
 // arrays and runs are published only once fully built and stay alive until ClearSamples or

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/raytrace/light_tree.h"
 #include "nxlib/raytrace/render_state.h"
 
@@ -532,6 +533,46 @@ TEST(LightTree, ForwardsToAMergingCacheAndClearsIt) {
   EXPECT_EQ(tree.Lookup(nxVector(0, 0, 0), nxVector(), nullptr, w), nxFCol(0.5f, 0.5f, 0.5f));
   tree.Clear();
   EXPECT_EQ(tree.Cache(), nullptr);
+}
+
+// The walk's child test without the division decides as the division does: around the midpoint
+// a few units in the last place either way, at the 1e-12 guard, for huge, infinite, negative,
+// zero and NaN sizes and offsets.
+TEST(IrradianceCache, TheWalksChildTestIsTheQuotientsTest) {
+  const auto byQuotient = [](double p, double min, double size) {
+    if (std::fabs(size) <= 1e-12) size = size < 0 ? -1e-12 : 1e-12;
+    return (p - min) / size >= 0.5;
+  };
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  std::vector<double> sizes = {1.0,   3.0,    0.1,     1e-12, 1.0000000000000002e-12,
+                               2e-12, 5e-324, 0.0,     -0.0,  -1e-12,
+                               -2.0,  1e300,  1.5e300, 1e308, inf,
+                               -inf,  nan,    1e-300,  7e6,   0.30000000000000004};
+  nxMersenneTwister mt;
+  mt.sgenrand(5);
+  for (int i = 0; i < 200; ++i)
+    sizes.push_back(
+        std::ldexp(mt.genrand() * (1.0 / 4294967296.0) + 0.5, int(mt.genrand() % 90) - 45));
+  const double mins[] = {0.0, -1000.25, 12345.678, 1e15};
+  int checked = 0;
+  for (const double size : sizes) {
+    for (const double min : mins) {
+      std::vector<double> points = {min, min + size, inf, -inf, nan, min - size, 1e308};
+      // Points whose offset sits on, and a few ulps either side of, half the size.
+      double mid = min + 0.5 * size;
+      for (int k = 0; k < 12; ++k) mid = std::nextafter(mid, -inf);
+      for (int k = 0; k < 25; ++k, mid = std::nextafter(mid, inf)) points.push_back(mid);
+      for (int k = 0; k < 40; ++k)
+        points.push_back(min + size * (0.5 + (mt.genrand() * (1.0 / 4294967296.0) - 0.5) * 1e-14));
+      for (const double p : points) {
+        SCOPED_TRACE(testing::Message()
+                     << std::hexfloat << "p " << p << " min " << min << " size " << size);
+        EXPECT_EQ(nxIrradianceUpperHalf(p, min, size), byQuotient(p, min, size));
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 50000);
 }
 
 }  // namespace

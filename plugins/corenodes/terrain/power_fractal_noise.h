@@ -401,8 +401,8 @@ struct PF_OctaveInputs {
 };
 
 // Every octave's kernel value (and second value) at once. For a gradient kernel the gradients of
-// all octaves are gathered first and evaluated two at a time, then shaped; each instance is still
-// evaluated once at its own point, so every value is what the kernel gives alone.
+// all octaves are gathered first and evaluated four or two at a time, then shaped; each instance is
+// still evaluated once at its own point, so every value is what the kernel gives alone.
 template <int M>
 void PF_EvaluateOctaves(const PF_Kernel& kernel, PowerFractalShaderV3Base_ThreadData& td,
                         const PowerFractalShaderV3Base& shader, const PF_OctaveInputs& in,
@@ -432,6 +432,22 @@ void PF_EvaluateOctaves(const PF_Kernel& kernel, PowerFractalShaderV3Base_Thread
     if (M == 2 && in.wantSecond[k]) jobs[count++] = {k + pf_noise::kSecondary, k, &n2[k]};
   }
   int i = 0;
+  // Four side by side while the next four are all 3D, then two.
+  for (; i + 3 < count; i += 4) {
+    nxNoiseInst3* insts[4];
+    nxVector points[4];
+    double values[4];
+    bool flat = true;
+    for (int j = 0; j < 4; ++j) {
+      nxNoiseInstWrapper& wj = td.wrappers[jobs[i + j].entry];
+      flat = flat && !wj.fourD;
+      insts[j] = wj.instance3.get();
+      points[j] = in.p[jobs[i + j].octave];
+    }
+    if (!flat) break;
+    nxNoiseInst3::NoiseQuad(insts, points, values);
+    for (int j = 0; j < 4; ++j) *jobs[i + j].out = values[j];
+  }
   for (; i + 1 < count; i += 2) {
     const Job& a = jobs[i];
     const Job& b = jobs[i + 1];

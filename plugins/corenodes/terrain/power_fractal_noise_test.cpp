@@ -235,8 +235,8 @@ TEST_F(NoiseKernels, FourthCoordinateMattersOnlyForFourDimensionalInstances) {
   EXPECT_EQ(a, b);
 }
 
-// The loops evaluate all octaves' gradients first, two at a time; each value must be the one
-// the kernel gives for that octave alone, bit for bit, whatever the pairing, the caches or a
+// The loops evaluate all octaves' gradients first, four or two at a time; each value must be the
+// one the kernel gives for that octave alone, bit for bit, whatever the grouping, the caches or a
 // four-dimensional octave in between.
 template <int M>
 void ExpectOctavesAtOnceEqualEachAlone(const PowerFractalShaderV3Base& shader) {
