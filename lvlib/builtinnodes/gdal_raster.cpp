@@ -105,6 +105,7 @@ namespace {
   X(VSIIsLocal)                              \
   X(VSIAllocFilesystemPluginCallbacksStruct) \
   X(VSIInstallPluginHandler)                 \
+  X(VSIFreeFilesystemPluginCallbacksStruct)  \
   X(VSICalloc)                               \
   X(CPLStrdup)                               \
   X(CSLDestroy)                              \
@@ -329,7 +330,8 @@ CPLHTTPResult* RefuseFetch(const char* url, CSLConstList, GDALProgressFunc, void
 }
 
 void ShutTheNetwork(const GdalApi& api) {
-  // GDAL keeps the prefix and the callbacks it is given, so both live as long as the process.
+  // GDAL keeps the prefix it is given and its own copy of the callbacks, so the prefixes live as
+  // long as the process and the callbacks given are freed once installed.
   static std::vector<std::string> prefixes(std::begin(kNetworkFileSystems),
                                            std::end(kNetworkFileSystems));
   if (char** known = api.VSIGetFileSystemsPrefixes()) {
@@ -348,6 +350,7 @@ void ShutTheNetwork(const GdalApi& api) {
     cb->open = RefuseOpen;
     cb->read_dir = RefuseReadDir;
     api.VSIInstallPluginHandler(prefix.c_str(), cb);
+    api.VSIFreeFilesystemPluginCallbacksStruct(cb);
   }
   // The empty prefix replaces the file system of every name no other one claims: the local one.
   tLocalApi = &api;
@@ -368,6 +371,7 @@ void ShutTheNetwork(const GdalApi& api) {
     cb->truncate = LocalTruncate;
     cb->close = LocalClose;
     api.VSIInstallPluginHandler("", cb);
+    api.VSIFreeFilesystemPluginCallbacksStruct(cb);
   }
   tFetchApi = &api;
   api.CPLHTTPSetFetchCallback(RefuseFetch, nullptr);
