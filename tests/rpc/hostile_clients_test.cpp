@@ -170,14 +170,14 @@ class Render {
   }
 
   // Waits (bounded) for the end; the status as waitpid gives it, -1 when the render goes on.
-  int WaitForEnd() {
-    for (int i = 0; i < 1200 && Running(); ++i) std::this_thread::sleep_for(100ms);
+  int WaitForEnd(int waitMs = 120000) {
+    for (int i = 0; i < waitMs / 100 && Running(); ++i) std::this_thread::sleep_for(100ms);
     return Running() ? -1 : status;
   }
 
   // Waits (bounded) for the end and checks the run: status 0, its last image, no error.
-  void ExpectCleanEnd() {
-    WaitForEnd();
+  void ExpectCleanEnd(int waitMs = 120000) {
+    WaitForEnd(waitMs);
     ASSERT_FALSE(Running()) << "the render did not end";
     const std::string out = ReadFile(folder + "/stdout");
     const std::string err = ReadFile(folder + "/stderr");
@@ -583,7 +583,9 @@ TEST(RemoteControlDuringARender, APixelAspectThatIsNoAspectStillLetsTheNextFrame
                                                      {node, "pixel_aspect_ratio", value})),
                               true, kFrameWaitMs),
               kEmptyResult);
-    render.ExpectCleanEnd();
+    // The frame after the change renders at the held aspect: at 100 it dices a hundred times as
+    // finely across, minutes under ThreadSanitizer.
+    render.ExpectCleanEnd(kFrameWaitMs);
     EXPECT_NE(render.StandardOutput().find(std::string("\nWarning: Render 1: pixel_aspect_ratio ") +
                                            c.warning + "\n"),
               std::string::npos)
