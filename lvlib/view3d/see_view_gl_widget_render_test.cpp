@@ -165,56 +165,57 @@ TEST_F(SeeViewCanvas, PassRules) {
   EXPECT_EQ(y1, 200);  // clamped to the area
 }
 
-TEST_F(SeeViewCanvas, RenderAreaFitsTheRenderNodesImage) {
+// A canvas set up for a project whose active render node is `renderNode`.
+struct RenderAreaWorld {
+  RenderAreaWorld() {
+    project.InitProject(&window);
+    project.SetActiveRenderNode(&renderNode);
+    canvas.SetUpForProject(&project, &window, nullptr);
+  }
+  ~RenderAreaWorld() { canvas.TearDown(); }
+  RenderAreaWorld(const RenderAreaWorld&) = delete;
+  RenderAreaWorld& operator=(const RenderAreaWorld&) = delete;
+
+  // The area the canvas fits into a canvas of w x h is at (x, y), areaW x areaH.
+  void ExpectArea(int w, int h, int x, int y, int areaW, int areaH) {
+    canvas.FitRenderArea(w, h);
+    const Orvane::OVRect r = canvas.GetRenderAreaRect();
+    EXPECT_EQ(r.left, x);
+    EXPECT_EQ(r.top, y);
+    EXPECT_EQ(r.right - r.left, areaW);
+    EXPECT_EQ(r.bottom - r.top, areaH);
+  }
+
   Orvane::OVRect bounds;
   apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
   apProject project;
-  project.InitProject(&window);
   ImageNode renderNode;
-  project.SetActiveRenderNode(&renderNode);
   apSeeViewGLWidget canvas;
-  canvas.SetUpForProject(&project, &window, nullptr);
+};
+
+TEST_F(SeeViewCanvas, RenderAreaFitsTheRenderNodesImage) {
+  RenderAreaWorld world;
   struct Case {
     int w, h;
     int x, y, areaW, areaH;
   };
   const Case cases[] = {{1000, 800, 0, 119, 1000, 562}, {600, 800, 0, 231, 600, 337}};
-  for (const Case& c : cases) {
-    canvas.FitRenderArea(c.w, c.h);
-    const Orvane::OVRect r = canvas.GetRenderAreaRect();
-    EXPECT_EQ(r.left, c.x);
-    EXPECT_EQ(r.top, c.y);
-    EXPECT_EQ(r.right - r.left, c.areaW);
-    EXPECT_EQ(r.bottom - r.top, c.areaH);
-  }
+  for (const Case& c : cases) world.ExpectArea(c.w, c.h, c.x, c.y, c.areaW, c.areaH);
   // A wide canvas keeps the height.
-  canvas.FitRenderArea(2000, 500);
-  const Orvane::OVRect wide = canvas.GetRenderAreaRect();
+  world.canvas.FitRenderArea(2000, 500);
+  const Orvane::OVRect wide = world.canvas.GetRenderAreaRect();
   EXPECT_EQ(wide.right - wide.left, 888);
   EXPECT_EQ(wide.left, 556);
   // No render node: a centred square.
-  project.SetActiveRenderNode(nullptr);
-  canvas.FitRenderArea(1000, 800);
-  const Orvane::OVRect square = canvas.GetRenderAreaRect();
-  EXPECT_EQ(square.left, 100);
-  EXPECT_EQ(square.top, 0);
-  EXPECT_EQ(square.right - square.left, 800);
-  EXPECT_EQ(square.bottom - square.top, 800);
-  canvas.TearDown();
+  world.project.SetActiveRenderNode(nullptr);
+  world.ExpectArea(1000, 800, 100, 0, 800, 800);
 }
 
 // The render area takes the pixel aspect the render holds (0.01 to 100): at 0 the raw aspect
 // gave a height of -2147483648 and the preview stayed blank. Every value leaves it inside the
 // canvas.
 TEST_F(SeeViewCanvas, TheRenderAreaFollowsThePixelAspectTheRenderHolds) {
-  Orvane::OVRect bounds;
-  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
-  apProject project;
-  project.InitProject(&window);
-  ImageNode renderNode;
-  project.SetActiveRenderNode(&renderNode);
-  apSeeViewGLWidget canvas;
-  canvas.SetUpForProject(&project, &window, nullptr);
+  RenderAreaWorld world;
   struct Case {
     double pixelAspect;
     int x, y, areaW, areaH;
@@ -227,25 +228,20 @@ TEST_F(SeeViewCanvas, TheRenderAreaFollowsThePixelAspectTheRenderHolds) {
       {std::nan(""), 493, 0, 14, 800}, {0.01, 493, 0, 14, 800}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pixelAspect);
-    renderNode.aspect = c.pixelAspect;
-    canvas.FitRenderArea(1000, 800);
-    const Orvane::OVRect r = canvas.GetRenderAreaRect();
-    EXPECT_EQ(r.left, c.x);
-    EXPECT_EQ(r.top, c.y);
-    EXPECT_EQ(r.right - r.left, c.areaW);
-    EXPECT_EQ(r.bottom - r.top, c.areaH);
+    world.renderNode.aspect = c.pixelAspect;
+    world.ExpectArea(1000, 800, c.x, c.y, c.areaW, c.areaH);
   }
   // An image size of 0 or below leaves an empty area, still inside the canvas.
   struct Size {
     int iw, ih;
   };
-  renderNode.aspect = 1.0;
+  world.renderNode.aspect = 1.0;
   for (const Size& s : {Size{0, 1080}, Size{-1920, 1080}, Size{1920, -1080}, Size{0, 0}}) {
     SCOPED_TRACE(std::to_string(s.iw) + " x " + std::to_string(s.ih));
-    renderNode.width = s.iw;
-    renderNode.height = s.ih;
-    canvas.FitRenderArea(600, 800);
-    const Orvane::OVRect r = canvas.GetRenderAreaRect();
+    world.renderNode.width = s.iw;
+    world.renderNode.height = s.ih;
+    world.canvas.FitRenderArea(600, 800);
+    const Orvane::OVRect r = world.canvas.GetRenderAreaRect();
     EXPECT_GE(r.left, 0);
     EXPECT_GE(r.top, 0);
     EXPECT_LE(r.right, 600);
@@ -253,7 +249,6 @@ TEST_F(SeeViewCanvas, TheRenderAreaFollowsThePixelAspectTheRenderHolds) {
     EXPECT_GE(r.right - r.left, 0);
     EXPECT_GE(r.bottom - r.top, 0);
   }
-  canvas.TearDown();
 }
 
 TEST_F(SeeViewCanvas, ContextIdsCountFromOneAcrossCanvases) {
