@@ -17,6 +17,25 @@ void ExpectNear(const nxVector& got, const nxVector& want) {
   EXPECT_NEAR(got.z, want.z, 1e-12);
 }
 
+// A rotate function's node turning `from` by `degrees` about its axis gives `to`.
+struct RotationCase {
+  const char* name;
+  const char* angle;
+  double degrees;
+  nxVector from, to;
+};
+
+template <size_t kCount>
+void ExpectRotations(const RotationCase (&cases)[kCount]) {
+  for (const RotationCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.degrees));
+    Network net(c.name);
+    net.Link("input_node", 'm', 0, nxFCol(), c.from);
+    net.node->SetParam(c.angle, c.degrees, nullptr, false);
+    ExpectNear(net.V(), c.to);
+  }
+}
+
 TEST(RotateFunctions, StartUnrotatedAndTakeTheAngleWhenItChanges) {
   RotateZVector fresh;
   EXPECT_EQ(fresh.Cosine(), 1.0);
@@ -45,13 +64,7 @@ TEST(RotateFunctions, StartUnrotatedAndTakeTheAngleWhenItChanges) {
 }
 
 TEST(RotateFunctions, EachAxisTurnsRightHandedAndAnglesAreNotLimitedToTheHintRange) {
-  struct Case {
-    const char* name;
-    const char* angle;
-    double degrees;
-    nxVector from, to;
-  };
-  const Case kCases[] = {
+  const RotationCase kCases[] = {
       {"rotate_x_vector", "angle_about_x", 90, nxVector(0, 1, 0), nxVector(0, 0, 1)},
       {"rotate_y_vector", "angle_about_y", 90, nxVector(0, 0, 1), nxVector(1, 0, 0)},
       {"rotate_z_vector", "angle_about_z", 90, nxVector(1, 0, 0), nxVector(0, 1, 0)},
@@ -59,25 +72,13 @@ TEST(RotateFunctions, EachAxisTurnsRightHandedAndAnglesAreNotLimitedToTheHintRan
       {"rotate_z_vector", "angle_about_z", 450, nxVector(1, 0, 0), nxVector(0, 1, 0)},
       {"rotate_x_vector", "angle_about_x", 180, nxVector(1, 2, 3), nxVector(1, -2, -3)},
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.degrees));
-    Network net(c.name);
-    net.Link("input_node", 'm', 0, nxFCol(), c.from);
-    net.node->SetParam(c.angle, c.degrees, nullptr, false);
-    ExpectNear(net.V(), c.to);
-  }
+  ExpectRotations(kCases);
 }
 
 TEST(RotateFunctions, EveryTermOfEachRotationOnAVectorOffTheAxes) {
-  struct Case {
-    const char* name;
-    const char* angle;
-    double degrees;
-    nxVector from, to;
-  };
   // Expected values from Rodrigues' formula, v cos t + (k x v) sin t + k (k . v)(1 - cos t) for
   // the unit axis k, in a short script apart from this code, with t in the node's own radians.
-  const Case kCases[] = {
+  const RotationCase kCases[] = {
       {"rotate_x_vector",
        "angle_about_x",
        30,
@@ -109,13 +110,7 @@ TEST(RotateFunctions, EveryTermOfEachRotationOnAVectorOffTheAxes) {
        {-2, 0.5, 4},
        {-0.9025529978135913, 1.853482691081225, 4.0}},
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.degrees));
-    Network net(c.name);
-    net.Link("input_node", 'm', 0, nxFCol(), c.from);
-    net.node->SetParam(c.angle, c.degrees, nullptr, false);
-    ExpectNear(net.V(), c.to);
-  }
+  ExpectRotations(kCases);
 }
 
 }  // namespace
