@@ -136,18 +136,6 @@ bool EndsWithAny(const nxString& name, std::initializer_list<const char*> ending
 
 apRenderControl* FindRenderNodeControl(nxBase* node) { return dynamic_cast<apRenderNode*>(node); }
 
-// Said in the words a value held on reading is said in; the stored value stays as it was.
-void WarnHeldPixelAspect(apRenderNode& node, double held) {
-  char text[160];
-  std::snprintf(text, sizeof text,
-                " %.10g lies outside its range of %.10g to %.10g, so %.10g is used.",
-                node.pixel_aspect_ratio, apRenderNode::kMinRenderPixelAspect,
-                apRenderNode::kMaxRenderPixelAspect, held);
-  nxErrorWarningData data;
-  data.node = &node;
-  nxWarning(node.Name() + ": pixel_aspect_ratio" + text, &data);
-}
-
 // The command-line start finds render nodes from the moment the library is loaded.
 const bool kFinderInstalled = [] {
   apInstallRenderNodeControl();
@@ -266,7 +254,10 @@ void apRenderNode::StartRenderSteps(const std::list<int>* frames, unsigned char 
   const int W = std::max(kMinImageSize, image_width);
   const int H = std::max(kMinImageSize, image_height);
   const double pa = RenderPixelAspect();
-  if (!(pa == pixel_aspect_ratio)) WarnHeldPixelAspect(*this, pa);
+  // Said as a value held on reading is; the stored value stays as it was.
+  if (!(pa == pixel_aspect_ratio))
+    WarnHeldValue("pixel_aspect_ratio", pixel_aspect_ratio, kMinRenderPixelAspect,
+                  kMaxRenderPixelAspect, pa);
   if (view) view->SetImageSize(W, H, pa);
   lastViewUpdateTime_ = lastStatusTime_ = lastLogTime_ = 0;
 

@@ -274,6 +274,9 @@ class nxBase : public nxDestructionNotifier, public Orvane::OVMessenger {
   // warning naming the node and the value: the range within which the node's work ends. For
   // integer and real parameters; none by default.
   void SetParamReadLimits(const char* name, double lo, double hi);
+  // The warning of a value held to [lo, hi] (no lower bound when lo is -infinity), naming this
+  // node and the parameter: for values a node holds where it uses them as the read limits do.
+  void WarnHeldValue(const nxString& param, double value, double lo, double hi, double held) const;
   // Sends kNxParamGuiEnabledMessage or kNxParamGuiDisabledMessage, changed or not.
   void SetParamGuiEnabled(int index, bool enabled);
   void SetParamGuiEnabled(const char* name, bool enabled);

@@ -95,19 +95,24 @@ double nxBase::HeldToReadLimits(int index, double value) const {
   if (!record.readLimited || (value >= record.readLo && value <= record.readHi)) return value;
   const bool bounded = std::isfinite(record.readLo);
   const double held = value > record.readHi || !bounded ? record.readHi : record.readLo;
+  WarnHeldValue(ParamName(index), value, record.readLo, record.readHi, held);
+  return held;
+}
+
+void nxBase::WarnHeldValue(const nxString& param, double value, double lo, double hi,
+                           double held) const {
   char text[200];
-  if (bounded) {
+  if (std::isfinite(lo)) {
     std::snprintf(text, sizeof text,
-                  " %.10g lies outside its range of %.10g to %.10g, so %.10g is used.", value,
-                  record.readLo, record.readHi, held);
+                  " %.10g lies outside its range of %.10g to %.10g, so %.10g is used.", value, lo,
+                  hi, held);
   } else {
     std::snprintf(text, sizeof text, " %.10g lies above its limit of %.10g, so %.10g is used.",
-                  value, record.readHi, held);
+                  value, hi, held);
   }
   nxErrorWarningData data;
   data.node = const_cast<nxBase*>(this);
-  nxWarning(Name() + ": " + ParamName(index) + text, &data);
-  return held;
+  nxWarning(Name() + ": " + param + text, &data);
 }
 
 bool nxBase::SetParamFromString(int index, const nxString& text, nxBase* changer) {
