@@ -616,3 +616,21 @@ TEST_F(ScatterModel, WalksGiveTheSameSumsBitForBit) {
   }
   factor = savedFactor;
 }
+
+// The caller's optical depth gains the first step's depth only: the steps after it belong to the
+// walk's own continuation.
+TEST_F(ScatterModel, APathAddsOnlyItsFirstStepToTheCallersDepth) {
+  const nxScatterDensityFunction stepped = [](bool&, const nxVector&, int, nxRenderState&,
+                                              void* data1, void*) {
+    const int n = (*static_cast<int*>(data1))++;
+    return n == 0 ? nxFCol(0.3f, 0.6f, 0.9f) : nxFCol(0.2f, 0.2f, 0.2f);
+  };
+  int calls = 0;
+  nxFCol depth(0.1f, 0.2f, 0.3f);
+  const float t = 0.75f;  // k1 = 1
+  model_.LookupPath(true, depth, state_, nxVector(5, 5, 5), 1, t, 0.5, 1, nxVector(0, 0, 1),
+                    stepped, &calls, nullptr, cache_, UnitLight, nullptr, nullptr, nullptr, nullptr,
+                    SkyLight, &sky_, nullptr, nxVector(5, 5, 5));
+  EXPECT_GT(calls, 1) << "the walk went on";
+  EXPECT_EQ(depth, nxFCol(0.1f + 0.3f * t, 0.2f + 0.6f * t, 0.3f + 0.9f * t));
+}
