@@ -45,7 +45,14 @@ float MaxChannel(const nxFCol& c) { return std::max(c.r, std::max(c.g, c.b)); }
 
 // e^x, with e^0 (of either sign) the exact 1 it is without the call: a walk's depth starts at 0.
 float ExpOf(float x) { return x == 0.0f ? 1.0f : std::exp(x); }
-nxFCol Exp(const nxFCol& c) { return {ExpOf(c.r), ExpOf(c.g), ExpOf(c.b)}; }
+// Per channel; a grey medium's equal channels share one call, the same argument giving the same
+// value.
+nxFCol Exp(const nxFCol& c) {
+  const float r = ExpOf(c.r);
+  const float g = c.g == c.r ? r : ExpOf(c.g);
+  const float b = c.b == c.g ? g : ExpOf(c.b);
+  return {r, g, b};
+}
 
 int LatticeComponent(double c) {
   const double q = std::floor(c + 0.5);
@@ -224,7 +231,7 @@ nxScatteredLight nxVoxelScatterModelC::LookupPath(
   const float a = m_propagation, k1 = m_extinctionScale, k2 = m_inverseExtinctionScale;
   const float weight = m_singleScatterWeight;
   const int maxRayDepth = m_maxRayDepth;
-  const nxVoxelProjector& projector = *lightingCache.projector;
+  const nxVoxelProjector* const projector = lightingCache.projector;
   const double nx = lightingCache.countsD[0], ny = lightingCache.countsD[1],
                nz = lightingCache.countsD[2];
   const nxFCol one(1.0f, 1.0f, 1.0f);
@@ -247,7 +254,7 @@ nxScatteredLight nxVoxelScatterModelC::LookupPath(
     const nxFCol ta = Exp(depthSoFar * -a);
 
     nxVector local;
-    projector.MapWorldToLocal(p, local);
+    projector->MapWorldToLocal(p, local);
     const nxVector v(local.x * nx, local.y * ny, local.z * nz);
     // NaN counts as outside, so a walk that lost its way ends.
     const bool inside = v.x >= 0.0 && v.x < nx && v.y >= 0.0 && v.y < ny && v.z >= 0.0 && v.z < nz;

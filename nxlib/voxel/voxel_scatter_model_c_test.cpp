@@ -516,12 +516,14 @@ namespace {
 
 // A lumpy medium: a ball of density falling to nothing 4 units from (5, 5, 5), tinted per
 // channel, so that walks find density, lose it, scatter and leave the grid at varied depths.
-nxFCol LumpyDensity(bool&, const nxVector& p, int lod, nxRenderState&, void* data1, void*) {
+// data2, when not null, points at the green and blue shares of the density (1, 0.5 and 2 without).
+nxFCol LumpyDensity(bool&, const nxVector& p, int lod, nxRenderState&, void* data1, void* data2) {
   ++*static_cast<int*>(data1);
   const nxVector d = p - nxVector(5, 5, 5);
   const double r = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
   const float rho = static_cast<float>(std::max(0.0, 0.6 - 0.15 * r)) / static_cast<float>(lod);
-  return nxFCol(rho, 0.5f * rho, 2.0f * rho);
+  const float* tint = static_cast<const float*>(data2);
+  return tint ? nxFCol(rho, tint[0] * rho, tint[1] * rho) : nxFCol(rho, 0.5f * rho, 2.0f * rho);
 }
 nxFCol SlopedLight(bool&, const nxVector& p, unsigned long, void*, void*, void*, void*) {
   return nxFCol(static_cast<float>(0.1 * p.x), static_cast<float>(0.2 + 0.05 * p.y),
@@ -544,20 +546,27 @@ uint32_t Bits(float f) {
 // The walks' arithmetic and draws, pinned bit for bit: any change to the order of a step's
 // operations or draws moves these sums, and with them every cloud frame.
 TEST_F(ScatterModel, WalksGiveTheSameSumsBitForBit) {
+  // Channels alike in grey and in part: a step may share what equal channels give.
+  static const float kGrey[2] = {1.0f, 1.0f}, kBlueAsGreen[2] = {0.5f, 0.5f},
+                     kBlueAsRed[2] = {0.5f, 1.0f};
   struct Case {
     unsigned long seed;
     bool cacheless, optimise, preview;
+    const float* tint;  // green and blue shares of the density, or null
     float a, c, pathCount, march;
     int counts;  // per axis; a fine lattice has no storage and walks of a hundred steps
     nxFCol extinction;
   };
   const Case kCases[] = {
-      {1, false, false, false, 1.0f, 1.0f, 8.0f, 0.25f, 10, nxFCol(0, 0, 0)},
-      {2, true, false, false, 0.5f, 2.0f, 1.0f, 0.25f, 10, nxFCol(0.2f, 0.1f, 0.4f)},
-      {3, false, true, false, 0.3f, 4.0f, 6.5f, 0.25f, 10, nxFCol(1.0f, 2.0f, 0.5f)},
-      {4, false, false, true, 1.0f, 1.0f, 10.0f, 0.25f, 10, nxFCol(0.1f, 0.1f, 0.1f)},
-      {5, false, false, false, 0.05f, 8.0f, 12.0f, 0.25f, 10, nxFCol(3, 3, 3)},
-      {6, true, false, true, 0.01f, 0.5f, 1.0f, 1e-5f, 100000, nxFCol(0, 0, 0)},
+      {1, false, false, false, nullptr, 1.0f, 1.0f, 8.0f, 0.25f, 10, nxFCol(0, 0, 0)},
+      {2, true, false, false, nullptr, 0.5f, 2.0f, 1.0f, 0.25f, 10, nxFCol(0.2f, 0.1f, 0.4f)},
+      {3, false, true, false, nullptr, 0.3f, 4.0f, 6.5f, 0.25f, 10, nxFCol(1.0f, 2.0f, 0.5f)},
+      {4, false, false, true, nullptr, 1.0f, 1.0f, 10.0f, 0.25f, 10, nxFCol(0.1f, 0.1f, 0.1f)},
+      {5, false, false, false, nullptr, 0.05f, 8.0f, 12.0f, 0.25f, 10, nxFCol(3, 3, 3)},
+      {6, true, false, true, nullptr, 0.01f, 0.5f, 1.0f, 1e-5f, 100000, nxFCol(0, 0, 0)},
+      {7, false, false, false, kGrey, 1.0f, 1.0f, 8.0f, 0.25f, 10, nxFCol(0.5f, 0.5f, 0.5f)},
+      {8, true, false, false, kBlueAsGreen, 0.5f, 2.0f, 1.0f, 0.25f, 10, nxFCol(0, 0, 0)},
+      {9, false, false, false, kBlueAsRed, 0.3f, 4.0f, 6.5f, 0.25f, 10, nxFCol(1.0f, 2.0f, 1.0f)},
   };
   // Per case the bits of the summed colours, the density calls and the next draw after.
   struct Sums {
@@ -572,6 +581,9 @@ TEST_F(ScatterModel, WalksGiveTheSameSumsBitForBit) {
       {{0x3eb2ac6e, 0x3e386d2d, 0x3f52813e}, {0x400e0502, 0x40a98c8b, 0x4109cbf2}, 37, 0x27802124},
       {{0x3e527f6c, 0x3dfb2f8d, 0x3f20d562}, {0x406881b9, 0x40aef28d, 0x4121e6a9}, 90, 0x988beaa8},
       {{0x39e256f2, 0x3938f83d, 0x3aae6454}, {0x404ae12f, 0x40bffff4, 0x41427074}, 305, 0x3dd73da0},
+      {{0x3eed3b86, 0x3eeaf376, 0x3f4eda02}, {0x4019c338, 0x4088dbde, 0x41021ff2}, 54, 0x819bfd01},
+      {{0x3f0275de, 0x3e9f0719, 0x3f30f8cc}, {0x4018edc8, 0x40b1098c, 0x4112336a}, 24, 0xff3e0271},
+      {{0x3f0107d7, 0x3e9e1965, 0x3f5f1d54}, {0x400b5b93, 0x40b103a8, 0x40ff40c6}, 64, 0x03497727},
   };
   const nxVector kStarts[] = {nxVector(5, 5, 5), nxVector(2.5, 6, 7.25), nxVector(9.5, 0.5, 3)};
   ASSERT_TRUE(nxPrivateGlobals::ThreadSlotsAlive());
@@ -599,8 +611,8 @@ TEST_F(ScatterModel, WalksGiveTheSameSumsBitForBit) {
     for (const nxVector& start : kStarts) {
       const nxScatteredLight l = model_.EstimateScatteredLightFromVoxels(
           c.cacheless, state_, c.march, start, c.extinction, c.pathCount, LumpyDensity, &calls,
-          nullptr, cache, SlopedLight, nullptr, nullptr, nullptr, nullptr, DirectionalSky, nullptr,
-          nullptr);
+          const_cast<float*>(c.tint), cache, SlopedLight, nullptr, nullptr, nullptr, nullptr,
+          DirectionalSky, nullptr, nullptr);
       sum.scattered += l.scattered;
       sum.background += l.background;
     }
