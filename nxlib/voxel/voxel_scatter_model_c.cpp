@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
+#include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/voxel/voxel_step_impl.h"
 
@@ -15,12 +17,14 @@ constexpr float kTiny = 1e-6f;
 constexpr float kFaint = 0.01f;
 constexpr int kPreviewContext = 2;
 
-float RandFloat(nxRenderState& state) {
-  return static_cast<float>(static_cast<uint32_t>(state.context->rand->genrand())) * 2.3283064e-10f;
+float RandFloat(nxMersenneTwister& rand) {
+  return static_cast<float>(static_cast<uint32_t>(rand.genrand())) * 2.3283064e-10f;
 }
-double RandDouble(nxRenderState& state) {
-  return static_cast<double>(static_cast<uint32_t>(state.context->rand->genrand())) / 4294967295.0;
+double RandDouble(nxMersenneTwister& rand) {
+  return static_cast<double>(static_cast<uint32_t>(rand.genrand())) / 4294967295.0;
 }
+float RandFloat(nxRenderState& state) { return RandFloat(*state.context->rand); }
+double RandDouble(nxRenderState& state) { return RandDouble(*state.context->rand); }
 
 nxVector Normalised(const nxVector& v) {
   return v * nxGuardedNormFactor(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z));
@@ -28,17 +32,27 @@ nxVector Normalised(const nxVector& v) {
 
 // A uniform direction: points of the unit ball by rejection, normalised.
 nxVector IsotropicDirection(nxRenderState& state) {
+  nxMersenneTwister& rand = *state.context->rand;
   for (;;) {
-    const double x = 2.0 * RandDouble(state) - 1.0;
-    const double y = 2.0 * RandDouble(state) - 1.0;
-    const double z = 2.0 * RandDouble(state) - 1.0;
+    const double x = 2.0 * RandDouble(rand) - 1.0;
+    const double y = 2.0 * RandDouble(rand) - 1.0;
+    const double z = 2.0 * RandDouble(rand) - 1.0;
     if (x * x + y * y + z * z <= 1.0) return Normalised(nxVector(x, y, z));
   }
 }
 
 float MaxChannel(const nxFCol& c) { return std::max(c.r, std::max(c.g, c.b)); }
 
-nxFCol Exp(const nxFCol& c) { return {std::exp(c.r), std::exp(c.g), std::exp(c.b)}; }
+// e^x, with e^0 (of either sign) the exact 1 it is without the call: a walk's depth starts at 0.
+float ExpOf(float x) { return x == 0.0f ? 1.0f : std::exp(x); }
+// Per channel; a grey medium's equal channels share one call, the same argument giving the same
+// value.
+nxFCol Exp(const nxFCol& c) {
+  const float r = ExpOf(c.r);
+  const float g = c.g == c.r ? r : ExpOf(c.g);
+  const float b = c.b == c.g ? g : ExpOf(c.b);
+  return {r, g, b};
+}
 
 int LatticeComponent(double c) {
   const double q = std::floor(c + 0.5);
@@ -63,6 +77,39 @@ class GuardScope {
  private:
   unsigned char* byte_;
   unsigned char saved_;
+};
+
+// The light of a walk's steps in order, the first kInPlace without allocating; walks longer
+// than that (a hundred steps at the coarsest preview level) spill over.
+class StepLights {
+ public:
+  void Add(const nxFCol& c) {
+    if (count_ < kInPlace) {
+      r_[count_] = c.r, g_[count_] = c.g, b_[count_] = c.b;
+    } else {
+      spill_.push_back(c);
+    }
+    ++count_;
+  }
+  size_t Count() const { return count_; }
+  // S1 + (S2 + (... + Sn)): the order in which a recursive walk returns its steps' light.
+  nxFCol SumFromTheLast() const {
+    size_t n = count_;
+    if (n == 0) return nxFCol();
+    nxFCol sum = At(--n);
+    while (n > 0) sum = At(--n) + sum;
+    return sum;
+  }
+
+ private:
+  static constexpr size_t kInPlace = 64;
+  nxFCol At(size_t i) const {
+    return i < kInPlace ? nxFCol(r_[i], g_[i], b_[i]) : spill_[i - kInPlace];
+  }
+  // Left unset: only the first count_ are read.
+  float r_[kInPlace], g_[kInPlace], b_[kInPlace];
+  std::vector<nxFCol> spill_;
+  size_t count_ = 0;
 };
 
 }  // namespace
@@ -177,80 +224,101 @@ nxScatteredLight nxVoxelScatterModelC::LookupPath(
     void* lightingData2, void* lightingData3, void* lightingData4,
     nxScatterBackgroundFunction background, void* backgroundData1, void* backgroundData2,
     const nxVector& from) {
-  nxScatteredLight result;
-  if (state.IsPausingOrAborting() || depth > kMaxPathDepth) return result;
+  // The walk in a loop: each step's light is kept, and the sum is formed from the last step
+  // back to the first, as S1 + (S2 + (S3 + ...)), the order in which a recursive walk returns.
+  // The model, the cache's layout and the preview factor do not change during a walk.
   const float sf = PreviewStepFactor(state);
-  const int level = std::max(lod, LevelOfDetail(state, lightingCache, position));
   const float a = m_propagation, k1 = m_extinctionScale, k2 = m_inverseExtinctionScale;
-  const nxFCol ta = Exp(opticalDepth * -a);
+  const float weight = m_singleScatterWeight;
+  const int maxRayDepth = m_maxRayDepth;
+  const nxVoxelProjector* const projector = lightingCache.projector;
+  const double nx = lightingCache.countsD[0], ny = lightingCache.countsD[1],
+               nz = lightingCache.countsD[2];
+  const nxFCol one(1.0f, 1.0f, 1.0f);
+  // Outside the preview every level of detail is 1.
+  const bool preview = state.context->renderContext == kPreviewContext;
 
-  nxVector local;
-  lightingCache.projector->MapWorldToLocal(position, local);
-  const nxVector v(local.x * lightingCache.countsD[0], local.y * lightingCache.countsD[1],
-                   local.z * lightingCache.countsD[2]);
-  // NaN counts as outside, so a walk that lost its way ends.
-  const bool inside = v.x >= 0.0 && v.x < lightingCache.countsD[0] && v.y >= 0.0 &&
-                      v.y < lightingCache.countsD[1] && v.z >= 0.0 &&
-                      v.z < lightingCache.countsD[2];
-  if (!inside) {
-    if (state.RayRecursionDepth > m_maxRayDepth || MaxChannel(ta) < kTiny || !background)
-      return result;
-    const nxFCol light = background(LatticeComponent(direction.x), LatticeComponent(direction.y),
-                                    LatticeComponent(direction.z), from, level, state,
-                                    backgroundData1, backgroundData2);
-    result.background = light * ta;
-    return result;
-  }
+  StepLights kept;
+  nxScatteredLight result;
+  nxFCol depthSoFar = opticalDepth;
+  nxVector p = position, dir = direction, last = from;
+  float t = stepLength;
+  double radius = stepRadius;
+  int level = lod;
+  for (;; ++depth) {
+    if (state.IsPausingOrAborting() || depth > kMaxPathDepth) {
+      kept.Add(nxFCol());
+      break;
+    }
+    level = std::max(level, preview ? LevelOfDetail(state, lightingCache, p) : 1);
+    const nxFCol ta = Exp(depthSoFar * -a);
 
-  const nxFCol transmittance = Exp(opticalDepth * -1.0f);
-  bool scatter = false;
-  bool found = false;
-  nxFCol e(1.0f, 1.0f, 1.0f);
-  if (MaxChannel(transmittance) > kFaint) {
-    bool valid = true;
-    const nxFCol rho = density(valid, position, level, state, densityData1, densityData2);
-    if (rho.r != 0.0f || rho.g != 0.0f || rho.b != 0.0f) {
-      found = true;
-      const nxFCol od = rho * stepLength * k1;
-      e = Exp(od * -1.0f);
-      const float scatterChance = 1.0f - std::exp(-k2 * MaxChannel(od));
-      scatter = scatterChance > RandFloat(state);
-      opticalDepth += od;
-      nxFCol light;
-      if (cacheless) {
-        bool lightValid = true;
-        light = lighting(lightValid, position, 0, lightingData1, lightingData2, lightingData3,
-                         lightingData4);
-      } else if (!lightingCache.CanUseFinalLookupLinearWithBleed(v, light, level)) {
-        light = lightingCache.LookupLinearWithBleed(v, level, lighting, lightingData1,
-                                                    lightingData2, lightingData3, lightingData4);
+    nxVector local;
+    projector->MapWorldToLocal(p, local);
+    const nxVector v(local.x * nx, local.y * ny, local.z * nz);
+    // NaN counts as outside, so a walk that lost its way ends.
+    const bool inside = v.x >= 0.0 && v.x < nx && v.y >= 0.0 && v.y < ny && v.z >= 0.0 && v.z < nz;
+    if (!inside) {
+      kept.Add(nxFCol());
+      if (state.RayRecursionDepth > maxRayDepth || MaxChannel(ta) < kTiny || !background) break;
+      const nxFCol light =
+          background(LatticeComponent(dir.x), LatticeComponent(dir.y), LatticeComponent(dir.z),
+                     last, level, state, backgroundData1, backgroundData2);
+      result.background = light * ta;
+      break;
+    }
+
+    const nxFCol transmittance = Exp(depthSoFar * -1.0f);
+    nxFCol collected;
+    bool scatter = false;
+    bool found = false;
+    nxFCol e = one;
+    if (MaxChannel(transmittance) > kFaint) {
+      bool valid = true;
+      const nxFCol rho = density(valid, p, level, state, densityData1, densityData2);
+      if (rho.r != 0.0f || rho.g != 0.0f || rho.b != 0.0f) {
+        found = true;
+        const nxFCol od = rho * t * k1;
+        e = Exp(od * -1.0f);
+        const float scatterChance = 1.0f - std::exp(-k2 * MaxChannel(od));
+        scatter = scatterChance > RandFloat(state);
+        depthSoFar += od;
+        // Only the first step's depth reaches the caller; the steps after add to copies.
+        if (kept.Count() == 0) opticalDepth = depthSoFar;
+        nxFCol light;
+        if (cacheless) {
+          bool lightValid = true;
+          light = lighting(lightValid, p, 0, lightingData1, lightingData2, lightingData3,
+                           lightingData4);
+        } else if (!lightingCache.CanUseFinalLookupLinearWithBleed(v, light, level)) {
+          light = lightingCache.LookupLinearWithBleed(v, level, lighting, lightingData1,
+                                                      lightingData2, lightingData3, lightingData4);
+        }
+        collected = light * weight * transmittance * (one - e);
       }
-      result.scattered =
-          light * m_singleScatterWeight * transmittance * (nxFCol(1.0f, 1.0f, 1.0f) - e);
     }
-  }
-  if (MaxChannel(ta) <= kFaint) return result;
+    kept.Add(collected);
+    if (MaxChannel(ta) <= kFaint) break;
 
-  const nxVector next = scatter ? IsotropicDirection(state) : direction;
-  double radius = (depth / 10 > level || depth > 100) ? 2.0 * stepRadius : stepRadius;
-  if (found) {
-    const float meanAbsorbed = ((1.0f - e.r) + (1.0f - e.g) + (1.0f - e.b)) / 3.0f;
-    const double q = 1.001 - meanAbsorbed;
-    const float r = RandFloat(state) * 0.5f * sf;
-    if (r > q) {
-      double j = 1.0;
-      while (j * q < r) j *= 2.0;
-      radius *= j;
+    const nxVector next = scatter ? IsotropicDirection(state) : dir;
+    double nextRadius = (depth / 10 > level || depth > 100) ? 2.0 * radius : radius;
+    if (found) {
+      const float meanAbsorbed = ((1.0f - e.r) + (1.0f - e.g) + (1.0f - e.b)) / 3.0f;
+      const double q = 1.001 - meanAbsorbed;
+      const float r = RandFloat(state) * 0.5f * sf;
+      if (r > q) {
+        double j = 1.0;
+        while (j * q < r) j *= 2.0;
+        nextRadius *= j;
+      }
     }
+    const double step = RandDouble(state) * (nextRadius - radius) + radius;
+    if (scatter) last = p;
+    p = p + next * step;
+    dir = next;
+    t = static_cast<float>(step);
+    radius = nextRadius;
   }
-  const double t = RandDouble(state) * (radius - stepRadius) + stepRadius;
-  nxFCol depthCopy = opticalDepth;
-  const nxScatteredLight rest =
-      LookupPath(cacheless, depthCopy, state, position + next * t, level, static_cast<float>(t),
-                 radius, depth + 1, next, density, densityData1, densityData2, lightingCache,
-                 lighting, lightingData1, lightingData2, lightingData3, lightingData4, background,
-                 backgroundData1, backgroundData2, scatter ? position : from);
-  result.scattered += rest.scattered;
-  result.background = rest.background;
+  result.scattered = kept.SumFromTheLast();
   return result;
 }

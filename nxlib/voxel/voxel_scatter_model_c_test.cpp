@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -507,4 +510,139 @@ TEST_F(ScatterModel, AWalkEndsOnceItsSkyShareIsAHundredthOrLess) {
       EXPECT_EQ(l.background, nxFCol());
     }
   }
+}
+
+namespace {
+
+// A lumpy medium: a ball of density falling to nothing 4 units from (5, 5, 5), tinted per
+// channel, so that walks find density, lose it, scatter and leave the grid at varied depths.
+// data2, when not null, points at the green and blue shares of the density (1, 0.5 and 2 without).
+nxFCol LumpyDensity(bool&, const nxVector& p, int lod, nxRenderState&, void* data1, void* data2) {
+  ++*static_cast<int*>(data1);
+  const nxVector d = p - nxVector(5, 5, 5);
+  const double r = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  const float rho = static_cast<float>(std::max(0.0, 0.6 - 0.15 * r)) / static_cast<float>(lod);
+  const float* tint = static_cast<const float*>(data2);
+  return tint ? nxFCol(rho, tint[0] * rho, tint[1] * rho) : nxFCol(rho, 0.5f * rho, 2.0f * rho);
+}
+nxFCol SlopedLight(bool&, const nxVector& p, unsigned long, void*, void*, void*, void*) {
+  return nxFCol(static_cast<float>(0.1 * p.x), static_cast<float>(0.2 + 0.05 * p.y),
+                static_cast<float>(1.0 - 0.03 * p.z));
+}
+nxFCol DirectionalSky(int dx, int dy, int dz, const nxVector& from, int, nxRenderState&, void*,
+                      void*) {
+  return nxFCol(static_cast<float>(1 + dx + 0.01 * from.x), static_cast<float>(2 + dy),
+                static_cast<float>(3 + dz + 0.01 * from.z));
+}
+
+uint32_t Bits(float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
+}  // namespace
+
+// The walks' arithmetic and draws, pinned bit for bit: any change to the order of a step's
+// operations or draws moves these sums, and with them every cloud frame.
+TEST_F(ScatterModel, WalksGiveTheSameSumsBitForBit) {
+  // Channels alike in grey and in part: a step may share what equal channels give.
+  static const float kGrey[2] = {1.0f, 1.0f}, kBlueAsGreen[2] = {0.5f, 0.5f},
+                     kBlueAsRed[2] = {0.5f, 1.0f};
+  struct Case {
+    unsigned long seed;
+    bool cacheless, optimise, preview;
+    const float* tint;  // green and blue shares of the density, or null
+    float a, c, pathCount, march;
+    int counts;  // per axis; a fine lattice has no storage and walks of a hundred steps
+    nxFCol extinction;
+  };
+  const Case kCases[] = {
+      {1, false, false, false, nullptr, 1.0f, 1.0f, 8.0f, 0.25f, 10, nxFCol(0, 0, 0)},
+      {2, true, false, false, nullptr, 0.5f, 2.0f, 1.0f, 0.25f, 10, nxFCol(0.2f, 0.1f, 0.4f)},
+      {3, false, true, false, nullptr, 0.3f, 4.0f, 6.5f, 0.25f, 10, nxFCol(1.0f, 2.0f, 0.5f)},
+      {4, false, false, true, nullptr, 1.0f, 1.0f, 10.0f, 0.25f, 10, nxFCol(0.1f, 0.1f, 0.1f)},
+      {5, false, false, false, nullptr, 0.05f, 8.0f, 12.0f, 0.25f, 10, nxFCol(3, 3, 3)},
+      {6, true, false, true, nullptr, 0.01f, 0.5f, 1.0f, 1e-5f, 100000, nxFCol(0, 0, 0)},
+      {7, false, false, false, kGrey, 1.0f, 1.0f, 8.0f, 0.25f, 10, nxFCol(0.5f, 0.5f, 0.5f)},
+      {8, true, false, false, kBlueAsGreen, 0.5f, 2.0f, 1.0f, 0.25f, 10, nxFCol(0, 0, 0)},
+      {9, false, false, false, kBlueAsRed, 0.3f, 4.0f, 6.5f, 0.25f, 10, nxFCol(1.0f, 2.0f, 1.0f)},
+  };
+  // Per case the bits of the summed colours, the density calls and the next draw after.
+  struct Sums {
+    uint32_t scattered[3], background[3];
+    int densityCalls;
+    uint32_t nextDraw;
+  };
+  const Sums kSums[] = {
+      {{0x3f09fdfc, 0x3ea8b21b, 0x3f83dc10}, {0x3ffca8fc, 0x409bca13, 0x40ff6989}, 77, 0x106e3874},
+      {{0x3eeb6547, 0x3eb43afe, 0x3fb1f9a6}, {0x3fdc7718, 0x40dc29b8, 0x40d87f06}, 19, 0x1a634974},
+      {{0x3edde5cb, 0x3e834e67, 0x3f80964a}, {0x402c2fa2, 0x40b21542, 0x40d75a20}, 96, 0x4a18a344},
+      {{0x3eb2ac6e, 0x3e386d2d, 0x3f52813e}, {0x400e0502, 0x40a98c8b, 0x4109cbf2}, 37, 0x27802124},
+      {{0x3e527f6c, 0x3dfb2f8d, 0x3f20d562}, {0x406881b9, 0x40aef28d, 0x4121e6a9}, 90, 0x988beaa8},
+      {{0x39e256f2, 0x3938f83d, 0x3aae6454}, {0x404ae12f, 0x40bffff4, 0x41427074}, 305, 0x3dd73da0},
+      {{0x3eed3b86, 0x3eeaf376, 0x3f4eda02}, {0x4019c338, 0x4088dbde, 0x41021ff2}, 54, 0x819bfd01},
+      {{0x3f0275de, 0x3e9f0719, 0x3f30f8cc}, {0x4018edc8, 0x40b1098c, 0x4112336a}, 24, 0xff3e0271},
+      {{0x3f0107d7, 0x3e9e1965, 0x3f5f1d54}, {0x400b5b93, 0x40b103a8, 0x40ff40c6}, 64, 0x03497727},
+  };
+  const nxVector kStarts[] = {nxVector(5, 5, 5), nxVector(2.5, 6, 7.25), nxVector(9.5, 0.5, 3)};
+  ASSERT_TRUE(nxPrivateGlobals::ThreadSlotsAlive());
+  // The least preview step factor, 2: steps of weak density then never grow at random, and the
+  // fine case's walks reach the depth of ninety where they start doubling.
+  float& factor = nxGetPrivateGlobals().ThreadSlot(state_.context->threadSlot).previewStepFactor;
+  const float savedFactor = factor;
+  factor = 0.0f;
+  for (size_t n = 0; n < std::size(kCases); ++n) {
+    const Case& c = kCases[n];
+    const Sums& want = kSums[n];
+    SCOPED_TRACE(c.seed);
+    nxVoxelCache<nxFCol> cache;
+    if (c.counts <= 10)
+      cache.InitVoxelBuffer(&projector_, c.counts, c.counts, c.counts, 1, "lumpy");
+    else
+      cache.SetLayout(&projector_, c.counts, c.counts, c.counts);
+    model_.Init(&projector_, 1, c.a, 0.0f, c.c);
+    state_.context->rand->sgenrand(c.seed);
+    state_.context->optimiseVoxelScattering = c.optimise ? 1 : 0;
+    state_.context->renderContext = c.preview ? 2 : 0;
+    state_.RootEye = nxVector(5, 5, -20);
+    nxScatteredLight sum;
+    int calls = 0;
+    for (const nxVector& start : kStarts) {
+      const nxScatteredLight l = model_.EstimateScatteredLightFromVoxels(
+          c.cacheless, state_, c.march, start, c.extinction, c.pathCount, LumpyDensity, &calls,
+          const_cast<float*>(c.tint), cache, SlopedLight, nullptr, nullptr, nullptr, nullptr,
+          DirectionalSky, nullptr, nullptr);
+      sum.scattered += l.scattered;
+      sum.background += l.background;
+    }
+    const uint32_t next = static_cast<uint32_t>(state_.context->rand->genrand());
+    EXPECT_EQ(Bits(sum.scattered.r), want.scattered[0]);
+    EXPECT_EQ(Bits(sum.scattered.g), want.scattered[1]);
+    EXPECT_EQ(Bits(sum.scattered.b), want.scattered[2]);
+    EXPECT_EQ(Bits(sum.background.r), want.background[0]);
+    EXPECT_EQ(Bits(sum.background.g), want.background[1]);
+    EXPECT_EQ(Bits(sum.background.b), want.background[2]);
+    EXPECT_EQ(calls, want.densityCalls);
+    EXPECT_EQ(next, want.nextDraw);
+  }
+  factor = savedFactor;
+}
+
+// The caller's optical depth gains the first step's depth only: the steps after it belong to the
+// walk's own continuation.
+TEST_F(ScatterModel, APathAddsOnlyItsFirstStepToTheCallersDepth) {
+  const nxScatterDensityFunction stepped = [](bool&, const nxVector&, int, nxRenderState&,
+                                              void* data1, void*) {
+    const int n = (*static_cast<int*>(data1))++;
+    return n == 0 ? nxFCol(0.3f, 0.6f, 0.9f) : nxFCol(0.2f, 0.2f, 0.2f);
+  };
+  int calls = 0;
+  nxFCol depth(0.1f, 0.2f, 0.3f);
+  const float t = 0.75f;  // k1 = 1
+  model_.LookupPath(true, depth, state_, nxVector(5, 5, 5), 1, t, 0.5, 1, nxVector(0, 0, 1),
+                    stepped, &calls, nullptr, cache_, UnitLight, nullptr, nullptr, nullptr, nullptr,
+                    SkyLight, &sky_, nullptr, nxVector(5, 5, 5));
+  EXPECT_GT(calls, 1) << "the walk went on";
+  EXPECT_EQ(depth, nxFCol(0.1f + 0.3f * t, 0.2f + 0.6f * t, 0.3f + 0.9f * t));
 }

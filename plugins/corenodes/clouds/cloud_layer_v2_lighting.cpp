@@ -224,23 +224,22 @@ LightModulators CloudLayerV2::CallLightModulatorsAt(nxRenderState& state, const 
                                                     const nxVector& position, const nxVector& T) {
   LightModulators m;
   if (mFunctionShaders.size() < static_cast<size_t>(kNumFunctionSlots)) return m;
+  nxShader* const shadow = ray.light_count > 0 ? mFunctionShaders[3] : nullptr;
+  nxShader* const direct = ray.light_count > 0 ? mFunctionShaders[4] : nullptr;
+  nxShader* const enviro = ray.enviro_wanted ? mFunctionShaders[5] : nullptr;
+  nxShader* const ambient = mFunctionShaders[6];
+  // Most layers have no modulator: then the render state is not saved and put back per sample.
+  if (!shadow && !direct && !enviro && !ambient) return m;
   // A modulator may set the cloud feature scalar for the samples after it: that stays.
   CloudShadingStateGuard guard(state, false);
-  if (ray.light_count > 0) {
-    if (nxShader* s = mFunctionShaders[3]) {
-      const float a =
-          std::min(1.0f, std::max(0.0f, 1.0f - Grey(CloudShaderCallAt(state, position, T, s))));
-      m.shadow_factor = nxFCol(a, a, a);
-    }
-    if (nxShader* s = mFunctionShaders[4])
-      m.direct_modulation = CloudShaderCallAt(state, position, T, s);
+  if (shadow) {
+    const float a =
+        std::min(1.0f, std::max(0.0f, 1.0f - Grey(CloudShaderCallAt(state, position, T, shadow))));
+    m.shadow_factor = nxFCol(a, a, a);
   }
-  if (ray.enviro_wanted) {
-    if (nxShader* s = mFunctionShaders[5])
-      m.enviro_modulation = CloudShaderCallAt(state, position, T, s);
-  }
-  if (nxShader* s = mFunctionShaders[6])
-    m.ambient_modulation = CloudShaderCallAt(state, position, T, s);
+  if (direct) m.direct_modulation = CloudShaderCallAt(state, position, T, direct);
+  if (enviro) m.enviro_modulation = CloudShaderCallAt(state, position, T, enviro);
+  if (ambient) m.ambient_modulation = CloudShaderCallAt(state, position, T, ambient);
   return m;
 }
 
