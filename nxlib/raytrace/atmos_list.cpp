@@ -45,22 +45,16 @@ void nxAtomicIntegrator::ResizeShaderData() {
   shaderDataCount_ = wanted;
 }
 
-nxAtmosSample* nxAtomicIntegrator::AddSample(nxAtmosShader* shader, const nxVector& position) {
-  if (sampleCount_ >= sampleCapacity_) {
-    if (sampleCount_ >= kMaxSamples) {
-      if (warnOverflow_) {
-        nxOutWarning("Volumetric Integrator exceeded the max number of samples!");
-        warnOverflow_ = false;
-      }
-      return nullptr;
+bool nxAtomicIntegrator::MakeRoom() {
+  if (sampleCount_ >= kMaxSamples) {
+    if (warnOverflow_) {
+      nxOutWarning("Volumetric Integrator exceeded the max number of samples!");
+      warnOverflow_ = false;
     }
-    GrowSamples();
+    return false;
   }
-  nxAtmosSample& sample = samples_[sampleCount_++];
-  sample.shader = shader;
-  sample.position = position;
-  sample.holdout = currentMode_ != 2;
-  return &sample;
+  GrowSamples();
+  return true;
 }
 
 void nxAtomicIntegrator::GrowSamples() {
@@ -101,9 +95,16 @@ void nxAtomicIntegrator::Shade(nxRenderState& state) {
   nxVector dir = state.P - state.Eye;
   const double length = dir.Length();
   dir = dir * (length > 1e-12 ? 1.0 / length : 1e12);
-  for (int i = 0; i < sampleCount_; ++i)
-    sortKeys_[i] = nxTaggedSortElmt{i, (samples_[i].position - state.Eye).Dot(dir)};
-  if (sortNeeded) nxFastQSort<nxTaggedSortElmt>().Sort(sortKeys_.get(), sampleCount_);
+  // A shader adds its samples along the ray, so the keys are often in order already. Keys
+  // that rise strictly leave the sort nothing to move; equal keys go to the sort, which is not
+  // stable and decides their order.
+  bool rising = true;
+  for (int i = 0; i < sampleCount_; ++i) {
+    const double key = (samples_[i].position - state.Eye).Dot(dir);
+    if (i > 0 && !(sortKeys_[i - 1].key < key)) rising = false;
+    sortKeys_[i] = nxTaggedSortElmt{i, key};
+  }
+  if (sortNeeded && !rising) nxFastQSort<nxTaggedSortElmt>().Sort(sortKeys_.get(), sampleCount_);
 
   float epsilon = 0.001f;
   if (state.doCo) {
@@ -139,18 +140,19 @@ void nxAtomicIntegrator::Shade(nxRenderState& state) {
 
     const float W = MaxOf(s.opacity);
     if (!holdout) {
-      const nxVector p(static_cast<float>(s.position.x) * W, static_cast<float>(s.position.y) * W,
-                       static_cast<float>(s.position.z) * W);
-      const double z =
-          std::fabs(distance) <= 1e-12 ? (distance < 0 ? -1e12 : 1e12) * W : W / distance;
-      nxVector m;
-      if (cloudMotion && state.doCo) {
-        nxVector viewSpace, open, close;
-        target->view->WPos2SPos_T0(&s.position, &viewSpace, &open, 1);
-        target->view->WPos2SPos_T1(&s.position, &viewSpace, &close, 1);
-        m = nxVector(close.x - open.x, close.y - open.y, 0.0) * W;
-      }
       if (s.kind == 1) {
+        // Position, depth and motion are kept for the clouds only.
+        const nxVector p(static_cast<float>(s.position.x) * W, static_cast<float>(s.position.y) * W,
+                         static_cast<float>(s.position.z) * W);
+        const double z =
+            std::fabs(distance) <= 1e-12 ? (distance < 0 ? -1e12 : 1e12) * W : W / distance;
+        nxVector m;
+        if (cloudMotion && state.doCo) {
+          nxVector viewSpace, open, close;
+          target->view->WPos2SPos_T0(&s.position, &viewSpace, &open, 1);
+          target->view->WPos2SPos_T1(&s.position, &viewSpace, &close, 1);
+          m = nxVector(close.x - open.x, close.y - open.y, 0.0) * W;
+        }
         cloudDirect += s.direct * T;
         cloudIndirect += s.indirect * T;
         cloudAlpha += s.alpha * T;

@@ -46,8 +46,15 @@ class nxAtomicIntegrator {
   nxAtomicIntegrator(const nxAtomicIntegrator&) = delete;
   nxAtomicIntegrator& operator=(const nxAtomicIntegrator&) = delete;
 
-  // Null when the ray has all the samples it may have.
-  nxAtmosSample* AddSample(nxAtmosShader* shader, const nxVector& position);
+  // Null when the ray has all the samples it may have. Inline: a ray adds one per step.
+  nxAtmosSample* AddSample(nxAtmosShader* shader, const nxVector& position) {
+    if (sampleCount_ >= sampleCapacity_ && !MakeRoom()) return nullptr;
+    nxAtmosSample& sample = samples_[sampleCount_++];
+    sample.shader = shader;
+    sample.position = position;
+    sample.holdout = currentMode_ != 2;
+    return &sample;
+  }
   void Shade(nxRenderState& state);
   // The samples the arrays hold places for.
   int SampleCapacity() const { return sampleCapacity_; }
@@ -56,6 +63,8 @@ class nxAtomicIntegrator {
   friend class nxAtmosList;
   void ResizeShaderData();
   void GrowSamples();
+  // Grows the arrays for one more sample; false, with one warning, when they are full.
+  bool MakeRoom();
 
   nxAtmosList* list_;
   std::unique_ptr<void*[]> shaderData_;

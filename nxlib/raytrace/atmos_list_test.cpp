@@ -149,6 +149,36 @@ TEST(AtmosList, SamplesAreSortedOnlyWhenColourOrAlphaIsWanted) {
   }
 }
 
+TEST(AtmosList, SamplesAtEqualDistancesAreShadedInTheSortsOrder) {
+  // Rising distances stay in their order; equal ones, alone or among rising ones, take the
+  // order the (unstable) sort gives them.
+  const std::vector<std::vector<double>> cases = {
+      {1, 2, 3, 4, 5, 6, 7}, {5, 5, 5, 5, 5, 5, 5}, {1, 2, 3, 3, 3, 3, 3, 3, 3, 4}};
+  for (const std::vector<double>& distances : cases) {
+    SCOPED_TRACE(distances.size());
+    std::vector<FixedSample> samples;
+    std::vector<nxTaggedSortElmt> keys;
+    for (double d : distances) {
+      keys.push_back({static_cast<int32_t>(samples.size()), d});
+      samples.push_back({d, 0.1f, nxFCol(1, 1, 1)});
+    }
+    nxFastQSort<nxTaggedSortElmt>().Sort(keys.data(), static_cast<int>(keys.size()));
+    std::vector<int> expected;
+    for (const nxTaggedSortElmt& k : keys) expected.push_back(k.tag);
+    FixedAtmos shader(samples);
+    nxAtmosList list;
+    list.Add(&shader, kVisible);
+    Ray ray;
+    ASSERT_TRUE(ray.Shade(list));
+    EXPECT_EQ(shader.shaded, expected);
+  }
+  // The fixture has teeth: the sort moves equal keys.
+  std::vector<nxTaggedSortElmt> equal;
+  for (int i = 0; i < 7; ++i) equal.push_back({i, 5.0});
+  nxFastQSort<nxTaggedSortElmt>().Sort(equal.data(), 7);
+  EXPECT_NE(equal[1].tag, 1);
+}
+
 TEST(AtmosList, TheSampleArraysGrowWithTheLongestRayAndKeepItsSamples) {
   // Transparent samples, far to near: every one is shaded, nearest first.
   const int n = 2 * nxAtomicIntegrator::kFirstSamples + 1;

@@ -217,22 +217,27 @@ PlanetAtmosphere::AtmosState* PlanetAtmosphere::TraceAtmos(nxRenderState& state,
   const double firstJitter = Draw(state);
   const double lastJitter = Draw(state);
   const double invL = 1.0 / L;
+  // A ray without colour shades opacities only: the middle, the footprints and the light of a
+  // step are left for the next ray with colour, which writes them afresh.
+  const bool colour = state.doCo != 0;
   for (int i = 0; i <= L; ++i) {
     AtmosStep& step = record->steps[static_cast<size_t>(i)];
     const double tLo = i == 0 ? 0.0 : i - 1 + u0;
     const double tHi = i == L ? static_cast<double>(L) : i + u0;
     const double j = i == 0 ? firstJitter : (i == L ? lastJitter : 0.5);
-    const double s = ((1.0 - j) * tLo + j * tHi) * invL;
     step.lo = start - u * (delta * tLo * tLo * invL);
     step.hi = start - u * (delta * tHi * tHi * invL);
-    step.mid = (step.lo + step.hi) * 0.5;
     step.samplePoint = step.lo + (step.hi - step.lo) * j;
-    const double f = 2.0 * delta * (s + invL), f16 = 2.0 * delta * (s + 16.0 * invL);
-    step.footprint = nxVector(f, f, f);
-    step.footprint16 = nxVector(f16, f16, f16);
     step.length = (step.hi - step.lo).Length();
-    step.blueDirect = step.hazeDirect = step.blueAmbient = step.hazeAmbient = nxFCol();
     step.loBoundary = Boundary();
+    if (colour) {
+      const double s = ((1.0 - j) * tLo + j * tHi) * invL;
+      step.mid = (step.lo + step.hi) * 0.5;
+      const double f = 2.0 * delta * (s + invL), f16 = 2.0 * delta * (s + 16.0 * invL);
+      step.footprint = nxVector(f, f, f);
+      step.footprint16 = nxVector(f16, f16, f16);
+      step.blueDirect = step.hazeDirect = step.blueAmbient = step.hazeAmbient = nxFCol();
+    }
     if (nxAtmosSample* sample = integrator.AddSample(this, step.samplePoint)) {
       sample->shaderWord1 = reinterpret_cast<uintptr_t>(record);
       sample->shaderIndex = i;

@@ -15,7 +15,7 @@
 
 namespace {
 
-double FastExp(double x) {
+inline double FastExp(double x) {
   nxFastExp scratch;
   return PF_FastExp(x, scratch);
 }
@@ -40,8 +40,9 @@ double BoundaryExp(const Boundary& b, double invH, double& value, bool& known) {
 
 // The mean of e^(-a/H) over the step's altitudes, or its value at the sample point when the
 // step hardly changes altitude.
-double DensityFactor(Boundary& lo, Boundary& hi, double aS, double H, double invH, double m,
-                     bool blue) {
+__attribute__((always_inline)) inline double DensityFactor(Boundary& lo, Boundary& hi, double aS,
+                                                           double H, double invH, double m,
+                                                           bool blue) {
   const double da = hi.altitude - lo.altitude;
   if (std::fabs(da) > 0.1 * H * m) {
     const double eLo = blue ? BoundaryExp(lo, invH, lo.blueExp, lo.blueExpKnown)
@@ -58,6 +59,17 @@ double Sigmoid(double y) {
   if (y > 20.0) return 1.0;
   if (y < -20.0) return 2.0743125585571955e-9;
   return 1.0 / (1.0 + FastExp(-y));
+}
+
+// Inlined so that the three channels of a sample overlap.
+__attribute__((always_inline)) inline float TransmittanceOf(float tau) {
+  if (tau <= 0.0f) return 1.0f;
+  const float e = static_cast<float>(FastExp(-static_cast<double>(tau)));
+  if (tau < 1.0f) {
+    const float w = 1.0f - tau;
+    return e + (w - e) * w * w;
+  }
+  return e;
 }
 
 float Channel(const nxFCol& c, int i) { return i == 0 ? c.r : (i == 1 ? c.g : c.b); }
@@ -78,15 +90,7 @@ double PlanetAtmosphere::OzonePpm(double h) {
   return std::min(wave, 8.0 * rise * rise * rise);
 }
 
-float PlanetAtmosphere::Transmittance(float tau) {
-  if (tau <= 0.0f) return 1.0f;
-  const float e = static_cast<float>(FastExp(-static_cast<double>(tau)));
-  if (tau < 1.0f) {
-    const float w = 1.0f - tau;
-    return e + (w - e) * w * w;
-  }
-  return e;
-}
+float PlanetAtmosphere::Transmittance(float tau) { return TransmittanceOf(tau); }
 
 nxFCol PlanetAtmosphere::QuickCallShaderCd(nxRenderState& state, nxShader* shader,
                                            const nxVector& ground, const nxVector& point,
@@ -127,7 +131,10 @@ void PlanetAtmosphere::ShadeSample(nxRenderState& state, nxAtmosSample& sample) 
     hi.altitude = std::max(floorAltitude, Altitude(step.hi, centre, radius));
     hi.known = true;
   }
-  const double aS = std::max(floorAltitude, Altitude(step.samplePoint, centre, radius));
+  // The sample point's distance from the centre gives both its altitude and the up direction.
+  const nxVector toSample = step.samplePoint - centre;
+  const double upLength = toSample.Length();
+  const double aS = std::max(floorAltitude, upLength - radius);
   const double m = invSampleCount_;
   const double rhoB = DensityFactor(lo, hi, aS, blueskyExpHeight, invBlueHeight_, m, true);
   const double rhoH = DensityFactor(lo, hi, aS, hazeExpHeight, invHazeHeight_, m, false);
@@ -149,7 +156,7 @@ void PlanetAtmosphere::ShadeSample(nxRenderState& state, nxAtmosSample& sample) 
   step.blueDepth = sigmaB * len;
   step.hazeDepth = nxFCol(sigmaH, sigmaH, sigmaH) * len;
   const nxFCol tau = step.blueDepth + step.hazeDepth + sigmaO * len;
-  const nxFCol T(Transmittance(tau.r), Transmittance(tau.g), Transmittance(tau.b));
+  const nxFCol T(TransmittanceOf(tau.r), TransmittanceOf(tau.g), TransmittanceOf(tau.b));
   const nxFCol o(1.0f - T.r, 1.0f - T.g, 1.0f - T.b);
 
   if (!state.doCo) {
@@ -160,8 +167,6 @@ void PlanetAtmosphere::ShadeSample(nxRenderState& state, nxAtmosSample& sample) 
   }
 
   const nxFCol K = enviroLightTint.Rgb() * static_cast<float>(enviroLight);
-  const nxVector toSample = step.samplePoint - centre;
-  const double upLength = toSample.Length();
   const nxVector up = toSample * (upLength > 1e-12 ? 1.0 / upLength : 1e12);
 
   float S = 1.0f;

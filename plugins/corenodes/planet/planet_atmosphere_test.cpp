@@ -1082,6 +1082,53 @@ TEST(PlanetAtmosphereShade, StepsOfAReusedRecordShadeAsFreshOnesInAnyOrder) {
   }
 }
 
+TEST(PlanetAtmosphereShade, AShadowRayBetweenColourRaysLeavesTheNextOneAsOnAFreshRecord) {
+  // A ray without colour leaves a step's light and footprints alone; the colour ray after it
+  // must shade as if the record were new.
+  Atmos a;
+  a.SetParam("adjust_to_distance", static_cast<unsigned char>(0), nxWhoUser, true);
+  a.SetParam("enviro_light", 0.0, nxWhoSystem, true);
+  a.SetParam("ambient", nxManRgb(0.5f, 0.5f, 0.5f, 1), nxWhoSystem, true);
+  const nxVector up(0, 30000, 0), along(60000, 500, 0);
+  const auto shadeAll = [&a](Ray& ray) {
+    std::vector<nxAtmosSample> out;
+    for (int i = 0; i < ray.record->stepCount; ++i) out.push_back(ray.Shade(a, i));
+    return out;
+  };
+  Ray fresh(kGround, kGround + along);
+  const Sun freshSun(fresh.state, nxVector(0, 1, 0));
+  ASSERT_NE(fresh.Generate(a), nullptr);
+  const std::vector<nxAtmosSample> expected = shadeAll(fresh);
+
+  Ray reused(kGround, kGround + up);
+  const Sun reusedSun(reused.state, nxVector(0, 1, 0));
+  ASSERT_NE(reused.Generate(a), nullptr);
+  shadeAll(reused);
+  // A shadow ray of a reflection: fewer steps than the colour rays.
+  reused.state.doCo = 0;
+  reused.state.LightDepth = 2;
+  reused.state.rayImportance = 1.0f;
+  reused.state.P = kGround + along * 0.5;
+  ASSERT_NE(reused.Generate(a), nullptr);
+  ASSERT_LT(reused.record->stepCount, fresh.record->stepCount);
+  shadeAll(reused);
+  reused.state.doCo = 1;
+  reused.state.LightDepth = 1;
+  reused.state.P = kGround + along;
+  reused.state.context->rand->sgenrand(4357);
+  ASSERT_NE(reused.Generate(a), nullptr);
+  const std::vector<nxAtmosSample> got = shadeAll(reused);
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].direct, expected[i].direct);
+    EXPECT_EQ(got[i].indirect, expected[i].indirect);
+    EXPECT_EQ(got[i].opacity, expected[i].opacity);
+  }
+  EXPECT_GT(expected[1].direct.b, 0.0f);
+  EXPECT_GT(expected[1].indirect.b, 0.0f);
+}
+
 TEST(PlanetAtmosphereSamples, ThreadsRecomputeTheDerivedValuesOnce) {
   Atmos a;
   a.SetParam("adjust_to_distance", static_cast<unsigned char>(0), nxWhoUser, true);
