@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include <emmintrin.h>
+
 #include "nxlib/foundation/ray.h"
 #include "nxlib/foundation/tri_normal.h"
 #include "nxlib/raytrace/cached_tri.h"
@@ -265,13 +267,75 @@ inline bool SphereMisses(const nxVector& c, double reach, const nxRay& ray) {
   return (c - nearest).LengthSquared() > reach * reach;
 }
 
+// The ray's origin, segment and squared inverse length in both lanes, made once for each
+// segment a walk tests with.
+struct RayLanes {
+  __m128d ox, oy, oz, sx, sy, sz, inv;
+  // The ray's invSqrLength must be set.
+  explicit RayLanes(const nxRay& ray)
+      : ox(_mm_set1_pd(ray.origin.x)),
+        oy(_mm_set1_pd(ray.origin.y)),
+        oz(_mm_set1_pd(ray.origin.z)),
+        sx(_mm_set1_pd(ray.segment.x)),
+        sy(_mm_set1_pd(ray.segment.y)),
+        sz(_mm_set1_pd(ray.segment.z)),
+        inv(_mm_set1_pd(ray.invSqrLength)) {}
+};
+
+// SphereMisses of two spheres at once, one per lane, each lane making the scalar test's
+// operations in its order on its values (SSE2, which every x86-64 has, and no fused
+// multiply-add). The nearest point is taken at s clamped to [0, 1]: origin + segment * 0 and
+// origin + segment * 1 are the origin and the end but for the sign of a zero, which squaring
+// drops; a NaN s comes only from a NaN input, which makes the distance NaN either way. Bit k of
+// the answer: sphere k misses.
+inline unsigned SpheresMiss(const RayLanes& r, const nxVector& c0, double reach0,
+                            const nxVector& c1, double reach1) {
+  const __m128d cx = _mm_set_pd(c1.x, c0.x), cy = _mm_set_pd(c1.y, c0.y),
+                cz = _mm_set_pd(c1.z, c0.z);
+  const __m128d tx = _mm_sub_pd(cx, r.ox), ty = _mm_sub_pd(cy, r.oy), tz = _mm_sub_pd(cz, r.oz);
+  const __m128d dot =
+      _mm_add_pd(_mm_add_pd(_mm_mul_pd(tx, r.sx), _mm_mul_pd(ty, r.sy)), _mm_mul_pd(tz, r.sz));
+  const __m128d s =
+      _mm_min_pd(_mm_max_pd(_mm_mul_pd(dot, r.inv), _mm_setzero_pd()), _mm_set1_pd(1.0));
+  const __m128d dx = _mm_sub_pd(cx, _mm_add_pd(r.ox, _mm_mul_pd(r.sx, s)));
+  const __m128d dy = _mm_sub_pd(cy, _mm_add_pd(r.oy, _mm_mul_pd(r.sy, s)));
+  const __m128d dz = _mm_sub_pd(cz, _mm_add_pd(r.oz, _mm_mul_pd(r.sz, s)));
+  const __m128d d2 =
+      _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz));
+  const __m128d reach = _mm_set_pd(reach1, reach0);
+  return static_cast<unsigned>(_mm_movemask_pd(_mm_cmpgt_pd(d2, _mm_mul_pd(reach, reach))));
+}
+
+// What the slab test needs of the ray's segment alone, worked out once for each segment a walk
+// tests with rather than at every node: the same values it would work out there.
+class SegmentFacts {
+ public:
+  double length = 0.0;
+  nxVector dir;  // the segment over its length; zero for a zero-length segment
+
+  const SegmentFacts& Of(const nxRay& ray) {
+    if (!known_ || std::memcmp(&segment_, &ray.segment, sizeof segment_) != 0) {
+      known_ = true;
+      segment_ = ray.segment;
+      length = ray.segment.Length();
+      dir = length > 0.0 ? ray.segment * (1.0 / length) : nxVector();
+    }
+    return *this;
+  }
+
+ private:
+  bool known_ = false;
+  nxVector segment_;
+};
+
 // A final node's slab against the ray, after its sphere passed: whether the stretches of the
 // segment inside the slab and inside the sphere are apart, so that the ray meets no surface of
 // the node. A ray leaving a flat surface is inside the slab only near its start.
-inline bool SlabMisses(const nxTriSplitNode* node, const nxRay& ray) {
+inline bool SlabMisses(const nxTriSplitNode* node, const nxRay& ray, SegmentFacts& facts) {
+  const SegmentFacts& f = facts.Of(ray);
   const nxVector n(node->slabNormal[0], node->slabNormal[1], node->slabNormal[2]);
   const nxVector& c = node->centroid;
-  const double length = ray.segment.Length();
+  const double length = f.length;
   if (!(length > 0.0)) return false;
   const nxVector toStart = ray.origin - c;
   // Distances along the ray from its origin; the margin is far above their rounding. Only the
@@ -287,12 +351,15 @@ inline bool SlabMisses(const nxTriSplitNode* node, const nxRay& ray) {
     const double d1 = d0 + dd * length;
     return (d0 > h && d1 > h) || (d0 < -h && d1 < -h);
   }
-  double a = (-h - d0) / dd, b = (h - d0) / dd;
+  // Both ends' divisions in one instruction.
+  alignas(16) double ab[2];
+  _mm_store_pd(ab, _mm_div_pd(_mm_set_pd(h - d0, -h - d0), _mm_set1_pd(dd)));
+  double a = ab[0], b = ab[1];
   if (a > b) std::swap(a, b);
   const double lo = std::max(0.0, a), hi = std::min(length, b);
   if (lo > hi) return true;
   // The stretch inside the sphere, about the point of closest approach.
-  const nxVector dir = ray.segment * (1.0 / length);
+  const nxVector& dir = f.dir;
   const double closest = -dir.Dot(toStart);
   const double q = (toStart + dir * closest).LengthSquared();
   const double r = node->radius;
@@ -304,6 +371,22 @@ inline bool SlabMisses(const nxTriSplitNode* node, const nxRay& ray) {
 // The node's bound against the ray widened by rf (the row's radius there in collecting mode).
 inline bool BoundMisses(const nxTriSplitNode* node, nxRay& ray, double rf) {
   return SphereMisses(node->centroid, rf + node->radius, ray);
+}
+
+// Immediate mode's tests of a node that is not a leaf: its sphere, then its slab when it has one.
+inline bool NodeMisses(const nxTriSplitNode* node, nxRay& ray, SegmentFacts& facts) {
+  return BoundMisses(node, ray, 0.0) || (node->slabHalf >= 0.0f && SlabMisses(node, ray, facts));
+}
+
+// NodeMisses of both children of a node, neither a leaf, their spheres at once. Bit k: child k
+// misses.
+inline unsigned ChildrenMiss(const nxTriSplitNode* c0, const nxTriSplitNode* c1, nxRay& ray,
+                             const RayLanes& lanes, SegmentFacts& facts) {
+  unsigned miss =
+      SpheresMiss(lanes, c0->centroid, 0.0 + c0->radius, c1->centroid, 0.0 + c1->radius);
+  if (!(miss & 1u) && c0->slabHalf >= 0.0f && SlabMisses(c0, ray, facts)) miss |= 1u;
+  if (!(miss & 2u) && c1->slabHalf >= 0.0f && SlabMisses(c1, ray, facts)) miss |= 2u;
+  return miss;
 }
 
 inline void EnsureInvSqrLength(nxRay& ray) {
@@ -532,42 +615,101 @@ void Collect(nxTriSplitNode* node, const Walk& w) {
 // and calls were most of the cost of a visit). The stack holds one sibling per level; a tree
 // deeper than it continues by recursion. With stopAfterHit the list ends at the first tree hit.
 // Answers whether any tree was hit.
+// A node that passes has both children tested at once before they are stacked: the first is
+// visited next, with the same ray; the second keeps its answer for as long as no hit changed the
+// ray, and is tested again at its visit when one did. The trees' bounds go two at a time the same
+// way.
 bool IntersectTrees(nxTriSplitNode* const* roots, int count, const Walk& w, bool stopAfterHit,
                     const nxSplitNodeBound* bounds = nullptr, int* stoppedAt = nullptr) {
+  // A stacked node and what its parent's visit found of it: tested with the ray as it was after
+  // `tested` hits (0: not tested), and whether it missed.
+  struct Pending {
+    nxTriSplitNode* node;
+    uint32_t tested;
+    bool missed;
+  };
   constexpr int kStack = 128;
-  nxTriSplitNode* stack[kStack];
+  Pending stack[kStack];
   nxRay& ray = w.ray;
+  SegmentFacts facts;
+  // Counts from 1 the hits that may have changed the ray: a hit is what changes it.
+  uint32_t hits = 1;
+  EnsureInvSqrLength(ray);
+  RayLanes lanes(ray);
+  uint32_t lanesAt = hits;
+  const auto lanesNow = [&]() -> const RayLanes& {
+    if (lanesAt != hits) {
+      EnsureInvSqrLength(ray);
+      lanes = RayLanes(ray);
+      lanesAt = hits;
+    }
+    return lanes;
+  };
   // An opacity ray that may stop at its first hit needs no other in its tree.
   const bool firstHitStops = (w.rayKind & 1) && w.hit.anyHitShadow;
   bool any = false;
+  // Bit 1: the next tree's bound missed, when tested with this one's after pairAt hits.
+  unsigned pairMiss = 0;
+  uint32_t pairAt = 0;
   for (int k = 0; k < count; ++k) {
     if (bounds) {
-      EnsureInvSqrLength(ray);
-      if (SphereMisses(bounds[k].centre, bounds[k].reach, ray)) continue;
+      if (pairAt == hits) {
+        pairAt = 0;
+        if (pairMiss & 2u) continue;
+      } else if (k + 1 < count) {
+        pairMiss = SpheresMiss(lanesNow(), bounds[k].centre, bounds[k].reach, bounds[k + 1].centre,
+                               bounds[k + 1].reach);
+        pairAt = hits;
+        if (pairMiss & 1u) {
+          // The next one's answer is at hand too.
+          ++k;
+          pairAt = 0;
+          if (pairMiss & 2u) continue;
+        }
+      } else {
+        EnsureInvSqrLength(ray);
+        if (SphereMisses(bounds[k].centre, bounds[k].reach, ray)) continue;
+      }
     }
     int top = 0;
-    stack[top++] = roots[k];
+    stack[top++] = {roots[k], 0, false};
     bool result = false;
     while (top > 0) {
-      nxTriSplitNode* node = stack[--top];
+      const Pending pending = stack[--top];
+      nxTriSplitNode* node = pending.node;
       if (!node->leaf) {
         PrefetchChildren(node);
-        EnsureInvSqrLength(ray);
-        if (BoundMisses(node, ray, 0.0)) continue;
-        if (node->slabHalf >= 0.0f && SlabMisses(node, ray)) continue;
+        if (pending.tested != hits) {
+          EnsureInvSqrLength(ray);
+          if (NodeMisses(node, ray, facts)) continue;
+        } else if (pending.missed) {
+          continue;
+        }
         bool detailValid = true;
         const double D = NeededDetail(node, w, false, 0.0, detailValid);
         if (node->longestEdge >= D) {
           RefineOnce(node, w);
-          if (node->children[0] || node->children[1]) {
+          nxTriSplitNode* c0 = node->children[0];
+          nxTriSplitNode* c1 = node->children[1];
+          if (c0 || c1) {
             if (top + 2 <= kStack) {
-              if (node->children[1]) stack[top++] = node->children[1];
-              if (node->children[0]) stack[top++] = node->children[0];
+              const bool test0 = c0 && !c0->leaf, test1 = c1 && !c1->leaf;
+              unsigned miss = 0;
+              if (test0 && test1) {
+                miss = ChildrenMiss(c0, c1, ray, lanesNow(), facts);
+              } else {
+                EnsureInvSqrLength(ray);
+                if (test0 && NodeMisses(c0, ray, facts)) miss |= 1u;
+                if (test1 && NodeMisses(c1, ray, facts)) miss |= 2u;
+              }
+              if (c1) stack[top++] = {c1, test1 ? hits : 0u, (miss & 2u) != 0};
+              if (c0 && !(miss & 1u)) stack[top++] = {c0, test0 ? hits : 0u, false};
               continue;
             }
             bool stopped = false;
             for (nxTriSplitNode* child : node->children) {
               if (!child || !IntersectTrees(&child, 1, w, false)) continue;
+              ++hits;
               result = true;
               if (firstHitStops) {
                 stopped = true;
@@ -588,6 +730,7 @@ bool IntersectTrees(nxTriSplitNode* const* roots, int count, const Walk& w, bool
       const nxCachedTri& tri = *node->tri;
       if (nxRenderTri::IntersectRayAt(node->corners, tri.faceNormal, tri.material, ray, w.rayKind,
                                       w.hit)) {
+        ++hits;
         nxRenderTri& to = nxHitTriStoreOf(w.hit);
         tri.Unpack(to);
         w.hit.renderTri = &to;
@@ -654,6 +797,18 @@ bool nxRestoreSplitTriangle(nxTriSplitNode& node, nxSubdivCache& cache) {
       nxTriNormal(tri->corners[0]->position, tri->corners[1]->position, tri->corners[2]->position);
   node.tri = tri;
   return true;
+}
+
+bool nxSplitNodeMisses(const nxTriSplitNode& node, nxRay& ray) {
+  EnsureInvSqrLength(ray);
+  SegmentFacts facts;
+  return NodeMisses(&node, ray, facts);
+}
+
+unsigned nxSplitChildrenMiss(const nxTriSplitNode& node, nxRay& ray) {
+  EnsureInvSqrLength(ray);
+  SegmentFacts facts;
+  return ChildrenMiss(node.children[0], node.children[1], ray, RayLanes(ray), facts);
 }
 
 // The walk tests a node's own sphere with the same ray and the same arithmetic, so a larger
