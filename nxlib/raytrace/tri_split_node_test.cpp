@@ -688,6 +688,76 @@ TEST_F(SplitFixture, CollectingModeTestsTheSphereAgainstTheRowsRadius) {
   }
 }
 
+// A node's two children, tested together while a row collects, are collected as each would be
+// alone: the row's radius and detail where each lies along the ray decide whether it is turned
+// away, kept or descended into, whichever of the pair it is.
+TEST_F(SplitFixture, CollectingModeTestsBothChildrenAsEachAlone) {
+  // Each child is a triangle 0.3 across with two leaves below it.
+  std::vector<std::unique_ptr<LooseNode>> loose;
+  const auto make = [&](const nxVector& at, double radius, double edge) {
+    loose.push_back(std::make_unique<LooseNode>(
+        at + nxVector(-0.1, -0.1, 0), at + nxVector(0.2, -0.1, 0), at + nxVector(-0.1, 0.2, 0)));
+    nxTriSplitNode& n = loose.back()->node;
+    n.radius = radius;
+    n.longestEdge = edge;
+    n.subdivisionTried = 1;
+    return &n;
+  };
+  const auto family = [&](const nxVector& at, double radius) {
+    nxTriSplitNode* child = make(at, radius, 1.0);
+    for (int k = 0; k < 2; ++k) {
+      child->children[k] = make(at + nxVector(0.05 * k, 0, 0), 0.2, 0.0);
+      child->children[k]->parent = child;
+    }
+    return child;
+  };
+  nxTriSplitNode* parent = make({0, 0, 0}, 20.0, 1e9);
+  parent->children[0] = family({1.5, 0, -3}, 0.5);
+  parent->children[1] = family({-1.2, 0.4, 1}, 0.9);
+  for (nxTriSplitNode* child : parent->children) child->parent = parent;
+
+  struct Case {
+    double startRadius, endRadius, startDetail, endDetail;
+  };
+  const Case kCases[] = {
+      {2.0, 0.0, 0.2, 3.0}, {0.0, 2.0, 0.2, 3.0}, {2.0, 2.0, 3.0, 0.2},
+      {0.0, 0.0, 1.0, 1.0}, {1.2, 1.4, 0.9, 1.1}, {0.5, 3.0, 2.0, 0.0},
+  };
+  const auto collect = [&](nxTriSplitNode* root, const Case& c, const nxVector& from,
+                           const nxVector& to) {
+    nxSubdivCacheClient::Row& row = Client().RowAt(2);
+    row.startRadius = c.startRadius;
+    row.endRadius = c.endRadius;
+    row.startDetail = c.startDetail;
+    row.endDetail = c.endDetail;
+    row.candidateCount = 0;
+    nxRay ray(from, to, 9);
+    nxIntersection hit;
+    nxIntersectTriSplitNode(root, ray, 2, hit, *state, &view, setup, false, &Client(), 2);
+    std::vector<nxTriSplitNode*> got;
+    for (int k = 0; k < row.candidateCount; ++k) got.push_back(Client().Candidates(2)[k]);
+    row.candidateCount = 0;
+    return got;
+  };
+  int sizes[4] = {};  // how many of the cases collected 0 to 3 candidates
+  for (const nxVector& from : {nxVector(0, 0, -5), nxVector(0.5, 0.2, -4)}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.startRadius);
+      SCOPED_TRACE(c.endDetail);
+      const nxVector to = from + nxVector(0, 0, 10);
+      std::vector<nxTriSplitNode*> alone;
+      for (nxTriSplitNode* child : parent->children)
+        for (nxTriSplitNode* n : collect(child, c, from, to)) alone.push_back(n);
+      EXPECT_EQ(collect(parent, c, from, to), alone);
+      ++sizes[std::min<size_t>(alone.size(), 3)];
+    }
+  }
+  // The cases turn children away, keep them and descend into them.
+  EXPECT_GT(sizes[0], 0);
+  EXPECT_GT(sizes[1] + sizes[2], 0);
+  EXPECT_GT(sizes[3], 0);
+}
+
 TEST_F(SplitFixture, AFullCacheGivesNoRoot) {
   nxSubdivCache small(&scene, 0, false);
   EXPECT_EQ(nxCreateRootSplitNode(small, scene, scene.GetPTri(1), nullptr, *state), nullptr);
@@ -890,11 +960,12 @@ TEST(TriSplitNode, ChildrenTestedTogetherAnswerAsEachAlone) {
     float slabHalf;  // across z; negative: none
   };
   const NodeCase kNodes[] = {
-      {{0, 1, 0}, 1.0, -1.0f},        // touched by the rays along the x axis
-      {{0, 0, 0}, 1.0, 0.1f},         // a flat patch about the origin
-      {{3, 0, 0.5}, 0.25, -1.0f},     // beyond the short rays' ends
-      {{-1e6, 2, 3}, 0.5, 0.01f},     // far along a reflection ray
-      {{0.5, -0.5, 0.2}, 2.0, 0.3f},  // holds the starts of most rays
+      {{0, 1, 0}, 1.0, -1.0f},         // touched by the rays along the x axis
+      {{0, 0, 0}, 1.0, 0.1f},          // a flat patch about the origin
+      {{3, 0, 0.5}, 0.25, -1.0f},      // beyond the short rays' ends
+      {{-1e6, 2, 3}, 0.5, 0.01f},      // far along a reflection ray
+      {{0.5, -0.5, 0.2}, 2.0, 0.3f},   // holds the starts of most rays
+      {{0.3, 0.2, 0.05}, 1.2, 0.15f},  // another patch, beside the first
   };
   struct RayCase {
     nxVector from, to;
@@ -914,6 +985,25 @@ TEST(TriSplitNode, ChildrenTestedTogetherAnswerAsEachAlone) {
       {{1e5, 2, 3}, {-1e16, 2, 3}},           // a reflection ray through the far sphere
       {{0.5, -0.5, 0.2}, {0.5, -0.5, 0.21}},  // starts at a centre
   };
+  // The flat patch turns away what runs beside its slab or crosses it outside its sphere.
+  struct Expected {
+    nxVector from, to;
+    bool missed;
+  };
+  const Expected kPatch[] = {
+      {{0, 0, -2}, {0, 0, 2}, false},             // across it
+      {{-2, 0, 0.05}, {2, 0, 0.05}, false},       // along the slab, inside it
+      {{-2, 0, 0.5}, {2, 0, 0.5}, true},          // along the slab, above it
+      {{0, 0, 0.2}, {0.6, 0, 1.0}, true},         // leaving it upward
+      {{0, 0, 0.2}, {0.6e16, 0, 1e16}, true},     // the same as a reflection ray
+      {{0.5, 0, -0.5}, {1.5, 0, 0.5}, false},     // into the slab inside the sphere, out beyond it
+      {{1.5, 0, 0.5}, {0.5, 0, -0.5}, false},     // into the slab beyond the sphere, out inside it
+      {{0, 0, 0.6}, {3, 0, -0.6}, true},          // through the sphere, across the slab beyond it
+      {{-3, 0.95, 0.5}, {3, 0.95, -0.1}, true},   // the same beside the centre
+      {{-3, 0.95, 0.3}, {3, 0.95, -0.3}, false},  // across the slab where it grazes the sphere
+      {{-1, 0, 0.3}, {999, 0, -0.2}, false},      // nearly along the slab, from above into it
+      {{-1, 0, -0.3}, {999, 0, 0.2}, false},      // and from below
+  };
   std::vector<nxTriSplitNode> nodes(std::size(kNodes));
   for (size_t i = 0; i < nodes.size(); ++i) {
     nodes[i].centroid = kNodes[i].centre;
@@ -921,8 +1011,10 @@ TEST(TriSplitNode, ChildrenTestedTogetherAnswerAsEachAlone) {
     nodes[i].slabNormal[2] = 1.0f;
     nodes[i].slabHalf = kNodes[i].slabHalf;
   }
+  std::vector<RayCase> rays(std::begin(kRays), std::end(kRays));
+  for (const Expected& e : kPatch) rays.push_back({e.from, e.to});
   int outcomes[2][2] = {};  // [lane][missed]
-  for (size_t r = 0; r < std::size(kRays); ++r) {
+  for (size_t r = 0; r < rays.size(); ++r) {
     SCOPED_TRACE(r);
     for (size_t i = 0; i < nodes.size(); ++i) {
       for (size_t j = 0; j < nodes.size(); ++j) {
@@ -931,9 +1023,9 @@ TEST(TriSplitNode, ChildrenTestedTogetherAnswerAsEachAlone) {
         nxTriSplitNode parent;
         parent.children[0] = &nodes[i];
         parent.children[1] = &nodes[j];
-        nxRay ray(kRays[r].from, kRays[r].to, 1);
+        nxRay ray(rays[r].from, rays[r].to, 1);
         const unsigned both = nxSplitChildrenMiss(parent, ray);
-        nxRay alone(kRays[r].from, kRays[r].to, 1);
+        nxRay alone(rays[r].from, rays[r].to, 1);
         const bool miss0 = nxSplitNodeMisses(nodes[i], alone);
         const bool miss1 = nxSplitNodeMisses(nodes[j], alone);
         EXPECT_EQ((both & 1u) != 0, miss0);
@@ -952,23 +1044,6 @@ TEST(TriSplitNode, ChildrenTestedTogetherAnswerAsEachAlone) {
   nxRay touching(kRays[0].from, kRays[0].to, 1);
   EXPECT_FALSE(nxSplitNodeMisses(nodes[0], touching));
 
-  // The flat patch turns away what runs beside its slab or crosses it outside its sphere.
-  struct Expected {
-    nxVector from, to;
-    bool missed;
-  };
-  const Expected kPatch[] = {
-      {{0, 0, -2}, {0, 0, 2}, false},             // across it
-      {{-2, 0, 0.05}, {2, 0, 0.05}, false},       // along the slab, inside it
-      {{-2, 0, 0.5}, {2, 0, 0.5}, true},          // along the slab, above it
-      {{0, 0, 0.2}, {0.6, 0, 1.0}, true},         // leaving it upward
-      {{0, 0, 0.2}, {0.6e16, 0, 1e16}, true},     // the same as a reflection ray
-      {{0.5, 0, -0.5}, {1.5, 0, 0.5}, false},     // into the slab inside the sphere, out beyond it
-      {{1.5, 0, 0.5}, {0.5, 0, -0.5}, false},     // into the slab beyond the sphere, out inside it
-      {{0, 0, 0.6}, {3, 0, -0.6}, true},          // through the sphere, across the slab beyond it
-      {{-3, 0.95, 0.5}, {3, 0.95, -0.1}, true},   // the same beside the centre
-      {{-3, 0.95, 0.3}, {3, 0.95, -0.3}, false},  // across the slab where it grazes the sphere
-  };
   for (const Expected& e : kPatch) {
     SCOPED_TRACE(e.to.x);
     nxRay ray(e.from, e.to, 1);
