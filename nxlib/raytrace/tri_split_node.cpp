@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include <emmintrin.h>
+
 #include "nxlib/foundation/ray.h"
 #include "nxlib/foundation/tri_normal.h"
 #include "nxlib/raytrace/cached_tri.h"
@@ -265,13 +267,84 @@ inline bool SphereMisses(const nxVector& c, double reach, const nxRay& ray) {
   return (c - nearest).LengthSquared() > reach * reach;
 }
 
+// The ray's origin, segment and squared inverse length in both lanes, made once for each
+// segment a walk tests with.
+struct RayLanes {
+  __m128d ox, oy, oz, sx, sy, sz, inv;
+  // The ray's invSqrLength must be set.
+  explicit RayLanes(const nxRay& ray)
+      : ox(_mm_set1_pd(ray.origin.x)),
+        oy(_mm_set1_pd(ray.origin.y)),
+        oz(_mm_set1_pd(ray.origin.z)),
+        sx(_mm_set1_pd(ray.segment.x)),
+        sy(_mm_set1_pd(ray.segment.y)),
+        sz(_mm_set1_pd(ray.segment.z)),
+        inv(_mm_set1_pd(ray.invSqrLength)) {}
+};
+
+// SphereMisses of two spheres at once, one per lane, each lane making the scalar test's
+// operations in its order on its values (SSE2, which every x86-64 has, and no fused
+// multiply-add). The nearest point is taken at s clamped to [0, 1]: origin + segment * 0 and
+// origin + segment * 1 are the origin and the end but for the sign of a zero, which squaring
+// drops; a NaN s comes only from a NaN input, which makes the distance NaN either way. Bit k of
+// the answer: sphere k misses.
+inline unsigned SpheresMiss(const RayLanes& r, __m128d cx, __m128d cy, __m128d cz, __m128d reach) {
+  const __m128d tx = _mm_sub_pd(cx, r.ox), ty = _mm_sub_pd(cy, r.oy), tz = _mm_sub_pd(cz, r.oz);
+  const __m128d dot =
+      _mm_add_pd(_mm_add_pd(_mm_mul_pd(tx, r.sx), _mm_mul_pd(ty, r.sy)), _mm_mul_pd(tz, r.sz));
+  const __m128d s =
+      _mm_min_pd(_mm_max_pd(_mm_mul_pd(dot, r.inv), _mm_setzero_pd()), _mm_set1_pd(1.0));
+  const __m128d dx = _mm_sub_pd(cx, _mm_add_pd(r.ox, _mm_mul_pd(r.sx, s)));
+  const __m128d dy = _mm_sub_pd(cy, _mm_add_pd(r.oy, _mm_mul_pd(r.sy, s)));
+  const __m128d dz = _mm_sub_pd(cz, _mm_add_pd(r.oz, _mm_mul_pd(r.sz, s)));
+  const __m128d d2 =
+      _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz));
+  return static_cast<unsigned>(_mm_movemask_pd(_mm_cmpgt_pd(d2, _mm_mul_pd(reach, reach))));
+}
+inline unsigned SpheresMiss(const RayLanes& r, const nxVector& c0, double reach0,
+                            const nxVector& c1, double reach1) {
+  return SpheresMiss(r, _mm_set_pd(c1.x, c0.x), _mm_set_pd(c1.y, c0.y), _mm_set_pd(c1.z, c0.z),
+                     _mm_set_pd(reach1, reach0));
+}
+
+// What the slab test needs of the ray's segment alone, worked out once for each segment a walk
+// tests with rather than at every node: the same values it would work out there.
+class SegmentFacts {
+ public:
+  double length = 0.0;
+
+  const SegmentFacts& Of(const nxRay& ray) {
+    if (!known_ || std::memcmp(&segment_, &ray.segment, sizeof segment_) != 0) {
+      known_ = true;
+      dirKnown_ = false;
+      segment_ = ray.segment;
+      length = ray.segment.Length();
+    }
+    return *this;
+  }
+  // The segment over its length, which most tests end before they need; length must be > 0.
+  const nxVector& Dir() {
+    if (!dirKnown_) {
+      dirKnown_ = true;
+      dir_ = segment_ * (1.0 / length);
+    }
+    return dir_;
+  }
+
+ private:
+  bool known_ = false;
+  bool dirKnown_ = false;
+  nxVector segment_;
+  nxVector dir_;
+};
+
 // A final node's slab against the ray, after its sphere passed: whether the stretches of the
 // segment inside the slab and inside the sphere are apart, so that the ray meets no surface of
 // the node. A ray leaving a flat surface is inside the slab only near its start.
-inline bool SlabMisses(const nxTriSplitNode* node, const nxRay& ray) {
+inline bool SlabMisses(const nxTriSplitNode* node, const nxRay& ray, SegmentFacts& facts) {
+  const double length = facts.Of(ray).length;
   const nxVector n(node->slabNormal[0], node->slabNormal[1], node->slabNormal[2]);
   const nxVector& c = node->centroid;
-  const double length = ray.segment.Length();
   if (!(length > 0.0)) return false;
   const nxVector toStart = ray.origin - c;
   // Distances along the ray from its origin; the margin is far above their rounding. Only the
@@ -287,12 +360,15 @@ inline bool SlabMisses(const nxTriSplitNode* node, const nxRay& ray) {
     const double d1 = d0 + dd * length;
     return (d0 > h && d1 > h) || (d0 < -h && d1 < -h);
   }
-  double a = (-h - d0) / dd, b = (h - d0) / dd;
+  // Both ends' divisions in one instruction.
+  alignas(16) double ab[2];
+  _mm_store_pd(ab, _mm_div_pd(_mm_set_pd(h - d0, -h - d0), _mm_set1_pd(dd)));
+  double a = ab[0], b = ab[1];
   if (a > b) std::swap(a, b);
   const double lo = std::max(0.0, a), hi = std::min(length, b);
   if (lo > hi) return true;
   // The stretch inside the sphere, about the point of closest approach.
-  const nxVector dir = ray.segment * (1.0 / length);
+  const nxVector& dir = facts.Dir();
   const double closest = -dir.Dot(toStart);
   const double q = (toStart + dir * closest).LengthSquared();
   const double r = node->radius;
@@ -301,9 +377,91 @@ inline bool SlabMisses(const nxTriSplitNode* node, const nxRay& ray) {
   return closest + half < lo - margin || closest - half > hi + margin;
 }
 
+// SlabMisses of two nodes at once, one per lane, each lane making the scalar test's operations
+// in its order on its values; both lanes work out both of its ways and keep the one their node
+// takes. Bit k of the answer: node k misses.
+inline unsigned SlabsMiss(const nxTriSplitNode* n0, const nxTriSplitNode* n1, const nxRay& ray,
+                          const RayLanes& r, SegmentFacts& facts) {
+  const double segmentLength = facts.Of(ray).length;
+  if (!(segmentLength > 0.0)) return 0;
+  const __m128d sign = _mm_set1_pd(-0.0);
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d length = _mm_set1_pd(segmentLength);
+  const auto pair = [](float a, float b) {
+    return _mm_set_pd(static_cast<double>(b), static_cast<double>(a));
+  };
+  const __m128d nx = pair(n0->slabNormal[0], n1->slabNormal[0]);
+  const __m128d ny = pair(n0->slabNormal[1], n1->slabNormal[1]);
+  const __m128d nz = pair(n0->slabNormal[2], n1->slabNormal[2]);
+  const __m128d radius = _mm_set_pd(n1->radius, n0->radius);
+  const __m128d tx = _mm_sub_pd(r.ox, _mm_set_pd(n1->centroid.x, n0->centroid.x));
+  const __m128d ty = _mm_sub_pd(r.oy, _mm_set_pd(n1->centroid.y, n0->centroid.y));
+  const __m128d tz = _mm_sub_pd(r.oz, _mm_set_pd(n1->centroid.z, n0->centroid.z));
+  const auto dot = [](__m128d ax, __m128d ay, __m128d az, __m128d bx, __m128d by, __m128d bz) {
+    return _mm_add_pd(_mm_add_pd(_mm_mul_pd(ax, bx), _mm_mul_pd(ay, by)), _mm_mul_pd(az, bz));
+  };
+  const __m128d start = _mm_sqrt_pd(dot(tx, ty, tz, tx, ty, tz));
+  const __m128d margin =
+      _mm_add_pd(_mm_mul_pd(_mm_set1_pd(1e-6), radius),
+                 _mm_mul_pd(_mm_set1_pd(1e-10),
+                            _mm_add_pd(start, _mm_min_pd(_mm_add_pd(start, radius), length))));
+  const __m128d h = _mm_add_pd(pair(n0->slabHalf, n1->slabHalf), margin);
+  const __m128d minusH = _mm_xor_pd(h, sign);
+  const __m128d d0 = dot(nx, ny, nz, tx, ty, tz);
+  const __m128d dd = _mm_div_pd(dot(nx, ny, nz, r.sx, r.sy, r.sz), length);
+  // Nearly along the slab: only a segment wholly to one side of it misses.
+  const __m128d along = _mm_cmplt_pd(_mm_andnot_pd(sign, dd), _mm_set1_pd(1e-3));
+  const __m128d d1 = _mm_add_pd(d0, _mm_mul_pd(dd, length));
+  const __m128d beside = _mm_or_pd(_mm_and_pd(_mm_cmpgt_pd(d0, h), _mm_cmpgt_pd(d1, h)),
+                                   _mm_and_pd(_mm_cmplt_pd(d0, minusH), _mm_cmplt_pd(d1, minusH)));
+  const unsigned alongBits = static_cast<unsigned>(_mm_movemask_pd(along));
+  if (alongBits == 3u) return static_cast<unsigned>(_mm_movemask_pd(beside));
+  // Across it: the stretches inside the slab and inside the sphere, the second only where the
+  // first is not empty.
+  const __m128d a = _mm_div_pd(_mm_sub_pd(minusH, d0), dd);
+  const __m128d b = _mm_div_pd(_mm_sub_pd(h, d0), dd);
+  const __m128d lo = _mm_max_pd(_mm_min_pd(b, a), zero);
+  const __m128d hi = _mm_min_pd(_mm_max_pd(a, b), length);
+  const __m128d gap = _mm_cmpgt_pd(lo, hi);
+  const unsigned besideBits = static_cast<unsigned>(_mm_movemask_pd(_mm_and_pd(along, beside)));
+  const unsigned gapBits = static_cast<unsigned>(_mm_movemask_pd(gap));
+  if ((alongBits | gapBits) == 3u) return besideBits | (gapBits & ~alongBits);
+  const nxVector& dir = facts.Dir();
+  const __m128d dirX = _mm_set1_pd(dir.x), dirY = _mm_set1_pd(dir.y), dirZ = _mm_set1_pd(dir.z);
+  const __m128d closest = _mm_xor_pd(dot(dirX, dirY, dirZ, tx, ty, tz), sign);
+  const __m128d ux = _mm_add_pd(tx, _mm_mul_pd(dirX, closest));
+  const __m128d uy = _mm_add_pd(ty, _mm_mul_pd(dirY, closest));
+  const __m128d uz = _mm_add_pd(tz, _mm_mul_pd(dirZ, closest));
+  const __m128d q = dot(ux, uy, uz, ux, uy, uz);
+  const __m128d r2 = _mm_mul_pd(radius, radius);
+  const __m128d half = _mm_sqrt_pd(_mm_sub_pd(r2, q));
+  const __m128d apart = _mm_or_pd(_mm_cmplt_pd(_mm_add_pd(closest, half), _mm_sub_pd(lo, margin)),
+                                  _mm_cmpgt_pd(_mm_sub_pd(closest, half), _mm_add_pd(hi, margin)));
+  const __m128d across = _mm_or_pd(gap, _mm_and_pd(_mm_cmple_pd(q, r2), apart));
+  return besideBits | (static_cast<unsigned>(_mm_movemask_pd(across)) & ~alongBits);
+}
+
 // The node's bound against the ray widened by rf (the row's radius there in collecting mode).
 inline bool BoundMisses(const nxTriSplitNode* node, nxRay& ray, double rf) {
   return SphereMisses(node->centroid, rf + node->radius, ray);
+}
+
+// Immediate mode's tests of a node that is not a leaf: its sphere, then its slab when it has one.
+inline bool NodeMisses(const nxTriSplitNode* node, nxRay& ray, SegmentFacts& facts) {
+  return BoundMisses(node, ray, 0.0) || (node->slabHalf >= 0.0f && SlabMisses(node, ray, facts));
+}
+
+// NodeMisses of both children of a node, neither a leaf, their spheres at once. Bit k: child k
+// misses.
+inline unsigned ChildrenMiss(const nxTriSplitNode* c0, const nxTriSplitNode* c1, nxRay& ray,
+                             const RayLanes& lanes, SegmentFacts& facts) {
+  unsigned miss =
+      SpheresMiss(lanes, c0->centroid, 0.0 + c0->radius, c1->centroid, 0.0 + c1->radius);
+  if (miss == 0 && c0->slabHalf >= 0.0f && c1->slabHalf >= 0.0f)
+    return SlabsMiss(c0, c1, ray, lanes, facts);
+  if (!(miss & 1u) && c0->slabHalf >= 0.0f && SlabMisses(c0, ray, facts)) miss |= 1u;
+  if (!(miss & 2u) && c1->slabHalf >= 0.0f && SlabMisses(c1, ray, facts)) miss |= 2u;
+  return miss;
 }
 
 inline void EnsureInvSqrLength(nxRay& ray) {
@@ -500,25 +658,65 @@ inline double NeededDetail(const nxTriSplitNode* node, const Walk& w, bool colle
   return D;
 }
 
-// Collecting mode: appends the nodes fine enough for the row, depth first.
-void Collect(nxTriSplitNode* node, const Walk& w) {
-  PrefetchChildren(node);
-  nxRay& ray = w.ray;
-  EnsureInvSqrLength(ray);
-  const nxSubdivCacheClient::Row& r = w.client->RowAt(w.row);
+// Collecting mode's test of a node: its sphere widened by the row's radius where the node lies
+// along the ray; df receives the row's detail there.
+inline bool CollectMisses(const nxTriSplitNode* node, nxRay& ray, const nxSubdivCacheClient::Row& r,
+                          double& df) {
   const nxVector toC = node->centroid - ray.origin;
   const double f = std::sqrt(toC.LengthSquared() * ray.invSqrLength);
   const double rf = r.startRadius * (1.0 - f) + r.endRadius * f;
-  const double df = r.startDetail * (1.0 - f) + r.endDetail * f;
-  if (BoundMisses(node, ray, rf)) return;
+  df = r.startDetail * (1.0 - f) + r.endDetail * f;
+  return BoundMisses(node, ray, rf);
+}
 
+// CollectMisses of both children of a node at once, one per lane, each making the scalar test's
+// operations in its order on its values. Bit k: child k misses.
+inline unsigned CollectChildrenMiss(const nxTriSplitNode* c0, const nxTriSplitNode* c1,
+                                    const RayLanes& l, const nxSubdivCacheClient::Row& r,
+                                    double df[2]) {
+  const __m128d cx = _mm_set_pd(c1->centroid.x, c0->centroid.x);
+  const __m128d cy = _mm_set_pd(c1->centroid.y, c0->centroid.y);
+  const __m128d cz = _mm_set_pd(c1->centroid.z, c0->centroid.z);
+  const __m128d tx = _mm_sub_pd(cx, l.ox), ty = _mm_sub_pd(cy, l.oy), tz = _mm_sub_pd(cz, l.oz);
+  const __m128d t2 =
+      _mm_add_pd(_mm_add_pd(_mm_mul_pd(tx, tx), _mm_mul_pd(ty, ty)), _mm_mul_pd(tz, tz));
+  const __m128d f = _mm_sqrt_pd(_mm_mul_pd(t2, l.inv));
+  const __m128d rest = _mm_sub_pd(_mm_set1_pd(1.0), f);
+  const __m128d rf = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(r.startRadius), rest),
+                                _mm_mul_pd(_mm_set1_pd(r.endRadius), f));
+  _mm_storeu_pd(df, _mm_add_pd(_mm_mul_pd(_mm_set1_pd(r.startDetail), rest),
+                               _mm_mul_pd(_mm_set1_pd(r.endDetail), f)));
+  return SpheresMiss(l, cx, cy, cz, _mm_add_pd(rf, _mm_set_pd(c1->radius, c0->radius)));
+}
+
+// Collecting mode: appends the nodes fine enough for the row, depth first; node passed its test,
+// which left the row's detail at it in df. A node's two children are tested together.
+void CollectPassed(nxTriSplitNode* node, const Walk& w, const RayLanes& lanes, double df) {
   bool detailValid = true;
   const double D = NeededDetail(node, w, true, df, detailValid);
   if (node->longestEdge >= D) {
     RefineOnce(node, w);
-    if (node->children[0] || node->children[1]) {
-      for (nxTriSplitNode* child : node->children)
-        if (child) Collect(child, w);
+    nxTriSplitNode* c0 = node->children[0];
+    nxTriSplitNode* c1 = node->children[1];
+    if (c0 && c1) {
+      const nxSubdivCacheClient::Row& r = w.client->RowAt(w.row);
+      double dfs[2];
+      const unsigned miss = CollectChildrenMiss(c0, c1, lanes, r, dfs);
+      if (!(miss & 1u)) {
+        PrefetchChildren(c0);
+        CollectPassed(c0, w, lanes, dfs[0]);
+      }
+      if (!(miss & 2u)) {
+        PrefetchChildren(c1);
+        CollectPassed(c1, w, lanes, dfs[1]);
+      }
+      return;
+    }
+    if (nxTriSplitNode* child = c0 ? c0 : c1) {
+      PrefetchChildren(child);
+      double childDf;
+      if (!CollectMisses(child, w.ray, w.client->RowAt(w.row), childDf))
+        CollectPassed(child, w, lanes, childDf);
       return;
     }
   }
@@ -527,47 +725,126 @@ void Collect(nxTriSplitNode* node, const Walk& w) {
   w.client->AddCandidate(w.row, node);
 }
 
+void Collect(nxTriSplitNode* node, const Walk& w) {
+  PrefetchChildren(node);
+  nxRay& ray = w.ray;
+  EnsureInvSqrLength(ray);
+  // The ray stays as it is for the whole walk: nothing is intersected.
+  const RayLanes lanes(ray);
+  double df;
+  if (CollectMisses(node, ray, w.client->RowAt(w.row), df)) return;
+  CollectPassed(node, w, lanes, df);
+}
+
 // Immediate mode: intersects the nodes of each tree fine enough for the ray, depth first,
 // children in order, from a stack of the siblings still to visit (a ray visits hundreds of nodes,
 // and calls were most of the cost of a visit). The stack holds one sibling per level; a tree
 // deeper than it continues by recursion. With stopAfterHit the list ends at the first tree hit.
 // Answers whether any tree was hit.
+// A node that passes has both children tested at once before they are stacked: the first is
+// visited next, with the same ray; the second keeps its answer for as long as no hit changed the
+// ray, and is tested again at its visit when one did. The trees' bounds go two at a time the same
+// way.
 bool IntersectTrees(nxTriSplitNode* const* roots, int count, const Walk& w, bool stopAfterHit,
                     const nxSplitNodeBound* bounds = nullptr, int* stoppedAt = nullptr) {
+  // A stacked node and what its parent's visit found of it, in one word (written and read whole,
+  // which the processor forwards from the write to the read): bits 2 up, the hits after which it
+  // was tested (0: not tested); bit 0, whether it missed; bit 1, whether its children are being
+  // fetched already.
+  struct Pending {
+    nxTriSplitNode* node;
+    uint64_t state;
+  };
+  constexpr uint64_t kMissed = 1, kFetched = 2;
   constexpr int kStack = 128;
-  nxTriSplitNode* stack[kStack];
+  Pending stack[kStack];
   nxRay& ray = w.ray;
+  SegmentFacts facts;
+  // Counts from 1 the hits that may have changed the ray: a hit is what changes it.
+  uint64_t hits = 1;
+  EnsureInvSqrLength(ray);
+  RayLanes lanes(ray);
+  uint64_t lanesAt = hits;
+  const auto lanesNow = [&]() -> const RayLanes& {
+    if (lanesAt != hits) {
+      EnsureInvSqrLength(ray);
+      lanes = RayLanes(ray);
+      lanesAt = hits;
+    }
+    return lanes;
+  };
   // An opacity ray that may stop at its first hit needs no other in its tree.
   const bool firstHitStops = (w.rayKind & 1) && w.hit.anyHitShadow;
   bool any = false;
+  // Bit 1: the next tree's bound missed, when tested with this one's after pairAt hits.
+  unsigned pairMiss = 0;
+  uint64_t pairAt = 0;
   for (int k = 0; k < count; ++k) {
     if (bounds) {
-      EnsureInvSqrLength(ray);
-      if (SphereMisses(bounds[k].centre, bounds[k].reach, ray)) continue;
+      if (pairAt == hits) {
+        pairAt = 0;
+        if (pairMiss & 2u) continue;
+      } else if (k + 1 < count) {
+        pairMiss = SpheresMiss(lanesNow(), bounds[k].centre, bounds[k].reach, bounds[k + 1].centre,
+                               bounds[k + 1].reach);
+        pairAt = hits;
+        if (pairMiss & 1u) {
+          // The next one's answer is at hand too.
+          ++k;
+          pairAt = 0;
+          if (pairMiss & 2u) continue;
+        }
+      } else {
+        EnsureInvSqrLength(ray);
+        if (SphereMisses(bounds[k].centre, bounds[k].reach, ray)) continue;
+      }
     }
     int top = 0;
-    stack[top++] = roots[k];
+    stack[top++] = {roots[k], 0};
     bool result = false;
     while (top > 0) {
-      nxTriSplitNode* node = stack[--top];
+      const Pending pending = stack[--top];
+      nxTriSplitNode* node = pending.node;
       if (!node->leaf) {
-        PrefetchChildren(node);
-        EnsureInvSqrLength(ray);
-        if (BoundMisses(node, ray, 0.0)) continue;
-        if (node->slabHalf >= 0.0f && SlabMisses(node, ray)) continue;
+        if (pending.state >> 2 != hits) {
+          PrefetchChildren(node);
+          EnsureInvSqrLength(ray);
+          if (NodeMisses(node, ray, facts)) continue;
+        } else if (pending.state & kMissed) {
+          continue;
+        } else if (!(pending.state & kFetched)) {
+          PrefetchChildren(node);
+        }
         bool detailValid = true;
         const double D = NeededDetail(node, w, false, 0.0, detailValid);
         if (node->longestEdge >= D) {
           RefineOnce(node, w);
-          if (node->children[0] || node->children[1]) {
+          nxTriSplitNode* c0 = node->children[0];
+          nxTriSplitNode* c1 = node->children[1];
+          if (c0 || c1) {
             if (top + 2 <= kStack) {
-              if (node->children[1]) stack[top++] = node->children[1];
-              if (node->children[0]) stack[top++] = node->children[0];
+              const bool test0 = c0 && !c0->leaf, test1 = c1 && !c1->leaf;
+              unsigned miss = 0;
+              if (test0 && test1) {
+                miss = ChildrenMiss(c0, c1, ray, lanesNow(), facts);
+              } else {
+                EnsureInvSqrLength(ray);
+                if (test0 && NodeMisses(c0, ray, facts)) miss |= 1u;
+                if (test1 && NodeMisses(c1, ray, facts)) miss |= 2u;
+              }
+              if (c1) stack[top++] = {c1, test1 ? hits << 2 | (miss & 2u ? kMissed : 0) : 0};
+              // The first child is visited next: its children are fetched from here, a test
+              // earlier than its own visit could.
+              if (c0 && !(miss & 1u)) {
+                if (test0) PrefetchChildren(c0);
+                stack[top++] = {c0, test0 ? hits << 2 | kFetched : 0};
+              }
               continue;
             }
             bool stopped = false;
             for (nxTriSplitNode* child : node->children) {
               if (!child || !IntersectTrees(&child, 1, w, false)) continue;
+              ++hits;
               result = true;
               if (firstHitStops) {
                 stopped = true;
@@ -588,6 +865,7 @@ bool IntersectTrees(nxTriSplitNode* const* roots, int count, const Walk& w, bool
       const nxCachedTri& tri = *node->tri;
       if (nxRenderTri::IntersectRayAt(node->corners, tri.faceNormal, tri.material, ray, w.rayKind,
                                       w.hit)) {
+        ++hits;
         nxRenderTri& to = nxHitTriStoreOf(w.hit);
         tri.Unpack(to);
         w.hit.renderTri = &to;
@@ -654,6 +932,18 @@ bool nxRestoreSplitTriangle(nxTriSplitNode& node, nxSubdivCache& cache) {
       nxTriNormal(tri->corners[0]->position, tri->corners[1]->position, tri->corners[2]->position);
   node.tri = tri;
   return true;
+}
+
+bool nxSplitNodeMisses(const nxTriSplitNode& node, nxRay& ray) {
+  EnsureInvSqrLength(ray);
+  SegmentFacts facts;
+  return NodeMisses(&node, ray, facts);
+}
+
+unsigned nxSplitChildrenMiss(const nxTriSplitNode& node, nxRay& ray) {
+  EnsureInvSqrLength(ray);
+  SegmentFacts facts;
+  return ChildrenMiss(node.children[0], node.children[1], ray, RayLanes(ray), facts);
 }
 
 // The walk tests a node's own sphere with the same ray and the same arithmetic, so a larger

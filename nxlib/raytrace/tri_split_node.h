@@ -106,6 +106,12 @@ struct nxSplitNodeBound {
 };
 nxSplitNodeBound nxCandidateBound(const nxTriSplitNode& node);
 
+// The immediate walk's test of a node that is not a leaf: whether its sphere or, when it has one,
+// its slab turns the ray away. nxSplitChildrenMiss makes it for both children of a node at
+// once (neither may be a leaf), bit k of its answer saying child k misses: the same answers.
+bool nxSplitNodeMisses(const nxTriSplitNode& node, nxRay& ray);
+unsigned nxSplitChildrenMiss(const nxTriSplitNode& node, nxRay& ray);
+
 // Where a hit on a cached triangle is unpacked for the record: its hitTriStore, or the thread's
 // own place when it names none.
 nxRenderTri& nxHitTriStoreOf(const nxIntersection& hit);

@@ -688,6 +688,76 @@ TEST_F(SplitFixture, CollectingModeTestsTheSphereAgainstTheRowsRadius) {
   }
 }
 
+// A node's two children, tested together while a row collects, are collected as each would be
+// alone: the row's radius and detail where each lies along the ray decide whether it is turned
+// away, kept or descended into, whichever of the pair it is.
+TEST_F(SplitFixture, CollectingModeTestsBothChildrenAsEachAlone) {
+  // Each child is a triangle 0.3 across with two leaves below it.
+  std::vector<std::unique_ptr<LooseNode>> loose;
+  const auto make = [&](const nxVector& at, double radius, double edge) {
+    loose.push_back(std::make_unique<LooseNode>(
+        at + nxVector(-0.1, -0.1, 0), at + nxVector(0.2, -0.1, 0), at + nxVector(-0.1, 0.2, 0)));
+    nxTriSplitNode& n = loose.back()->node;
+    n.radius = radius;
+    n.longestEdge = edge;
+    n.subdivisionTried = 1;
+    return &n;
+  };
+  const auto family = [&](const nxVector& at, double radius) {
+    nxTriSplitNode* child = make(at, radius, 1.0);
+    for (int k = 0; k < 2; ++k) {
+      child->children[k] = make(at + nxVector(0.05 * k, 0, 0), 0.2, 0.0);
+      child->children[k]->parent = child;
+    }
+    return child;
+  };
+  nxTriSplitNode* parent = make({0, 0, 0}, 20.0, 1e9);
+  parent->children[0] = family({1.5, 0, -3}, 0.5);
+  parent->children[1] = family({-1.2, 0.4, 1}, 0.9);
+  for (nxTriSplitNode* child : parent->children) child->parent = parent;
+
+  struct Case {
+    double startRadius, endRadius, startDetail, endDetail;
+  };
+  const Case kCases[] = {
+      {2.0, 0.0, 0.2, 3.0}, {0.0, 2.0, 0.2, 3.0}, {2.0, 2.0, 3.0, 0.2},
+      {0.0, 0.0, 1.0, 1.0}, {1.2, 1.4, 0.9, 1.1}, {0.5, 3.0, 2.0, 0.0},
+  };
+  const auto collect = [&](nxTriSplitNode* root, const Case& c, const nxVector& from,
+                           const nxVector& to) {
+    nxSubdivCacheClient::Row& row = Client().RowAt(2);
+    row.startRadius = c.startRadius;
+    row.endRadius = c.endRadius;
+    row.startDetail = c.startDetail;
+    row.endDetail = c.endDetail;
+    row.candidateCount = 0;
+    nxRay ray(from, to, 9);
+    nxIntersection hit;
+    nxIntersectTriSplitNode(root, ray, 2, hit, *state, &view, setup, false, &Client(), 2);
+    std::vector<nxTriSplitNode*> got;
+    for (int k = 0; k < row.candidateCount; ++k) got.push_back(Client().Candidates(2)[k]);
+    row.candidateCount = 0;
+    return got;
+  };
+  int sizes[4] = {};  // how many of the cases collected 0 to 3 candidates
+  for (const nxVector& from : {nxVector(0, 0, -5), nxVector(0.5, 0.2, -4)}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.startRadius);
+      SCOPED_TRACE(c.endDetail);
+      const nxVector to = from + nxVector(0, 0, 10);
+      std::vector<nxTriSplitNode*> alone;
+      for (nxTriSplitNode* child : parent->children)
+        for (nxTriSplitNode* n : collect(child, c, from, to)) alone.push_back(n);
+      EXPECT_EQ(collect(parent, c, from, to), alone);
+      ++sizes[std::min<size_t>(alone.size(), 3)];
+    }
+  }
+  // The cases turn children away, keep them and descend into them.
+  EXPECT_GT(sizes[0], 0);
+  EXPECT_GT(sizes[1] + sizes[2], 0);
+  EXPECT_GT(sizes[3], 0);
+}
+
 TEST_F(SplitFixture, AFullCacheGivesNoRoot) {
   nxSubdivCache small(&scene, 0, false);
   EXPECT_EQ(nxCreateRootSplitNode(small, scene, scene.GetPTri(1), nullptr, *state), nullptr);
@@ -795,6 +865,41 @@ TEST_F(SplitFixture, ARayLeavingAFinalNodeUpwardIsRejectedWithoutDescending) {
   EXPECT_TRUE(nxRenderTri::IntersectRayAt(leaf->corners, leaf->tri->faceNormal, -1, ray, 2, hit));
 }
 
+// A hit in the first tree of a list shortens the ray for the trees after it: a nearer surface in
+// a later tree, whose final nodes turn rays away by their slabs, is found with the ray as the
+// hit left it.
+TEST_F(SplitFixture, ANearerSurfaceInALaterTreeIsFoundWithTheShortenedRay) {
+  const nxVector p[3] = {{-1.5, -1.5, -1.0}, {1.5, -1.5, -1.0}, {0.0, 1.5, -1.0}};
+  nxTri t = {};
+  for (int k = 0; k < 3; ++k) t.points[k] = scene.AddPoint(Point(p[k]));
+  t.lastRayStamp = -1;
+  nxTriSplitNode* nearRoot = Root(scene.AddTri(t));
+  nxTriSplitNode* farRoot = Root(1);
+  ASSERT_NE(nearRoot, nullptr);
+  ASSERT_NE(farRoot, nullptr);
+  uint32_t id = 1;
+  // Across both triangles, which overlap for x in [-0.5, 1] at y = -0.5.
+  for (double x = -0.4; x < 0.6; x += 0.05)
+    for (nxTriSplitNode* root : {nearRoot, farRoot}) {
+      nxRay down({x, -0.5, -5}, {x, -0.5, 5}, id++);
+      nxIntersection hit;
+      ASSERT_TRUE(Immediate(root, down, hit));
+    }
+  int slabs = 0;
+  Walk(nearRoot, [&](nxTriSplitNode& n) { slabs += !n.leaf && n.slabHalf >= 0.0f; });
+  ASSERT_GT(slabs, 0);
+
+  nxTriSplitNode* const roots[2] = {farRoot, nearRoot};
+  for (const double end : {5.0, 1e3, 1e16}) {
+    SCOPED_TRACE(end);
+    nxRay ray({0.05, -0.5, -5}, {0.05, -0.5, end}, id++);
+    nxIntersection hit;
+    ASSERT_TRUE(
+        nxIntersectTriSplitNodes(roots, 2, ray, 2, hit, *state, &view, setup, false, false));
+    EXPECT_NEAR(hit.pos.z, -1.0, 1e-9);
+  }
+}
+
 // A long, thin triangle with the least margin splits into unequal children, so a child set up
 // first must not narrow its parent's sphere below what its sibling needs: every node's sphere
 // holds the corners of every leaf below it, and rays just inside the triangle's corners and
@@ -841,5 +946,107 @@ TEST_F(SplitFixture, EveryNodesSphereHoldsWhatLiesBelowItAndEdgeRaysHit) {
       const nxVector onEdge = p[k] + (p[(k + 1) % 3] - p[k]) * s;
       EXPECT_TRUE(fire(inside(onEdge, 0.02), id++)) << s;
     }
+  }
+}
+
+// Both children of a node tested at once answer as each tested alone, whichever child holds
+// which node: over spheres with and without slabs and rays that touch a sphere, start inside
+// it, end short of it or inside it, run along a slab or leave it, have no length, or run on for
+// 1e16.
+TEST(TriSplitNode, ChildrenTestedTogetherAnswerAsEachAlone) {
+  struct NodeCase {
+    nxVector centre;
+    double radius;
+    float slabHalf;  // across z; negative: none
+  };
+  const NodeCase kNodes[] = {
+      {{0, 1, 0}, 1.0, -1.0f},         // touched by the rays along the x axis
+      {{0, 0, 0}, 1.0, 0.1f},          // a flat patch about the origin
+      {{3, 0, 0.5}, 0.25, -1.0f},      // beyond the short rays' ends
+      {{-1e6, 2, 3}, 0.5, 0.01f},      // far along a reflection ray
+      {{0.5, -0.5, 0.2}, 2.0, 0.3f},   // holds the starts of most rays
+      {{0.3, 0.2, 0.05}, 1.2, 0.15f},  // another patch, beside the first
+  };
+  struct RayCase {
+    nxVector from, to;
+  };
+  const RayCase kRays[] = {
+      {{-2, 0, 0}, {2, 0, 0}},                // along the x axis, touching the first sphere
+      {{-2, 0, 0.05}, {2, 0, 0.05}},          // along the slab, inside it
+      {{-2, 0, 0.5}, {2, 0, 0.5}},            // along the slab, above it
+      {{0, 0, 0.2}, {0.6, 0, 1.0}},           // leaving the flat patch upward
+      {{0, 0, 0.2}, {0.6e16, 0, 1e16}},       // the same as a reflection ray
+      {{0, 0, -2}, {0, 0, 2}},                // across the patch
+      {{0.2, 0.1, 0.0}, {0.2, 0.1, 0.0}},     // no length, inside
+      {{5, 5, 5}, {5, 5, 5}},                 // no length, outside everything
+      {{-2, 0, 0}, {-1.5, 0, 0}},             // ends short of the spheres
+      {{2, 0, 0}, {5, 0, 0}},                 // leaves the spheres behind it
+      {{-2, 0, 0}, {2.9, 0, 0.4}},            // ends inside a sphere past its nearest point
+      {{1e5, 2, 3}, {-1e16, 2, 3}},           // a reflection ray through the far sphere
+      {{0.5, -0.5, 0.2}, {0.5, -0.5, 0.21}},  // starts at a centre
+  };
+  // The flat patch turns away what runs beside its slab or crosses it outside its sphere.
+  struct Expected {
+    nxVector from, to;
+    bool missed;
+  };
+  const Expected kPatch[] = {
+      {{0, 0, -2}, {0, 0, 2}, false},             // across it
+      {{-2, 0, 0.05}, {2, 0, 0.05}, false},       // along the slab, inside it
+      {{-2, 0, 0.5}, {2, 0, 0.5}, true},          // along the slab, above it
+      {{0, 0, 0.2}, {0.6, 0, 1.0}, true},         // leaving it upward
+      {{0, 0, 0.2}, {0.6e16, 0, 1e16}, true},     // the same as a reflection ray
+      {{0.5, 0, -0.5}, {1.5, 0, 0.5}, false},     // into the slab inside the sphere, out beyond it
+      {{1.5, 0, 0.5}, {0.5, 0, -0.5}, false},     // into the slab beyond the sphere, out inside it
+      {{0, 0, 0.6}, {3, 0, -0.6}, true},          // through the sphere, across the slab beyond it
+      {{-3, 0.95, 0.5}, {3, 0.95, -0.1}, true},   // the same beside the centre
+      {{-3, 0.95, 0.3}, {3, 0.95, -0.3}, false},  // across the slab where it grazes the sphere
+      {{-1, 0, 0.3}, {999, 0, -0.2}, false},      // nearly along the slab, from above into it
+      {{-1, 0, -0.3}, {999, 0, 0.2}, false},      // and from below
+  };
+  std::vector<nxTriSplitNode> nodes(std::size(kNodes));
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    nodes[i].centroid = kNodes[i].centre;
+    nodes[i].radius = kNodes[i].radius;
+    nodes[i].slabNormal[2] = 1.0f;
+    nodes[i].slabHalf = kNodes[i].slabHalf;
+  }
+  std::vector<RayCase> rays(std::begin(kRays), std::end(kRays));
+  for (const Expected& e : kPatch) rays.push_back({e.from, e.to});
+  int outcomes[2][2] = {};  // [lane][missed]
+  for (size_t r = 0; r < rays.size(); ++r) {
+    SCOPED_TRACE(r);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      for (size_t j = 0; j < nodes.size(); ++j) {
+        SCOPED_TRACE(i);
+        SCOPED_TRACE(j);
+        nxTriSplitNode parent;
+        parent.children[0] = &nodes[i];
+        parent.children[1] = &nodes[j];
+        nxRay ray(rays[r].from, rays[r].to, 1);
+        const unsigned both = nxSplitChildrenMiss(parent, ray);
+        nxRay alone(rays[r].from, rays[r].to, 1);
+        const bool miss0 = nxSplitNodeMisses(nodes[i], alone);
+        const bool miss1 = nxSplitNodeMisses(nodes[j], alone);
+        EXPECT_EQ((both & 1u) != 0, miss0);
+        EXPECT_EQ((both & 2u) != 0, miss1);
+        EXPECT_EQ(both & ~3u, 0u);
+        ++outcomes[0][miss0];
+        ++outcomes[1][miss1];
+      }
+    }
+  }
+  for (const auto& lane : outcomes) {
+    EXPECT_GT(lane[0], 0);
+    EXPECT_GT(lane[1], 0);
+  }
+  // The touching ray passes: a sphere misses only a segment farther than its radius.
+  nxRay touching(kRays[0].from, kRays[0].to, 1);
+  EXPECT_FALSE(nxSplitNodeMisses(nodes[0], touching));
+
+  for (const Expected& e : kPatch) {
+    SCOPED_TRACE(e.to.x);
+    nxRay ray(e.from, e.to, 1);
+    EXPECT_EQ(nxSplitNodeMisses(nodes[1], ray), e.missed);
   }
 }
