@@ -576,3 +576,115 @@ TEST(IrradianceCache, TheWalksChildTestIsTheQuotientsTest) {
 }
 
 }  // namespace
+
+// Puts lanes in use for a scope and the form in use before back after it.
+struct LanesInUse {
+  explicit LanesInUse(nxIrradianceLanes lanes) : before(nxIrradianceSelectLanes(lanes)) {}
+  ~LanesInUse() { nxIrradianceSelectLanes(before); }
+  nxIrradianceLanes before;
+};
+
+struct LookedUp {
+  nxFCol value;
+  float weight = 0.0f;
+};
+
+LookedUp LookUpWith(nxIrradianceLanes lanes, nxIrradianceCache& cache, const nxVector& P,
+                    const nxRenderSurfaceInfo* surface, bool cosine) {
+  LanesInUse use(lanes);
+  LookedUp out;
+  out.value = cache.Lookup(P, P, surface, cosine, out.weight);
+  return out;
+}
+
+// The packed look-ups test several samples at once and sum the ones that pass in the run's order;
+// sums of values and weights of many magnitudes show any change of order or of arithmetic in their
+// last bits. The crowds share their leaves, so that runs are long enough to be packed, with the
+// remainders of eight and four that go one by one. At the edges: a point at exactly a crowd's
+// radius (rejected), samples of no weight (summed), directions opposite or square to the surface
+// (rejected), an empty cache.
+TEST(IrradianceCache, PackedLookUpsGiveTheScalarLookUpsBits) {
+  uint32_t seed = 777;
+  auto next = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>(seed >> 8) / 16777216.0;
+  };
+  auto unit = [&next]() {
+    const nxVector v(next() - 0.5, next() - 0.5, next() - 0.5);
+    return v * (1.0 / v.Length());
+  };
+  struct Case {
+    const char* name;
+    int crowd;  // samples at the origin's corner, radius 0.5
+    bool edges;
+  };
+  const Case cases[] = {
+      {"empty", 0, false}, {"one", 1, false},      {"seven", 7, false},
+      {"eight", 8, true},  {"thirteen", 13, true}, {"sixty-one", 61, true},
+  };
+  const nxVector N(0.0, 0.0, 1.0);
+  const nxVector slanted = nxVector(0.3, -0.5, 0.8) * (1.0 / std::sqrt(0.98));
+  const nxRenderSurfaceInfo up = Facing(N), tilted = Facing(slanted);
+  const nxRenderSurfaceInfo* surfaces[] = {nullptr, &up, &tilted};
+  std::vector<nxIrradianceLanes> packed = {nxIrradianceLanes::kSse2};
+  if (__builtin_cpu_supports("avx2")) packed.push_back(nxIrradianceLanes::kAvx2);
+  int passed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<nxIrradianceSample> records;
+    for (int i = 0; i < c.crowd; ++i) {
+      nxIrradianceSample r = Record(nxVector(next() * 0.01, next() * 0.01, next() * 0.01), 0.5f);
+      const nxVector dir = unit();
+      r.dir = nxFVector(dir);
+      r.normal = nxFVector(unit());
+      r.value = nxFCol(static_cast<float>(std::pow(10.0, next() * 6 - 3)),
+                       static_cast<float>(next()), static_cast<float>(std::pow(10.0, next() * 4)));
+      r.weight = static_cast<float>(std::pow(10.0, next() * 6 - 3));
+      if (c.edges && i % 5 == 0) r.weight = 0.0f;
+      if (c.edges && i % 7 == 1) r.dir = nxFVector(-N);                // opposite
+      if (c.edges && i % 7 == 2) r.dir = nxFVector(1.0f, 0.0f, 0.0f);  // square to it
+      if (c.edges && i % 9 == 3) r.P = nxVector();                     // the radius's corner
+      records.push_back(r);
+    }
+    TempFile file;
+    file.Write(Payload(records, records.size()));
+    nxIrradianceCache cache;
+    cache.Init(nullptr, kBoxMin, kBoxSize, false, false, 0.33f);
+    ASSERT_TRUE(cache.ReadFromFile(file.file, 1.0f));
+    std::vector<nxVector> points = {nxVector(0.5, 0.0, 0.0), nxVector(0.0, -0.5, 0.0),
+                                    nxVector(3.0, 3.0, 3.0)};
+    for (int j = 0; j < 40; ++j) points.push_back(unit() * (0.6 * next()));
+    for (const nxVector& P : points)
+      for (const nxRenderSurfaceInfo* surface : surfaces)
+        for (bool cosine : {false, true}) {
+          const LookedUp want = LookUpWith(nxIrradianceLanes::kScalar, cache, P, surface, cosine);
+          if (want.weight > 0.0f) ++passed;
+          for (nxIrradianceLanes lanes : packed) {
+            const LookedUp got = LookUpWith(lanes, cache, P, surface, cosine);
+            EXPECT_EQ(std::memcmp(&got.value, &want.value, sizeof want.value), 0)
+                << (lanes == nxIrradianceLanes::kAvx2 ? "avx2" : "sse2") << " at " << P.x << " "
+                << P.y << " " << P.z << ": " << got.value.r << " " << got.value.g << " "
+                << got.value.b << " for " << want.value.r << " " << want.value.g << " "
+                << want.value.b;
+            EXPECT_EQ(std::memcmp(&got.weight, &want.weight, sizeof want.weight), 0)
+                << got.weight << " for " << want.weight;
+          }
+        }
+  }
+  EXPECT_GT(passed, 500);  // most look-ups met samples
+}
+
+// A point at exactly a sample's radius is outside it, in every form.
+TEST(IrradianceCache, APointOnTheRadiusIsOutsideInEveryForm) {
+  std::vector<nxIrradianceSample> records(9, Record(nxVector(), 0.5f));
+  TempFile file;
+  file.Write(Payload(records, records.size()));
+  nxIrradianceCache cache;
+  cache.Init(nullptr, kBoxMin, kBoxSize, false, false, 0.33f);
+  ASSERT_TRUE(cache.ReadFromFile(file.file, 1.0f));
+  for (nxIrradianceLanes lanes :
+       {nxIrradianceLanes::kScalar, nxIrradianceLanes::kSse2, nxIrradianceLanes::kAvx2}) {
+    EXPECT_EQ(LookUpWith(lanes, cache, nxVector(0.5, 0.0, 0.0), nullptr, false).weight, 0.0f);
+    EXPECT_EQ(LookUpWith(lanes, cache, nxVector(0.25, 0.0, 0.0), nullptr, false).weight, 18.0f);
+  }
+}
