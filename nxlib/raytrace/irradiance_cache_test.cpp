@@ -674,9 +674,12 @@ TEST(IrradianceCache, PackedLookUpsGiveTheScalarLookUpsBits) {
   EXPECT_GT(passed, 500);  // most look-ups met samples
 }
 
-// A point at exactly a sample's radius is outside it, in every form.
+// A point at exactly a sample's radius is outside it, in every form. A file's inverse radius need
+// not be the radius's, so the sample would add weight there if it were let in.
 TEST(IrradianceCache, APointOnTheRadiusIsOutsideInEveryForm) {
-  std::vector<nxIrradianceSample> records(9, Record(nxVector(), 0.5f));
+  nxIrradianceSample record = Record(nxVector(), 0.5f);
+  record.invR = 1.5f;
+  std::vector<nxIrradianceSample> records(9, record);
   TempFile file;
   file.Write(Payload(records, records.size()));
   nxIrradianceCache cache;
@@ -685,6 +688,6 @@ TEST(IrradianceCache, APointOnTheRadiusIsOutsideInEveryForm) {
   for (nxIrradianceLanes lanes :
        {nxIrradianceLanes::kScalar, nxIrradianceLanes::kSse2, nxIrradianceLanes::kAvx2}) {
     EXPECT_EQ(LookUpWith(lanes, cache, nxVector(0.5, 0.0, 0.0), nullptr, false).weight, 0.0f);
-    EXPECT_EQ(LookUpWith(lanes, cache, nxVector(0.25, 0.0, 0.0), nullptr, false).weight, 18.0f);
+    EXPECT_EQ(LookUpWith(lanes, cache, nxVector(0.25, 0.0, 0.0), nullptr, false).weight, 22.5f);
   }
 }
