@@ -154,7 +154,15 @@ struct alignas(32) nxIrradianceCache::Node {
   }
 };
 
-nxIrradianceCache::nxIrradianceCache() : root_(std::make_unique<Node>()) {}
+namespace {
+
+// Never reused: a worker's remembered walk names the tree it went down by one of these.
+std::atomic<uint64_t> walkIds{0};
+
+}  // namespace
+
+nxIrradianceCache::nxIrradianceCache()
+    : root_(std::make_unique<Node>()), walkId_(walkIds.fetch_add(1) + 1) {}
 
 nxIrradianceCache::~nxIrradianceCache() = default;
 
@@ -162,6 +170,7 @@ void nxIrradianceCache::Init(nxRenderState* state, const nxVector& boxMin, const
                              bool narrowRadius_, bool mergeSamples_, float mergeFactor_) {
   std::lock_guard<std::mutex> lock(mutex_);
   renderState_ = state;
+  walkId_ = walkIds.fetch_add(1) + 1;  // a new box makes new cells
   boxMin_ = boxMin;
   boxSize_ = boxSize;
   mergeFactor = mergeFactor_;
@@ -533,10 +542,102 @@ __attribute__((target("avx2"))) __m128 SumBlocksAvx2(const RunArrays& a, const P
   return acc;
 }
 
+// A worker's last walk down a cache's tree: the nodes it passed, the cell of each and the child it
+// took. A look-up near the last one takes the same children on most levels; its choices there are
+// worked out from the remembered cells all at once, with no load of the nodes' child pointers, so
+// those levels' nodes are loaded side by side instead of one after the other. A node's children,
+// once set, never change and live as long as the cache, whose id no other cache takes.
+struct RememberedWalk {
+  static constexpr int kLevels = kMaxDepth + 2;
+  uint64_t id = 0;
+  int levels = 0;  // nodes remembered; every one but the last had children
+  const void* nodes[kLevels];
+  nxVector mins[kLevels], sizes[kLevels];
+  // The cells' corners and half sizes axis by axis, for packed loads (four past the last level,
+  // never counted); the child taken on each level as one bit an axis; the levels whose half sizes
+  // decide the child by a plain comparison, as nxIrradianceUpperHalf does for a finite size above
+  // 1e-12.
+  double cellMin[3][kLevels + 4] = {};
+  double cellHalf[3][kLevels + 4] = {};
+  uint64_t upper[3] = {0, 0, 0};
+  uint64_t plain = 0;
+
+  void Remember(int level, const void* node, const nxVector& min, const nxVector& size) {
+    nodes[level] = node;
+    mins[level] = min;
+    sizes[level] = size;
+    levels = level + 1;
+  }
+  // The child taken at level, in a cell whose remembered size is sizes[level].
+  void Took(int level, int k) {
+    const uint64_t bit = uint64_t{1} << level;
+    bool isPlain = true;
+    for (int axis = 0; axis < 3; ++axis) {
+      const double size = sizes[level][axis];
+      cellMin[axis][level] = mins[level][axis];
+      cellHalf[axis][level] = 0.5 * size;
+      isPlain = isPlain && size > 1e-12 && size <= std::numeric_limits<double>::max();
+      upper[axis] = (k >> axis & 1) ? upper[axis] | bit : upper[axis] & ~bit;
+    }
+    plain = isPlain ? plain | bit : plain & ~bit;
+  }
+};
+
+// How many levels from the root P takes the remembered children on, one level at a time.
+int SameLevelsScalar(const RememberedWalk& w, const nxVector& P) {
+  const int count = w.levels - 1;
+  for (int l = 0; l < count; ++l) {
+    if (!(w.plain >> l & 1)) return l;
+    for (int axis = 0; axis < 3; ++axis) {
+      const bool up = P[axis] - w.cellMin[axis][l] >= w.cellHalf[axis][l];
+      if (up != static_cast<bool>(w.upper[axis] >> l & 1)) return l;
+    }
+  }
+  return count < 0 ? 0 : count;
+}
+
+// As SameLevelsScalar, four levels at a time.
+__attribute__((target("avx2"))) int SameLevelsAvx2(const RememberedWalk& w, const nxVector& P) {
+  const int count = w.levels - 1;
+  const __m256d p[3] = {_mm256_set1_pd(P.x), _mm256_set1_pd(P.y), _mm256_set1_pd(P.z)};
+  for (int l = 0; l < count; l += 4) {
+    uint64_t differ = ~(w.plain >> l);
+    for (int axis = 0; axis < 3; ++axis) {
+      const __m256d d = _mm256_sub_pd(p[axis], _mm256_loadu_pd(w.cellMin[axis] + l));
+      const uint64_t up = static_cast<uint64_t>(
+          _mm256_movemask_pd(_mm256_cmp_pd(d, _mm256_loadu_pd(w.cellHalf[axis] + l), _CMP_GE_OQ)));
+      differ |= up ^ (w.upper[axis] >> l);
+    }
+    differ &= 0xfu;
+    if (count - l < 4) differ |= uint64_t{1} << (count - l);
+    if (differ) return l + __builtin_ctzll(differ);
+  }
+  return count < 0 ? 0 : count;
+}
+
+// A render looks up dozens of caches in turn (each light's, both sides of a surface's); a worker
+// keeps one walk for each, made when first needed.
+struct RememberedWalks {
+  static constexpr int kSlots = 128;
+  std::unique_ptr<RememberedWalk> walks[kSlots];
+
+  RememberedWalk& For(uint64_t id) {
+    std::unique_ptr<RememberedWalk>& slot = walks[id % kSlots];
+    if (!slot) slot = std::make_unique<RememberedWalk>();
+    if (slot->id != id) {
+      slot->id = id;
+      slot->levels = 0;
+    }
+    return *slot;
+  }
+};
+
+thread_local std::unique_ptr<RememberedWalks> rememberedWalks;
+
 }  // namespace
 
 // Runs of eight samples or more are tested eight at a time (four without AVX2); the short runs
-// most nodes hold, and a run's last samples, one by one.
+// most nodes hold, and a run's last samples, one by one. The nodes are the walk's, in its order.
 nxFCol nxIrradianceCache::LookupPacked(const nxVector& P, const nxRenderSurfaceInfo* surfaceInfo,
                                        bool cosineWeighting, bool avx2, float& totalWeight) {
   PackedQuery q;
@@ -546,22 +647,7 @@ nxFCol nxIrradianceCache::LookupPacked(const nxVector& P, const nxRenderSurfaceI
   q.cosine = cosineWeighting && q.hasN;
   const int32_t packedFrom = avx2 ? 8 : 4;
   __m128 acc = _mm_setzero_ps();
-  const Node* node = root_.get();
-  nxVector min = boxMin_, size = boxSize_;
-  while (node) {
-    // The child the point falls in is found before this node's samples are summed, so that its
-    // line is on its way meanwhile: the walk is a chain of dependent loads, one per level.
-    const Node* next = nullptr;
-    if (const Node* children = node->children.load(std::memory_order_acquire)) {
-      const int k = (nxIrradianceUpperHalf(P.x, min.x, size.x) ? 1 : 0) +
-                    (nxIrradianceUpperHalf(P.y, min.y, size.y) ? 2 : 0) +
-                    (nxIrradianceUpperHalf(P.z, min.z, size.z) ? 4 : 0);
-      next = &children[k];
-      __builtin_prefetch(next);
-      const nxVector half = size * 0.5;
-      min = ChildMin(min, half, k);
-      size = half;
-    }
+  const auto sumNode = [&](const Node* node) __attribute__((always_inline)) {
     // A frozen first bucket is read through the node: one dependent load less a level.
     const Run* first = node->firstRun.load(std::memory_order_acquire);
     Bucket* buckets = nullptr;
@@ -583,20 +669,58 @@ nxFCol nxIrradianceCache::LookupPacked(const nxVector& P, const nxRenderSurfaceI
       RunArrays a;
       a.n = run->count;
       a.px = run->Position(0);
-      a.py = run->Position(1);
-      a.pz = run->Position(2);
+      a.py = a.px + a.n;
+      a.pz = a.py + a.n;
       a.dx = run->Get(Run::kDirX);
-      a.dy = run->Get(Run::kDirY);
-      a.dz = run->Get(Run::kDirZ);
-      a.R2 = run->Get(Run::kR2);
-      a.invR = run->Get(Run::kInvR);
-      a.weight = run->Get(Run::kWeight);
-      a.values = run->Values();
-      for (int axis = 0; axis < 3; ++axis) a.normal[axis] = run->Normal(axis);
+      a.dy = a.dx + a.n;
+      a.dz = a.dy + a.n;
+      a.R2 = a.dz + a.n;
+      a.invR = a.R2 + a.n;
+      a.weight = a.invR + a.n;
+      a.values = a.weight + a.n;
+      if (q.cosine) {
+        a.normal[0] = a.values + 4 * a.n;
+        a.normal[1] = a.normal[0] + a.n;
+        a.normal[2] = a.normal[1] + a.n;
+      }
       int32_t i = 0;
       if (a.n >= packedFrom) acc = avx2 ? SumBlocksAvx2(a, q, acc, i) : SumBlocksSse2(a, q, acc, i);
       acc = SumOneByOne(a, i, q, acc);
     }
+  };
+
+  if (!rememberedWalks) rememberedWalks = std::make_unique<RememberedWalks>();
+  RememberedWalk& walk = rememberedWalks->For(walkId_);
+  const int same = avx2 ? SameLevelsAvx2(walk, P) : SameLevelsScalar(walk, P);
+  for (int level = 0; level < same; ++level) __builtin_prefetch(walk.nodes[level]);
+  for (int level = 0; level < same; ++level) sumNode(static_cast<const Node*>(walk.nodes[level]));
+
+  // On from where the point leaves the remembered walk, remembering this one.
+  const Node* node = root_.get();
+  nxVector min = boxMin_, size = boxSize_;
+  if (same < walk.levels) {
+    node = static_cast<const Node*>(walk.nodes[same]);
+    min = walk.mins[same];
+    size = walk.sizes[same];
+  }
+  for (int level = same; node; ++level) {
+    // The child the point falls in is found before this node's samples are summed, so that its
+    // line is on its way meanwhile: the walk is a chain of dependent loads, one per level.
+    const bool remember = level < RememberedWalk::kLevels - 1;
+    if (remember) walk.Remember(level, node, min, size);
+    const Node* next = nullptr;
+    if (const Node* children = node->children.load(std::memory_order_acquire)) {
+      const int k = (nxIrradianceUpperHalf(P.x, min.x, size.x) ? 1 : 0) +
+                    (nxIrradianceUpperHalf(P.y, min.y, size.y) ? 2 : 0) +
+                    (nxIrradianceUpperHalf(P.z, min.z, size.z) ? 4 : 0);
+      if (remember) walk.Took(level, k);
+      next = &children[k];
+      __builtin_prefetch(next);
+      const nxVector half = size * 0.5;
+      min = ChildMin(min, half, k);
+      size = half;
+    }
+    sumNode(node);
     node = next;
   }
   alignas(16) float sum[4];

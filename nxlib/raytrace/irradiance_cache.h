@@ -121,5 +121,8 @@ class nxIrradianceCache {
   nxVector boxMin_;
   nxVector boxSize_;
   std::unique_ptr<Node> root_;
+  // Names this tree to the workers' remembered walks; no other cache, nor this one after Init,
+  // takes it again.
+  uint64_t walkId_ = 0;
   std::vector<nxIrradianceSample> allSamples;
 };

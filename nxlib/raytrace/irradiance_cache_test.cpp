@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -589,6 +590,13 @@ struct LookedUp {
   float weight = 0.0f;
 };
 
+// The packed forms this processor can run.
+std::vector<nxIrradianceLanes> PackedForms() {
+  std::vector<nxIrradianceLanes> forms = {nxIrradianceLanes::kSse2};
+  if (__builtin_cpu_supports("avx2")) forms.push_back(nxIrradianceLanes::kAvx2);
+  return forms;
+}
+
 LookedUp LookUpWith(nxIrradianceLanes lanes, nxIrradianceCache& cache, const nxVector& P,
                     const nxRenderSurfaceInfo* surface, bool cosine) {
   LanesInUse use(lanes);
@@ -626,8 +634,7 @@ TEST(IrradianceCache, PackedLookUpsGiveTheScalarLookUpsBits) {
   const nxVector slanted = nxVector(0.3, -0.5, 0.8) * (1.0 / std::sqrt(0.98));
   const nxRenderSurfaceInfo up = Facing(N), tilted = Facing(slanted);
   const nxRenderSurfaceInfo* surfaces[] = {nullptr, &up, &tilted};
-  std::vector<nxIrradianceLanes> packed = {nxIrradianceLanes::kSse2};
-  if (__builtin_cpu_supports("avx2")) packed.push_back(nxIrradianceLanes::kAvx2);
+  const std::vector<nxIrradianceLanes> packed = PackedForms();
   int passed = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -689,5 +696,121 @@ TEST(IrradianceCache, APointOnTheRadiusIsOutsideInEveryForm) {
        {nxIrradianceLanes::kScalar, nxIrradianceLanes::kSse2, nxIrradianceLanes::kAvx2}) {
     EXPECT_EQ(LookUpWith(lanes, cache, nxVector(0.5, 0.0, 0.0), nullptr, false).weight, 0.0f);
     EXPECT_EQ(LookUpWith(lanes, cache, nxVector(0.25, 0.0, 0.0), nullptr, false).weight, 22.5f);
+  }
+}
+
+// A worker's look-ups start from the walk it made last in the same cache: one that went down to
+// a node without children must go on where children came since, one that turns off must take
+// the new way, and a new cache, even at a freed one's address, must not take an old walk.
+TEST(IrradianceCache, LookUpsFollowTheTreeAsItGrowsAndEachCacheItsOwn) {
+  uint32_t seed = 4242;
+  auto next = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>(seed >> 8) / 16777216.0;
+  };
+  auto near = [&next](const nxVector& c, double reach) {
+    return c + nxVector((next() - 0.5) * reach, (next() - 0.5) * reach, (next() - 0.5) * reach);
+  };
+  const nxRenderSurfaceInfo up = Facing(nxVector(0.0, 0.0, 1.0));
+  const std::vector<nxIrradianceLanes> packed = PackedForms();
+  int met = 0;
+  for (int round = 0; round < 3; ++round) {
+    SpotState s(1.0);
+    auto a = std::make_unique<nxIrradianceCache>();
+    auto b = std::make_unique<nxIrradianceCache>();
+    a->Init(&s.state, kBoxMin, kBoxSize, false, false, 0.33f);
+    b->Init(&s.state, kBoxMin, kBoxSize, false, false, 0.33f);
+    const nxVector centre = near(nxVector(), 1000.0);
+    nxVector P = centre;
+    for (int i = 0; i < 300; ++i) {
+      // Samples of radii from a hundredth to ten, so that new leaves keep appearing under the
+      // walks made so far; the point wanders, now and then jumping away.
+      nxIrradianceCache& cache = i % 3 == 0 ? *b : *a;
+      const nxVector S = near(P, 4.0);
+      cache.AddSample(S, near(S, 2.0), nxVector(0.0, 0.0, 1.0),
+                      nxFCol(static_cast<float>(next()), 0.5f, static_cast<float>(next() * 100)),
+                      0.01 * std::pow(1000.0, next()), 0.0);
+      P = i % 17 == 0 ? near(centre, 20.0) : near(P, 0.2);
+      for (nxIrradianceCache* c : {a.get(), b.get()}) {
+        const LookedUp want = LookUpWith(nxIrradianceLanes::kScalar, *c, P, &up, false);
+        if (want.weight > 0.0f) ++met;
+        for (nxIrradianceLanes lanes : packed) {
+          const LookedUp got = LookUpWith(lanes, *c, P, &up, false);
+          ASSERT_EQ(std::memcmp(&got, &want, sizeof want), 0)
+              << "round " << round << " step " << i << ": " << got.weight << " for " << want.weight;
+        }
+      }
+    }
+  }
+  // More caches than a worker keeps walks for, each made and freed in turn.
+  for (int c = 0; c < 300; ++c) {
+    SpotState s(1.0);
+    nxIrradianceCache cache;
+    cache.Init(&s.state, kBoxMin, kBoxSize, false, false, 0.33f);
+    const nxVector centre = near(nxVector(), 1000.0);
+    for (int i = 0; i < 10; ++i)
+      cache.AddSample(near(centre, 2.0), near(centre, 4.0), nxVector(0.0, 0.0, 1.0),
+                      nxFCol(1.0f, static_cast<float>(next()), 0.25f),
+                      0.01 * std::pow(100.0, next()), 0.0);
+    for (int j = 0; j < 4; ++j) {
+      const nxVector P = near(centre, 2.0);
+      const LookedUp want = LookUpWith(nxIrradianceLanes::kScalar, cache, P, &up, false);
+      if (want.weight > 0.0f) ++met;
+      for (nxIrradianceLanes lanes : packed) {
+        const LookedUp got = LookUpWith(lanes, cache, P, &up, false);
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof want), 0) << "cache " << c << " point " << j;
+      }
+    }
+  }
+  EXPECT_GT(met, 1500);
+}
+
+// Where a remembered walk and a new point part matters at the bits: a point on a split plane after
+// one just below it, and cells too small for the walk's plain comparison (below 1e-12, taken as
+// 1e-12 by the walk).
+TEST(IrradianceCache, LookUpsOnSplitPlanesAndInTinyCellsFollowTheirOwnWay) {
+  uint32_t seed = 99;
+  auto next = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>(seed >> 8) / 16777216.0 - 0.5;
+  };
+  struct Case {
+    const char* name;
+    double box;     // the cache's box is [-box, box) on each axis
+    double reach;   // samples and points within this of the origin
+    double radius;  // of the samples
+  };
+  const Case cases[] = {{"planes", 1e8, 1.0, 0.15}, {"tiny cells", 4e-12, 3e-13, 1e-13}};
+  const std::vector<nxIrradianceLanes> packed = PackedForms();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<nxIrradianceSample> records;
+    for (int i = 0; i < 200; ++i) {
+      nxIrradianceSample r = Record(nxVector(next() * c.reach, next() * c.reach, next() * c.reach),
+                                    static_cast<float>(c.radius));
+      r.value = nxFCol(static_cast<float>(next() + 1.0), 1.0f, static_cast<float>(i));
+      records.push_back(r);
+    }
+    TempFile file;
+    file.Write(Payload(records, records.size()));
+    nxIrradianceCache cache;
+    cache.Init(nullptr, nxVector(-c.box, -c.box, -c.box), nxVector(2 * c.box, 2 * c.box, 2 * c.box),
+               false, false, 0.33f);
+    ASSERT_TRUE(cache.ReadFromFile(file.file, 1.0f));
+    int differing = 0, met = 0;
+    for (int j = 0; j < 400; ++j) {
+      nxVector P(next() * c.reach, next() * c.reach, next() * c.reach);
+      // Every other point on a plane through the origin, after one just below it.
+      if (j % 2 == 1) P[j % 3] = 0.0;
+      if (j % 2 == 0) P[(j + 1) % 3] = -std::fabs(P[(j + 1) % 3]) * 1e-3;
+      const LookedUp want = LookUpWith(nxIrradianceLanes::kScalar, cache, P, nullptr, false);
+      if (want.weight > 0.0f) ++met;
+      for (nxIrradianceLanes lanes : packed) {
+        const LookedUp got = LookUpWith(lanes, cache, P, nullptr, false);
+        if (std::memcmp(&got, &want, sizeof want) != 0) ++differing;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(met, 40);  // the look-ups met samples
   }
 }
