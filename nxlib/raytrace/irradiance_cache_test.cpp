@@ -734,8 +734,8 @@ TEST(IrradianceCache, LookUpsFollowTheTreeAsItGrowsAndEachCacheItsOwn) {
       for (nxIrradianceCache* c : {a.get(), b.get()}) {
         const LookedUp want = LookUpWith(nxIrradianceLanes::kScalar, *c, P, &up, false);
         if (want.weight > 0.0f) ++met;
-        for (nxIrradianceLanes lanes : packed) {
-          const LookedUp got = LookUpWith(lanes, *c, P, &up, false);
+        for (size_t f = 0; f < packed.size(); ++f) {
+          const LookedUp got = LookUpWith(packed[(i + f) % packed.size()], *c, P, &up, false);
           ASSERT_EQ(std::memcmp(&got, &want, sizeof want), 0)
               << "round " << round << " step " << i << ": " << got.weight << " for " << want.weight;
         }
@@ -766,8 +766,9 @@ TEST(IrradianceCache, LookUpsFollowTheTreeAsItGrowsAndEachCacheItsOwn) {
 }
 
 // Where a remembered walk and a new point part matters at the bits: a point on a split plane after
-// one just below it, and cells too small for the walk's plain comparison (below 1e-12, taken as
-// 1e-12 by the walk).
+// one just below it, and cells too small for the walk's plain comparison (at most 1e-12, taken as
+// 1e-12 by the walk, which sends a point in the lower part of a cell of 7e-13's upper half down
+// the lower half).
 TEST(IrradianceCache, LookUpsOnSplitPlanesAndInTinyCellsFollowTheirOwnWay) {
   uint32_t seed = 99;
   auto next = [&seed]() {
@@ -779,8 +780,10 @@ TEST(IrradianceCache, LookUpsOnSplitPlanesAndInTinyCellsFollowTheirOwnWay) {
     double box;     // the cache's box is [-box, box) on each axis
     double reach;   // samples and points within this of the origin
     double radius;  // of the samples
+    bool planes;    // every other point on a plane through the origin, after one just below it
   };
-  const Case cases[] = {{"planes", 1e8, 1.0, 0.15}, {"tiny cells", 4e-12, 3e-13, 1e-13}};
+  const Case cases[] = {{"planes", 1e8, 1.0, 0.15, true},
+                        {"tiny cells", 2.8e-12, 6e-13, 1e-13, false}};
   const std::vector<nxIrradianceLanes> packed = PackedForms();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -800,13 +803,13 @@ TEST(IrradianceCache, LookUpsOnSplitPlanesAndInTinyCellsFollowTheirOwnWay) {
     int differing = 0, met = 0;
     for (int j = 0; j < 400; ++j) {
       nxVector P(next() * c.reach, next() * c.reach, next() * c.reach);
-      // Every other point on a plane through the origin, after one just below it.
-      if (j % 2 == 1) P[j % 3] = 0.0;
-      if (j % 2 == 0) P[(j + 1) % 3] = -std::fabs(P[(j + 1) % 3]) * 1e-3;
+      if (c.planes && j % 2 == 1) P[j % 3] = 0.0;
+      if (c.planes && j % 2 == 0) P[(j + 1) % 3] = -std::fabs(P[(j + 1) % 3]) * 1e-3;
       const LookedUp want = LookUpWith(nxIrradianceLanes::kScalar, cache, P, nullptr, false);
       if (want.weight > 0.0f) ++met;
-      for (nxIrradianceLanes lanes : packed) {
-        const LookedUp got = LookUpWith(lanes, cache, P, nullptr, false);
+      // Each form in turn first, so that each meets the walk of the point before.
+      for (size_t f = 0; f < packed.size(); ++f) {
+        const LookedUp got = LookUpWith(packed[(j + f) % packed.size()], cache, P, nullptr, false);
         if (std::memcmp(&got, &want, sizeof want) != 0) ++differing;
       }
     }
