@@ -1,5 +1,6 @@
 // Speed of the irradiance cache's look-up: a box of samples of radii over two decades, the
-// look-ups at scattered points, with a surface normal as the renders make them.
+// look-ups at scattered points, or one after another along a path as a bucket's shading points
+// come, with a surface normal as the renders make them.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 
 namespace {
 
+// range(1): 0 for scattered points, 1 for points along a path.
 void BM_IrradianceLookup(benchmark::State& state) {
   nxMersenneTwister mt;
   mt.sgenrand(3);
@@ -24,8 +26,15 @@ void BM_IrradianceLookup(benchmark::State& state) {
                     0.02 * std::pow(100.0, uniform()), 0.0);
   }
   std::vector<nxVector> points;
-  for (int i = 0; i < 4096; ++i)
-    points.emplace_back(uniform() * 100.0 - 50.0, uniform() * 100.0 - 50.0, uniform() * 10.0);
+  nxVector along(-40.0, 0.0, 5.0);
+  for (int i = 0; i < 4096; ++i) {
+    if (state.range(1) == 0) {
+      points.emplace_back(uniform() * 100.0 - 50.0, uniform() * 100.0 - 50.0, uniform() * 10.0);
+      continue;
+    }
+    along = along + nxVector(0.02, (uniform() - 0.5) * 0.02, (uniform() - 0.5) * 0.01);
+    points.push_back(along);
+  }
   nxRenderSurfaceInfo surface;
   surface.facingN = nxVector(0.0, 0.0, 1.0);
   size_t i = 0;
@@ -36,6 +45,6 @@ void BM_IrradianceLookup(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_IrradianceLookup)->Arg(2000)->Arg(100000);
+BENCHMARK(BM_IrradianceLookup)->Args({2000, 0})->Args({100000, 0})->Args({100000, 1});
 
 }  // namespace

@@ -40,6 +40,14 @@ static_assert(offsetof(nxIrradianceSample, dir) == 48 && offsetof(nxIrradianceSa
 // same, without the division.
 bool nxIrradianceUpperHalf(double p, double min, double size);
 
+// How a look-up sums the samples it reaches: one at a time, or tested four (SSE2) or eight (AVX2)
+// at once and then summed one at a time in the same order; all three give the same bits.
+enum class nxIrradianceLanes { kScalar, kSse2, kAvx2 };
+nxIrradianceLanes nxIrradianceCurrentLanes();
+// Selects a form (AVX2 only where the processor has it) and returns the one in use before; lets
+// the tests hold the packed forms to the scalar one. Not to be called while others look up.
+nxIrradianceLanes nxIrradianceSelectLanes(nxIrradianceLanes lanes);
+
 // Shared by every worker of a render. Insertions take the cache's mutex; look-ups take no cache
 // lock: they read immutable frozen runs, and take a bucket's mutex only to freeze it. Nodes, bucket
 // arrays and runs are published only once fully built and stay alive until ClearSamples or
@@ -91,7 +99,6 @@ class nxIrradianceCache {
   float channelScale[3] = {1.0f, 1.0f, 1.0f};
 
  private:
-  struct Stored;
   struct Run;
   struct Bucket;
   struct Node;
@@ -104,11 +111,18 @@ class nxIrradianceCache {
   void InsertRecord(const nxIrradianceSample& record, double radius, double invRadius);
   static void Freeze(Bucket& bucket);
   static void FreeBuckets(Node& node, int count);
+  nxFCol LookupScalar(const nxVector& P, const nxRenderSurfaceInfo* surfaceInfo,
+                      bool cosineWeighting, float& totalWeight);
+  nxFCol LookupPacked(const nxVector& P, const nxRenderSurfaceInfo* surfaceInfo,
+                      bool cosineWeighting, bool avx2, float& totalWeight);
 
   std::mutex mutex_;
   nxRenderState* renderState_ = nullptr;
   nxVector boxMin_;
   nxVector boxSize_;
   std::unique_ptr<Node> root_;
+  // Names this tree to the workers' remembered walks; no other cache, nor this one after Init,
+  // takes it again.
+  uint64_t walkId_ = 0;
   std::vector<nxIrradianceSample> allSamples;
 };

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -576,3 +577,243 @@ TEST(IrradianceCache, TheWalksChildTestIsTheQuotientsTest) {
 }
 
 }  // namespace
+
+// Puts lanes in use for a scope and the form in use before back after it.
+struct LanesInUse {
+  explicit LanesInUse(nxIrradianceLanes lanes) : before(nxIrradianceSelectLanes(lanes)) {}
+  ~LanesInUse() { nxIrradianceSelectLanes(before); }
+  nxIrradianceLanes before;
+};
+
+struct LookedUp {
+  nxFCol value;
+  float weight = 0.0f;
+};
+
+// The packed forms this processor can run.
+std::vector<nxIrradianceLanes> PackedForms() {
+  std::vector<nxIrradianceLanes> forms = {nxIrradianceLanes::kSse2};
+  if (__builtin_cpu_supports("avx2")) forms.push_back(nxIrradianceLanes::kAvx2);
+  return forms;
+}
+
+LookedUp LookUpWith(nxIrradianceLanes lanes, nxIrradianceCache& cache, const nxVector& P,
+                    const nxRenderSurfaceInfo* surface, bool cosine) {
+  LanesInUse use(lanes);
+  LookedUp out;
+  out.value = cache.Lookup(P, P, surface, cosine, out.weight);
+  return out;
+}
+
+// The packed look-ups test several samples at once and sum the ones that pass in the run's order;
+// sums of values and weights of many magnitudes show any change of order or of arithmetic in their
+// last bits. The crowds share their leaves, so that runs are long enough to be packed, with the
+// remainders of eight and four that go one by one. At the edges: a point at exactly a crowd's
+// radius (rejected), samples of no weight (summed), directions opposite or square to the surface
+// (rejected), an empty cache.
+TEST(IrradianceCache, PackedLookUpsGiveTheScalarLookUpsBits) {
+  uint32_t seed = 777;
+  auto next = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>(seed >> 8) / 16777216.0;
+  };
+  auto unit = [&next]() {
+    const nxVector v(next() - 0.5, next() - 0.5, next() - 0.5);
+    return v * (1.0 / v.Length());
+  };
+  struct Case {
+    const char* name;
+    int crowd;  // samples at the origin's corner, radius 0.5
+    bool edges;
+  };
+  const Case cases[] = {
+      {"empty", 0, false}, {"one", 1, false},      {"seven", 7, false},
+      {"eight", 8, true},  {"thirteen", 13, true}, {"sixty-one", 61, true},
+  };
+  const nxVector N(0.0, 0.0, 1.0);
+  const nxVector slanted = nxVector(0.3, -0.5, 0.8) * (1.0 / std::sqrt(0.98));
+  const nxRenderSurfaceInfo up = Facing(N), tilted = Facing(slanted);
+  const nxRenderSurfaceInfo* surfaces[] = {nullptr, &up, &tilted};
+  const std::vector<nxIrradianceLanes> packed = PackedForms();
+  int passed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<nxIrradianceSample> records;
+    for (int i = 0; i < c.crowd; ++i) {
+      nxIrradianceSample r = Record(nxVector(next() * 0.01, next() * 0.01, next() * 0.01), 0.5f);
+      const nxVector dir = unit();
+      r.dir = nxFVector(dir);
+      r.normal = nxFVector(unit());
+      r.value = nxFCol(static_cast<float>(std::pow(10.0, next() * 6 - 3)),
+                       static_cast<float>(next()), static_cast<float>(std::pow(10.0, next() * 4)));
+      r.weight = static_cast<float>(std::pow(10.0, next() * 6 - 3));
+      if (c.edges && i % 5 == 0) r.weight = 0.0f;
+      if (c.edges && i % 7 == 1) r.dir = nxFVector(-N);                // opposite
+      if (c.edges && i % 7 == 2) r.dir = nxFVector(1.0f, 0.0f, 0.0f);  // square to it
+      if (c.edges && i % 9 == 3) r.P = nxVector();                     // the radius's corner
+      records.push_back(r);
+    }
+    TempFile file;
+    file.Write(Payload(records, records.size()));
+    nxIrradianceCache cache;
+    cache.Init(nullptr, kBoxMin, kBoxSize, false, false, 0.33f);
+    ASSERT_TRUE(cache.ReadFromFile(file.file, 1.0f));
+    std::vector<nxVector> points = {nxVector(0.5, 0.0, 0.0), nxVector(0.0, -0.5, 0.0),
+                                    nxVector(3.0, 3.0, 3.0)};
+    for (int j = 0; j < 40; ++j) points.push_back(unit() * (0.6 * next()));
+    for (const nxVector& P : points)
+      for (const nxRenderSurfaceInfo* surface : surfaces)
+        for (bool cosine : {false, true}) {
+          const LookedUp want = LookUpWith(nxIrradianceLanes::kScalar, cache, P, surface, cosine);
+          if (want.weight > 0.0f) ++passed;
+          for (nxIrradianceLanes lanes : packed) {
+            const LookedUp got = LookUpWith(lanes, cache, P, surface, cosine);
+            EXPECT_EQ(std::memcmp(&got.value, &want.value, sizeof want.value), 0)
+                << (lanes == nxIrradianceLanes::kAvx2 ? "avx2" : "sse2") << " at " << P.x << " "
+                << P.y << " " << P.z << ": " << got.value.r << " " << got.value.g << " "
+                << got.value.b << " for " << want.value.r << " " << want.value.g << " "
+                << want.value.b;
+            EXPECT_EQ(std::memcmp(&got.weight, &want.weight, sizeof want.weight), 0)
+                << got.weight << " for " << want.weight;
+          }
+        }
+  }
+  EXPECT_GT(passed, 500);  // most look-ups met samples
+}
+
+// A point at exactly a sample's radius is outside it, in every form. A file's inverse radius need
+// not be the radius's, so the sample would add weight there if it were let in.
+TEST(IrradianceCache, APointOnTheRadiusIsOutsideInEveryForm) {
+  nxIrradianceSample record = Record(nxVector(), 0.5f);
+  record.invR = 1.5f;
+  std::vector<nxIrradianceSample> records(9, record);
+  TempFile file;
+  file.Write(Payload(records, records.size()));
+  nxIrradianceCache cache;
+  cache.Init(nullptr, kBoxMin, kBoxSize, false, false, 0.33f);
+  ASSERT_TRUE(cache.ReadFromFile(file.file, 1.0f));
+  for (nxIrradianceLanes lanes :
+       {nxIrradianceLanes::kScalar, nxIrradianceLanes::kSse2, nxIrradianceLanes::kAvx2}) {
+    EXPECT_EQ(LookUpWith(lanes, cache, nxVector(0.5, 0.0, 0.0), nullptr, false).weight, 0.0f);
+    EXPECT_EQ(LookUpWith(lanes, cache, nxVector(0.25, 0.0, 0.0), nullptr, false).weight, 22.5f);
+  }
+}
+
+// A worker's look-ups start from the walk it made last in the same cache: one that went down to
+// a node without children must go on where children came since, one that turns off must take
+// the new way, and a new cache, even at a freed one's address, must not take an old walk.
+TEST(IrradianceCache, LookUpsFollowTheTreeAsItGrowsAndEachCacheItsOwn) {
+  uint32_t seed = 4242;
+  auto next = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>(seed >> 8) / 16777216.0;
+  };
+  auto near = [&next](const nxVector& c, double reach) {
+    return c + nxVector((next() - 0.5) * reach, (next() - 0.5) * reach, (next() - 0.5) * reach);
+  };
+  const nxRenderSurfaceInfo up = Facing(nxVector(0.0, 0.0, 1.0));
+  const std::vector<nxIrradianceLanes> packed = PackedForms();
+  int met = 0;
+  for (int round = 0; round < 3; ++round) {
+    SpotState s(1.0);
+    auto a = std::make_unique<nxIrradianceCache>();
+    auto b = std::make_unique<nxIrradianceCache>();
+    a->Init(&s.state, kBoxMin, kBoxSize, false, false, 0.33f);
+    b->Init(&s.state, kBoxMin, kBoxSize, false, false, 0.33f);
+    const nxVector centre = near(nxVector(), 1000.0);
+    nxVector P = centre;
+    for (int i = 0; i < 300; ++i) {
+      // Samples of radii from a hundredth to ten, so that new leaves keep appearing under the
+      // walks made so far; the point wanders, now and then jumping away.
+      nxIrradianceCache& cache = i % 3 == 0 ? *b : *a;
+      const nxVector S = near(P, 4.0);
+      cache.AddSample(S, near(S, 2.0), nxVector(0.0, 0.0, 1.0),
+                      nxFCol(static_cast<float>(next()), 0.5f, static_cast<float>(next() * 100)),
+                      0.01 * std::pow(1000.0, next()), 0.0);
+      P = i % 17 == 0 ? near(centre, 20.0) : near(P, 0.2);
+      for (nxIrradianceCache* c : {a.get(), b.get()}) {
+        const LookedUp want = LookUpWith(nxIrradianceLanes::kScalar, *c, P, &up, false);
+        if (want.weight > 0.0f) ++met;
+        for (size_t f = 0; f < packed.size(); ++f) {
+          const LookedUp got = LookUpWith(packed[(i + f) % packed.size()], *c, P, &up, false);
+          ASSERT_EQ(std::memcmp(&got, &want, sizeof want), 0)
+              << "round " << round << " step " << i << ": " << got.weight << " for " << want.weight;
+        }
+      }
+    }
+  }
+  // More caches than a worker keeps walks for, each made and freed in turn.
+  for (int c = 0; c < 300; ++c) {
+    SpotState s(1.0);
+    nxIrradianceCache cache;
+    cache.Init(&s.state, kBoxMin, kBoxSize, false, false, 0.33f);
+    const nxVector centre = near(nxVector(), 1000.0);
+    for (int i = 0; i < 10; ++i)
+      cache.AddSample(near(centre, 2.0), near(centre, 4.0), nxVector(0.0, 0.0, 1.0),
+                      nxFCol(1.0f, static_cast<float>(next()), 0.25f),
+                      0.01 * std::pow(100.0, next()), 0.0);
+    for (int j = 0; j < 4; ++j) {
+      const nxVector P = near(centre, 2.0);
+      const LookedUp want = LookUpWith(nxIrradianceLanes::kScalar, cache, P, &up, false);
+      if (want.weight > 0.0f) ++met;
+      for (nxIrradianceLanes lanes : packed) {
+        const LookedUp got = LookUpWith(lanes, cache, P, &up, false);
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof want), 0) << "cache " << c << " point " << j;
+      }
+    }
+  }
+  EXPECT_GT(met, 1500);
+}
+
+// Where a remembered walk and a new point part matters at the bits: a point on a split plane after
+// one just below it, and cells too small for the walk's plain comparison (at most 1e-12, taken as
+// 1e-12 by the walk, which sends a point in the lower part of a cell of 7e-13's upper half down
+// the lower half).
+TEST(IrradianceCache, LookUpsOnSplitPlanesAndInTinyCellsFollowTheirOwnWay) {
+  uint32_t seed = 99;
+  auto next = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>(seed >> 8) / 16777216.0 - 0.5;
+  };
+  struct Case {
+    const char* name;
+    double box;     // the cache's box is [-box, box) on each axis
+    double reach;   // samples and points within this of the origin
+    double radius;  // of the samples
+    bool planes;    // every other point on a plane through the origin, after one just below it
+  };
+  const Case cases[] = {{"planes", 1e8, 1.0, 0.15, true},
+                        {"tiny cells", 2.8e-12, 6e-13, 1e-13, false}};
+  const std::vector<nxIrradianceLanes> packed = PackedForms();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<nxIrradianceSample> records;
+    for (int i = 0; i < 200; ++i) {
+      nxIrradianceSample r = Record(nxVector(next() * c.reach, next() * c.reach, next() * c.reach),
+                                    static_cast<float>(c.radius));
+      r.value = nxFCol(static_cast<float>(next() + 1.0), 1.0f, static_cast<float>(i));
+      records.push_back(r);
+    }
+    TempFile file;
+    file.Write(Payload(records, records.size()));
+    nxIrradianceCache cache;
+    cache.Init(nullptr, nxVector(-c.box, -c.box, -c.box), nxVector(2 * c.box, 2 * c.box, 2 * c.box),
+               false, false, 0.33f);
+    ASSERT_TRUE(cache.ReadFromFile(file.file, 1.0f));
+    int differing = 0, met = 0;
+    for (int j = 0; j < 400; ++j) {
+      nxVector P(next() * c.reach, next() * c.reach, next() * c.reach);
+      if (c.planes && j % 2 == 1) P[j % 3] = 0.0;
+      if (c.planes && j % 2 == 0) P[(j + 1) % 3] = -std::fabs(P[(j + 1) % 3]) * 1e-3;
+      const LookedUp want = LookUpWith(nxIrradianceLanes::kScalar, cache, P, nullptr, false);
+      if (want.weight > 0.0f) ++met;
+      // Each form in turn first, so that each meets the walk of the point before.
+      for (size_t f = 0; f < packed.size(); ++f) {
+        const LookedUp got = LookUpWith(packed[(j + f) % packed.size()], cache, P, nullptr, false);
+        if (std::memcmp(&got, &want, sizeof want) != 0) ++differing;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(met, 40);  // the look-ups met samples
+  }
+}
