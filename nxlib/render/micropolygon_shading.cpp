@@ -474,16 +474,14 @@ void ApplyDiceDecision(const nxMicropolygonContext& mc, nxRenderState& state, nx
   bool valid[2];
   double depth[2];
   for (int k = 0; k < 2; ++k) {
-    // Default-initialised: every member has its initialiser; value-initialising would zero the
-    // whole triangle first, a second pass over memory the split writes anyway.
-    children[k].reset(new nxRenderTri);
+    // A copy of the parent, whose corners the split keeps: made empty, the triangle would be
+    // written twice over, once with zeros.
+    children[k].reset(new nxRenderTri(tri));
     nxRenderTri& child = *children[k];
-    child.material = tri.material;
-    child.group = tri.group;
-    child.source = tri.source;
+    child.splitProjection = false;
     // The first child replaces the second end of the split edge, the second its first end.
     valid[k] =
-        nxRenderTri::SetVertexFromState(tri, child, state, k == 0 ? e1 : e0, id, e0, &blend, false);
+        nxRenderTri::SetVertexOnCopy(tri, child, state, k == 0 ? e1 : e0, id, e0, &blend, false);
     // The parent's corners carry the projection made for its decision, the split vertex the
     // one the split made with the same view.
     child.dicedProjection = projection && projection->still && view.ProjectsPointsApart();
@@ -560,7 +558,8 @@ void ShadeProjected(const nxMicropolygonContext& mc, nxRenderState& state, nxRen
     }
   };
 
-  if (!material || !material->doubleSided) {
+  // The facing is asked only where it can cull: its normal is two roots and two divisions.
+  if (mc.backfaceCulling && (!material || !material->doubleSided)) {
     const nxVector* c = pr.view0;
     const nxVector n = nxTriNormal(c[0], c[1], c[2]);
     bool facing;
@@ -569,7 +568,7 @@ void ShadeProjected(const nxMicropolygonContext& mc, nxRenderState& state, nxRen
     } else {
       facing = n.Dot(Unit(c[0] + c[1] + c[2])) <= 0.0;
     }
-    if (!facing && mc.backfaceCulling) {
+    if (!facing) {
       setCorners();
       return;
     }

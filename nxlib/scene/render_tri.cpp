@@ -404,6 +404,12 @@ bool nxRenderTri::SetVertexFromState(const nxRenderTri& parent, nxRenderTri& chi
   std::copy(parent.edgeValues, parent.edgeValues + 3, child.edgeValues);
   std::copy(parent.vertexIds, parent.vertexIds + 3, child.vertexIds);
   if (child.pendingParent != parent.pendingParent) child.pendingParent = parent.pendingParent;
+  return SetVertexOnCopy(parent, child, state, i, vertexId, edge, weight, morph);
+}
+
+bool nxRenderTri::SetVertexOnCopy(const nxRenderTri& parent, nxRenderTri& child,
+                                  nxRenderState& state, int i, int vertexId, int edge,
+                                  const double* weight, bool morph) {
   nxEdgeVertexCache::SplitVertex split;
   if (state.context && state.context->edgeVertexCache)
     split = state.context->edgeVertexCache->splitVertex;

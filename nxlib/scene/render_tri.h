@@ -83,6 +83,10 @@ class nxRenderTri {
   static bool SetVertexFromState(const nxRenderTri& parent, nxRenderTri& child,
                                  nxRenderState& state, int corner, int vertexId, int edge,
                                  const double* weight, bool morph);
+  // The same for a child that holds the parent's material, group, source, corners, ids, edge
+  // values and pending parent already (a copy of it): a child made as a copy is written once.
+  static bool SetVertexOnCopy(const nxRenderTri& parent, nxRenderTri& child, nxRenderState& state,
+                              int corner, int vertexId, int edge, const double* weight, bool morph);
   // Whether a split made with view leaves its children splitProjection: view is the state's
   // setup view and projects points apart.
   static bool SplitKeepsProjection(const nxRenderState& state, const nxView& view);
