@@ -8,13 +8,6 @@
 nxMaterial* nxCachedTri::GetMaterial() const { return nxRenderTri::MaterialAt(material); }
 
 void nxCachedTri::Unpack(nxRenderTri& to) const {
-  // The records lie apart in the cache's blocks and are seldom near: all their lines are asked
-  // for first, so that the misses overlap instead of waiting one corner after another behind
-  // the stores of the one before.
-  for (const nxCachedVertex* v : corners) {
-    const char* p = reinterpret_cast<const char*>(v);
-    for (size_t at = 0; at < sizeof(nxCachedVertex); at += 64) __builtin_prefetch(p + at);
-  }
   to.material = material;
   to.dicedProjection = false;
   to.splitProjection = splitProjection;
