@@ -367,6 +367,7 @@ void ProcessMicroTri(const nxMicropolygonContext& mc, nxRenderState& state, nxRe
                      bool spent) {
   const nxPhaseClock::Scope phase(kNxPhaseDice);
   const nxView& view = *mc.view;
+  tri.PrefetchEdgeRecords(state);
   const nxMaterial* material = tri.GetMaterial();
   const bool projected = tri.dicedProjection && mc.stillShutter && view.ProjectsPointsApart();
   tri.dicedProjection = false;

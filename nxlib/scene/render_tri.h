@@ -122,6 +122,11 @@ class nxRenderTri {
   static void ReadShadingResults(const nxRenderState& state, float out[kShadingResults]);
   static void WriteShadingResults(nxRenderState& state, const float in[kShadingResults]);
 
+  // Asks for the lines of the thread's edge tables that a split of each edge tests first: they
+  // are seldom near, and the view's triangle test, which chooses the edge, gives the misses time
+  // to end.
+  void PrefetchEdgeRecords(const nxRenderState& state) const;
+
   // What the view's triangle test reads: positions, undisplaced positions as reference, view
   // and screen positions, and the edge values as cached edge lengths.
   nxViewTriangle ViewTriangle();
