@@ -74,12 +74,19 @@ struct Projection {
 
 // The versions of nxApplyDiceDecision, nxRenderMicropolygon and nxShadeMicropolygon that take
 // the triangle's projection when the caller already made it (null: they make their own).
+// They take the triangle's material too, which the caller looked up already. spent: the caller
+// drops the triangle afterwards, so that a split may move its shared pointers instead of counting
+// them up for copies that overwrite them.
 void ApplyDiceDecision(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
-                       double v, int e0, int e1, const Projection* projection);
+                       const nxMaterial* material, double v, int e0, int e1,
+                       const Projection* projection, bool spent);
+void ProcessMicroTri(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
+                     bool spent);
 void RenderMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
-                        const Projection* projection);
+                        const nxMaterial* material, const Projection* projection);
 void ShadeMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
-                       bool& shaded, bool& recorded, const Projection* projection);
+                       const nxMaterial* material, bool& shaded, bool& recorded,
+                       const Projection* projection);
 
 // Offsets of the cached results whose three floats are not colour channels: the cloud
 // position, then its 2D motion and depth.
@@ -94,9 +101,13 @@ void BlendTowardsParent(nxRenderState& state, const nxRenderTri& tri) {
   float fresh[nxRenderTri::kShadingResults];
   nxRenderTri::ReadShadingResults(state, fresh);
   const float mean = (w[0] + w[1] + w[2]) / 3.0f;
-  for (int k = 0; k < nxRenderTri::kShadingResults; ++k) {
-    const float weight = k >= kCloudPosition && k < kCloudMotionEnd ? mean : w[k % 3];
-    fresh[k] += (tri.blendTarget->values[k] - fresh[k]) * weight;
+  // By triples, each channel with its weight: the weight of a channel by k % 3 was a division
+  // per float.
+  const float* target = tri.blendTarget->values;
+  for (int k = 0; k < nxRenderTri::kShadingResults; k += 3) {
+    const bool cloud = k >= kCloudPosition && k < kCloudMotionEnd;
+    for (int c = 0; c < 3; ++c)
+      fresh[k + c] += (target[k + c] - fresh[k + c]) * (cloud ? mean : w[c]);
   }
   nxRenderTri::WriteShadingResults(state, fresh);
 }
@@ -289,7 +300,7 @@ void ResolvePendingParent(const nxMicropolygonContext& mc, nxRenderState& state,
 bool RenderFromBucket(nxBucketRender& bucket, nxRenderState& state, nxRenderTri& tri) {
   const nxMicropolygonContext mc = nxMicropolygonContextOf(bucket);
   if (!mc.view || !mc.stack) return false;
-  nxProcessMicroTri(mc, state, tri);
+  ProcessMicroTri(mc, state, tri, true);  // the bucket deletes the popped triangle
   return true;
 }
 
@@ -347,18 +358,29 @@ nxMicropolygonContext nxMicropolygonContextOf(nxBucketRender& bucket) {
 }
 
 void nxProcessMicroTri(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri) {
+  ProcessMicroTri(mc, state, tri, false);
+}
+
+namespace {
+
+void ProcessMicroTri(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
+                     bool spent) {
   const nxPhaseClock::Scope phase(kNxPhaseDice);
   const nxView& view = *mc.view;
+  tri.PrefetchEdgeRecords(state);
   const nxMaterial* material = tri.GetMaterial();
   const bool projected = tri.dicedProjection && mc.stillShutter && view.ProjectsPointsApart();
   tri.dicedProjection = false;
   const Projection pr = projected ? Projection(tri) : Projection(view, tri, mc.stillShutter);
   nxVector lo = pr.screen0[0], hi = pr.screen0[0];
-  for (const nxVector* s : {pr.screen0, pr.screen1})
+  // A still shutter's close is its open: a second pass over the same corners changes nothing.
+  for (const nxVector* s : {pr.screen0, pr.screen1}) {
+    if (s == pr.screen1 && pr.still) break;
     for (int k = 0; k < 3; ++k) {
       lo = nxVector(std::min(lo.x, s[k].x), std::min(lo.y, s[k].y), std::min(lo.z, s[k].z));
       hi = nxVector(std::max(hi.x, s[k].x), std::max(hi.y, s[k].y), std::max(hi.z, s[k].z));
     }
+  }
   const double a = view.dofRadius;
   if (a > 0.0) {
     const double f = view.focusDistance;
@@ -373,11 +395,12 @@ void nxProcessMicroTri(const nxMicropolygonContext& mc, nxRenderState& state, nx
     lo.y -= wy, hi.y += wy;
   }
 
-  // Split vertices are projected at the current time; the parent's corners are too.
-  if (pr.still) {
+  // Split vertices are projected at the current time; the parent's corners are too (a
+  // projection taken from the triangle is there already).
+  if (!projected && pr.still) {
     std::copy(pr.view0, pr.view0 + 3, tri.viewPositions);
     std::copy(pr.screen0, pr.screen0 + 3, tri.screenPositions);
-  } else {
+  } else if (!projected) {
     view.WPos2SPos(tri.positions, tri.viewPositions, tri.screenPositions, 3);
   }
   int edge[2] = {-1, 0};
@@ -389,54 +412,61 @@ void nxProcessMicroTri(const nxMicropolygonContext& mc, nxRenderState& state, nx
                                       state.rayDetail, state.triVisibilityDetail, mc.dice,
                                       mc.splitFlags, false, edge, mc.jitterTable);
   // The corners stay where they are until the triangle is drawn: its projection serves there.
-  ApplyDiceDecision(mc, state, tri, v, edge[0], edge[1], &pr);
+  ApplyDiceDecision(mc, state, tri, material, v, edge[0], edge[1], &pr, spent);
 }
+
+}  // namespace
 
 void nxApplyDiceDecision(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
                          double v, int e0, int e1) {
-  ApplyDiceDecision(mc, state, tri, v, e0, e1, nullptr);
+  ApplyDiceDecision(mc, state, tri, tri.GetMaterial(), v, e0, e1, nullptr, false);
 }
 
 void nxRenderMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri) {
-  RenderMicropolygon(mc, state, tri, nullptr);
+  RenderMicropolygon(mc, state, tri, tri.GetMaterial(), nullptr);
 }
 
 void nxShadeMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
                          bool& shaded, bool& recorded) {
-  ShadeMicropolygon(mc, state, tri, shaded, recorded, nullptr);
+  ShadeMicropolygon(mc, state, tri, tri.GetMaterial(), shaded, recorded, nullptr);
 }
 
 namespace {
 
 void ApplyDiceDecision(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
-                       double v, int e0, int e1, const Projection* projection) {
+                       const nxMaterial* material, double v, int e0, int e1,
+                       const Projection* projection, bool spent) {
   if (v < 1.0) return;
   if (v == 1.0 || e0 < 0 || e0 > 2 || e1 < 0 || e1 > 2 || e0 == e1) {
-    RenderMicropolygon(mc, state, tri, projection);
+    RenderMicropolygon(mc, state, tri, material, projection);
     Count(mc, 1);
     return;
   }
   const nxView& view = *mc.view;
-  const nxMaterial* material = tri.GetMaterial();
 
   const double blend = v > 2.0 ? 1.0 : v - 1.0;
+  // A split vertex on a corner would give a child equal to its parent, split forever.
+  if (!tri.SplitEdge(state, view, e0, e1, v - 1.0, 0.5, material)) {
+    RenderMicropolygon(mc, state, tri, material, projection);
+    Count(mc, 1);
+    return;
+  }
   // When v < 2 the children blend towards the parent's shading. The parent is shaded without the
   // occlusion query: a bucket sees only its own samples, so a parent reaching over the bucket's
   // edge could test hidden in one bucket and visible in a larger one, and its children's colours
   // would depend on where the buckets are cut. It is shaded only once a child passes its own
   // query: most parents have no visible child, and their shading (shadow rays through the
   // displaced terrain included) would be thrown away.
+  // The split read the triangle's corners only. A spent triangle's own pending parent and blend
+  // target go to its copy, or are dropped: the children take the new pending parent instead.
   std::shared_ptr<nxParentShading> pending;
   if (v < 2.0) {
     pending = std::make_shared<nxParentShading>();
-    pending->parent = std::make_unique<nxRenderTri>(tri);
+    pending->parent =
+        spent ? std::make_unique<nxRenderTri>(std::move(tri)) : std::make_unique<nxRenderTri>(tri);
     pending->childWeight = static_cast<float>(1.0 - blend);
-  }
-  // A split vertex on a corner would give a child equal to its parent, split forever.
-  if (!tri.SplitEdge(state, view, e0, e1, v - 1.0, 0.5, material)) {
-    RenderMicropolygon(mc, state, tri, projection);
-    Count(mc, 1);
-    return;
+  } else if (spent) {
+    tri.pendingParent.reset();
   }
   nxEdgeVertexCache* ring = state.context ? state.context->edgeVertexCache.get() : nullptr;
   const int id = ring ? ring->NextVertexId() : 0;
@@ -445,16 +475,14 @@ void ApplyDiceDecision(const nxMicropolygonContext& mc, nxRenderState& state, nx
   bool valid[2];
   double depth[2];
   for (int k = 0; k < 2; ++k) {
-    // Default-initialised: every member has its initialiser; value-initialising would zero the
-    // whole triangle first, a second pass over memory the split writes anyway.
-    children[k].reset(new nxRenderTri);
+    // A copy of the parent, whose corners the split keeps: made empty, the triangle would be
+    // written twice over, once with zeros.
+    children[k].reset(new nxRenderTri(tri));
     nxRenderTri& child = *children[k];
-    child.material = tri.material;
-    child.group = tri.group;
-    child.source = tri.source;
+    child.splitProjection = false;
     // The first child replaces the second end of the split edge, the second its first end.
     valid[k] =
-        nxRenderTri::SetVertexFromState(tri, child, state, k == 0 ? e1 : e0, id, e0, &blend, false);
+        nxRenderTri::SetVertexOnCopy(tri, child, state, k == 0 ? e1 : e0, id, e0, &blend, false);
     // The parent's corners carry the projection made for its decision, the split vertex the
     // one the split made with the same view.
     child.dicedProjection = projection && projection->still && view.ProjectsPointsApart();
@@ -477,9 +505,9 @@ void ApplyDiceDecision(const nxMicropolygonContext& mc, nxRenderState& state, nx
 }
 
 void RenderMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
-                        const Projection* projection) {
+                        const nxMaterial* material, const Projection* projection) {
   bool shaded = false, recorded = false;
-  ShadeMicropolygon(mc, state, tri, shaded, recorded, projection);
+  ShadeMicropolygon(mc, state, tri, material, shaded, recorded, projection);
   if (mc.handler) mc.handler(mc.handlerOwner, state, tri, true);
   if (recorded && MaxAbs(state.Oo_surf) >= 0.5f) {
     if (mc.handler) mc.handler(mc.handlerOwner, state, tri, false);
@@ -489,33 +517,37 @@ void RenderMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, n
 
 // ShadeMicropolygon with the projection made.
 void ShadeProjected(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
-                    bool& shaded, bool& recorded, const Projection& pr);
+                    const nxMaterial* material, bool& shaded, bool& recorded, const Projection& pr);
 
 // The projection is made here only when the caller has none: an empty optional one would still
 // be cleared on every call.
 void ShadeMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
-                       bool& shaded, bool& recorded, const Projection* projection) {
-  if (projection) return ShadeProjected(mc, state, tri, shaded, recorded, *projection);
+                       const nxMaterial* material, bool& shaded, bool& recorded,
+                       const Projection* projection) {
+  if (projection) return ShadeProjected(mc, state, tri, material, shaded, recorded, *projection);
   const Projection own(*mc.view, tri, mc.stillShutter);
-  ShadeProjected(mc, state, tri, shaded, recorded, own);
+  ShadeProjected(mc, state, tri, material, shaded, recorded, own);
 }
 
 // Whether the micropolygon's samples, at either end of the shutter, all lie in the bucket's
 // private pixels.
 bool InPrivatePixels(const nxMicropolygonContext& mc, const Projection& pr) {
-  for (const nxVector* s : {pr.screen0, pr.screen1})
+  // A still shutter's close is its open.
+  for (const nxVector* s : {pr.screen0, pr.screen1}) {
+    if (s == pr.screen1 && pr.still) break;
     for (int k = 0; k < 3; ++k)
       if (!(s[k].x >= mc.privateX0 && s[k].x < mc.privateX1 && s[k].y >= mc.privateY0 &&
             s[k].y < mc.privateY1))
         return false;
+  }
   return true;
 }
 
 void ShadeProjected(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
-                    bool& shaded, bool& recorded, const Projection& pr) {
+                    const nxMaterial* material, bool& shaded, bool& recorded,
+                    const Projection& pr) {
   shaded = recorded = false;
   const nxView& view = *mc.view;
-  const nxMaterial* material = tri.GetMaterial();
   // The state is filled after the occlusion query: a pending parent is shaded in between.
   auto setCorners = [&state, &tri]() {
     state.Oo_surf = kWhite;
@@ -527,7 +559,8 @@ void ShadeProjected(const nxMicropolygonContext& mc, nxRenderState& state, nxRen
     }
   };
 
-  if (!material || !material->doubleSided) {
+  // The facing is asked only where it can cull: its normal is two roots and two divisions.
+  if (mc.backfaceCulling && (!material || !material->doubleSided)) {
     const nxVector* c = pr.view0;
     const nxVector n = nxTriNormal(c[0], c[1], c[2]);
     bool facing;
@@ -536,7 +569,7 @@ void ShadeProjected(const nxMicropolygonContext& mc, nxRenderState& state, nxRen
     } else {
       facing = n.Dot(Unit(c[0] + c[1] + c[2])) <= 0.0;
     }
-    if (!facing && mc.backfaceCulling) {
+    if (!facing) {
       setCorners();
       return;
     }

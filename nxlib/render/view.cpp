@@ -349,6 +349,20 @@ int nxView::BoxVisibility(const nxBoundingBox& box) const {
   return 1;
 }
 
+double nxView::ScreenExtentXY(const nxVector& position, const nxVector& size) const {
+  if (projectionMode != kProjectionPerspective) {
+    nxVector viewSize, screenSize;
+    WSize2SSize(&position, &size, &viewSize, &screenSize, 1);
+    return std::max(std::fabs(screenSize.x), std::fabs(screenSize.y));
+  }
+  const nxVector vp = ViewSpaceFromWorldSpace(position);
+  const nxVector vq = ViewSpaceFromWorldSpace(position + size);
+  const double dist = vp.z;
+  if (!(dist > kNearDepth)) return 0.0;
+  return std::max(std::fabs(std::fabs(vq.x - vp.x) / dist * focalPixelsX),
+                  std::fabs(std::fabs(vq.y - vp.y) / dist * focalPixelsY));
+}
+
 bool nxView::OutsideWindowFrustum(const nxVector* p, int n, double grow) const {
   if (projectionMode != kProjectionPerspective || n <= 0 || !(focalPixelsX > 0.0) ||
       !(focalPixelsY > 0.0) || windowX1 <= windowX0 || windowY1 <= windowY0)
@@ -400,10 +414,13 @@ double nxView::TriVisibility(nxViewTriangle& tri, const nxVector& screenMin,
   // The level of edge i is Log2(levelArg[i]) + jitter[i]; it is taken only where step 4 needs
   // it, the logarithms being most of this test's time.
   double levelArg[3], jitter[3];
+  // The squares of the reference edges, whose roots are the lengths, choose the edge in step 5.
+  double e2[3];
   double ratio = 0.0;
   for (int i = 0; i < 3; ++i) {
     const int j = (i + 1) % 3;
-    double L = (ref[i] - ref[j]).Length();
+    e2[i] = (ref[i] - ref[j]).LengthSquared();
+    double L = std::sqrt(e2[i]);
     if (L <= kTinyF) return 0.0;
     // The cache only shrinks, so triangles sharing an edge settle on one length.
     if (tri.edgeLength[i] >= 0.0) L = std::min(L, tri.edgeLength[i]);
@@ -438,9 +455,7 @@ double nxView::TriVisibility(nxViewTriangle& tri, const nxVector& screenMin,
     if (screenMin.z <= 0.0 || windowX1 <= windowX0 || windowY1 <= windowY0) return 0.0;
     const double R = LongestEdge(P);
     const nxVector extent(R, R, R);
-    nxVector viewSize, size;
-    WSize2SSize(&tri.world[0], &extent, &viewSize, &size, 1);
-    const double F = displacementMargin * std::max(std::fabs(size.x), std::fabs(size.y));
+    const double F = displacementMargin * ScreenExtentXY(tri.world[0], extent);
     if (windowY0 > screenMax.y + F || screenMin.y - F >= windowY1) return 0.0;
     const double A = screenMax.x + F, B = screenMin.x - F;
     if (spherical) {
@@ -475,6 +490,12 @@ double nxView::TriVisibility(nxViewTriangle& tri, const nxVector& screenMin,
     // above 0").
     const double threshold = blendWidth > 0.0 ? 0.5 - 0.5 * blendWidth : 0.5;
     const double below = lengthScale > 0.0 ? CertainlyBelow(threshold) : 0.0;
+    // A screen edge whose square is clearly below (below / lengthScale)^2 has its measure below
+    // without a root: the margin dwarfs the roundings of the squares, and a normal bound keeps
+    // them relative.
+    const double belowSquare = below * below * (1.0 - 1e-6);
+    const double scaleSquare = lengthScale * lengthScale;
+    const bool squaresTell = belowSquare > 1e-290;
     for (int i = 0; i < 3; ++i) {
       const int j = (i + 1) % 3;
       // Only the fully adaptive levels measure the edge itself.
@@ -490,7 +511,13 @@ double nxView::TriVisibility(nxViewTriangle& tri, const nxVector& screenMin,
         len = std::sqrt((0.1 * t) * (0.1 * t) + ePerp.LengthSquared());
         if (subdivMeasure == 3) len *= nxGuardedReciprocal(2.0 - n.z);
       } else if (fullyAdaptive) {
-        len = (tri.screen[i] - tri.screen[j]).Length();
+        const double l2 = (tri.screen[i] - tri.screen[j]).LengthSquared();
+        if (squaresTell && jitter[i] == 0.0 && l2 * scaleSquare < belowSquare &&
+            levelArg[i] >= 0.0) {
+          score[i] = -1.0;
+          continue;
+        }
+        len = std::sqrt(l2);
       }
       const double measure = fullyAdaptive ? len * lengthScale : levelArg[i];
       if (jitter[i] == 0.0 && measure >= 0.0 && measure < below && levelArg[i] >= 0.0) {
@@ -515,8 +542,6 @@ double nxView::TriVisibility(nxViewTriangle& tri, const nxVector& screenMin,
   }
 
   // 5. Choice of the edge: the longest between reference positions.
-  double e2[3];
-  for (int i = 0; i < 3; ++i) e2[i] = (ref[i] - ref[(i + 1) % 3]).LengthSquared();
   int chosen = -1;
   double s = 0.0;
   if (forceAllEdges) {

@@ -207,6 +207,8 @@ class nxView {
   // answers; the others say false.
   bool OutsideWindowFrustum(const nxVector* p, int n, double grow) const;
   bool IsDegenerate() const { return hasBoundingBox && BoxVisibility(boundingBox) == 0; }
+  // max(|x|, |y|) of WSize2SSize's screen size of size at position, without its depth.
+  double ScreenExtentXY(const nxVector& position, const nxVector& size) const;
 
   // 0 invisible or degenerate, 1 visible without a split, 1 + s to split edge splitEdge[0] to
   // splitEdge[1] with score s. The unnamed arguments are unused. Writes tri.edgeLength.

@@ -594,6 +594,41 @@ TEST(View, SizesProjectByDistance) {
   }
 }
 
+// The culling margin's extent: the larger screen axis of the size, as WSize2SSize gives it, in
+// every projection, placed and turned, behind the eye and too near.
+TEST(View, ScreenExtentIsTheLargerScreenAxisOfTheSize) {
+  nxView turned;
+  turned.Init({1, 2, -3}, nxRotation(0.1, 0.7, -0.3, 4), 200, 100, 0.8, 0.3, false,
+              kProjectionPerspective);
+  const nxView kViews[] = {
+      MakeView(kProjectionPerspective, 200, 100, 1, 1),
+      MakeView(kProjectionPerspective, 200, 100, 1, 0.5),
+      MakeView(kProjectionPerspective, 200, 100, 0.25, 1),
+      turned,
+      MakeView(kProjectionOrthographic, 200, 100, 0.05, 0.05),
+      MakeView(kProjectionSpherical, 200, 100, 1, 1),
+      MakeView(kProjectionFisheye, 200, 100, 1, 1),
+  };
+  struct Case {
+    nxVector position, size;
+  };
+  const Case kCases[] = {{{3, 0, 10}, {1, -2, 0.5}},    {{3, 0, 10}, {3, -1, 0.5}},
+                         {{-4, 2, 7}, {0.3, 0.3, 0.3}}, {{0, 0, -10}, {1, 1, 1}},
+                         {{0, 0, 0.0005}, {1, 1, 1}},   {{0.2, -0.1, 0.0011}, {1, 2, 1}},
+                         {{5, 5, 1e4}, {0, 0, 0}},      {{1e-3, 0, 50}, {1e3, 1e-3, 0}}};
+  for (size_t i = 0; i < sizeof kViews / sizeof kViews[0]; ++i) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(::testing::Message() << "view " << i << " at " << c.position.x << " "
+                                        << c.position.y << " " << c.position.z);
+      nxVector viewSize, screen;
+      kViews[i].WSize2SSize(&c.position, &c.size, &viewSize, &screen, 1);
+      const double expected = std::max(std::fabs(screen.x), std::fabs(screen.y));
+      const double extent = kViews[i].ScreenExtentXY(c.position, c.size);
+      EXPECT_EQ(std::memcmp(&extent, &expected, sizeof extent), 0) << extent << " " << expected;
+    }
+  }
+}
+
 TEST(View, SizesByProjectedEnds) {
   const nxView v = MakeView(kProjectionOrthographic, 200, 100, 0.05, 0.05);
   const nxVector pos(0, 0, 10), size(2, 1, 4);
@@ -875,6 +910,38 @@ TEST(ViewTri, FullyAdaptiveMeasuresScreenLength) {
   t2.screen[0].x -= 1e6;
   const double level = Log2(100 * 0.2 / std::sqrt(100.01));
   EXPECT_NEAR(Tri(v, t2, a), 1 + level + 4.322 + 1, 1e-12);
+}
+
+// The fully adaptive score around the split threshold (a screen measure of 2^0.5 without blend
+// width): edges just short of it stay whole, edges just past it split with their level, whatever
+// the length scale.
+TEST(ViewTri, FullyAdaptiveSplitsFromTheThresholdOn) {
+  const nxView v = MakeView(kProjectionPerspective, 100, 100, 1, 1);
+  const double kFactors[] = {0.25, 0.999, 0.99999, 0.9999999, 1.0000001, 1.00001, 1.001, 4};
+  for (const double lengthScale : {1.0, 4.0, 0.25}) {
+    for (const double f : kFactors) {
+      SCOPED_TRACE(::testing::Message() << "scale " << lengthScale << ", factor " << f);
+      TestTri t(v, kA, kB, kC);
+      // Edge 0 across the screen at the asked measure, the others half as long.
+      const double d = std::sqrt(2.0) * f / lengthScale;
+      t.screen[0] = {50, 50, 1};
+      t.screen[1] = {50 + d, 50, 1};
+      t.screen[2] = {50 + d / 2, 50 + 1e-9, 1};
+      TriArgs a;
+      a.flags.fullyAdaptive = true;
+      a.skipCulling = false;
+      a.lengthScale = lengthScale;
+      int edge[2] = {7, 7};
+      const double s = Tri(v, t, a, edge);
+      if (f < 1) {
+        EXPECT_EQ(s, 1.0);
+        EXPECT_EQ(edge[0], -1);
+      } else {
+        EXPECT_NEAR(s, 1 + Log2(d * lengthScale) + 1, 1e-9);
+        EXPECT_EQ(edge[0], 0);
+      }
+    }
+  }
 }
 
 TEST(ViewTri, ViewSpaceMeasures) {

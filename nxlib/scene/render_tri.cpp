@@ -248,6 +248,31 @@ void TakeDisplaced(nxRenderState& state, const nxDisplacedVertexStore::Vertex& v
 
 }  // namespace
 
+void nxRenderTri::PrefetchEdgeRecords(const nxRenderState& state) const {
+  nxEdgeVertexCache* cache = state.context ? state.context->edgeVertexCache.get() : nullptr;
+  if (!cache) return;
+  const nxRender* render = state.context->render;
+  // Without jitter a midpoint split's interpolated position is the same sum whichever way the
+  // edge runs, and names the displaced vertex's slot (with a material to displace it).
+  const bool midpoints = material >= 0 && render && !(render->MicrovertexJitter() > 0.0);
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3;
+    // As SplitEdgeResult orders the ends: the smaller id first.
+    const int32_t p = vertexIds[i], q = vertexIds[j];
+    const char* e =
+        reinterpret_cast<const char*>(&cache->records[std::min(p, q) & 63][std::max(p, q) & 63]);
+    __builtin_prefetch(e);
+    __builtin_prefetch(e + offsetof(nxEdgeVertexCache::Record, ends));
+    __builtin_prefetch(e + offsetof(nxEdgeVertexCache::Record, material));
+    if (!midpoints) continue;
+    const char* d = reinterpret_cast<const char*>(
+        &cache->DisplacedSlot(Mix(undisplacedPositions, i, j, 0.5, 0.5)));
+    __builtin_prefetch(d);
+    __builtin_prefetch(d + offsetof(nxEdgeVertexCache::Displaced, key) +
+                       offsetof(nxDisplacedVertexStore::Key, N0));
+  }
+}
+
 nxRenderTri::SplitOutcome nxRenderTri::SplitEdgeResult(nxRenderState& state, const nxView& view,
                                                        int a, int b, double filterMeasure,
                                                        double fraction, const nxMaterial* m,
@@ -404,6 +429,12 @@ bool nxRenderTri::SetVertexFromState(const nxRenderTri& parent, nxRenderTri& chi
   std::copy(parent.edgeValues, parent.edgeValues + 3, child.edgeValues);
   std::copy(parent.vertexIds, parent.vertexIds + 3, child.vertexIds);
   if (child.pendingParent != parent.pendingParent) child.pendingParent = parent.pendingParent;
+  return SetVertexOnCopy(parent, child, state, i, vertexId, edge, weight, morph);
+}
+
+bool nxRenderTri::SetVertexOnCopy(const nxRenderTri& parent, nxRenderTri& child,
+                                  nxRenderState& state, int i, int vertexId, int edge,
+                                  const double* weight, bool morph) {
   nxEdgeVertexCache::SplitVertex split;
   if (state.context && state.context->edgeVertexCache)
     split = state.context->edgeVertexCache->splitVertex;
@@ -453,6 +484,7 @@ int nxRenderTri::Subdivide(nxCachedTri* children[2], nxTriSplitNode* node, nxRen
                            const nxView& view) {
   children[0] = children[1] = nullptr;
   const nxRender* render = state.context ? state.context->render : nullptr;
+  PrefetchEdgeRecords(state);
 
   if (!ProjectedBy(state, view)) view.WPos2SPos(positions, viewPositions, screenPositions, 3);
   nxVector lo = screenPositions[0], hi = screenPositions[0];

@@ -83,6 +83,10 @@ class nxRenderTri {
   static bool SetVertexFromState(const nxRenderTri& parent, nxRenderTri& child,
                                  nxRenderState& state, int corner, int vertexId, int edge,
                                  const double* weight, bool morph);
+  // The same for a child that holds the parent's material, group, source, corners, ids, edge
+  // values and pending parent already (a copy of it): a child made as a copy is written once.
+  static bool SetVertexOnCopy(const nxRenderTri& parent, nxRenderTri& child, nxRenderState& state,
+                              int corner, int vertexId, int edge, const double* weight, bool morph);
   // Whether a split made with view leaves its children splitProjection: view is the state's
   // setup view and projects points apart.
   static bool SplitKeepsProjection(const nxRenderState& state, const nxView& view);
@@ -117,6 +121,11 @@ class nxRenderTri {
   // The state's shading results in the order of nxShadingResults, and back into the state.
   static void ReadShadingResults(const nxRenderState& state, float out[kShadingResults]);
   static void WriteShadingResults(nxRenderState& state, const float in[kShadingResults]);
+
+  // Asks for the lines of the thread's edge tables that a split of each edge tests first: they
+  // are seldom near, and the view's triangle test, which chooses the edge, gives the misses time
+  // to end.
+  void PrefetchEdgeRecords(const nxRenderState& state) const;
 
   // What the view's triangle test reads: positions, undisplaced positions as reference, view
   // and screen positions, and the edge values as cached edge lengths.
