@@ -409,19 +409,26 @@ __attribute__((target("avx2"))) void nxNoiseInst3::NoiseManyAvx2(nxNoiseInst3* c
     nxNoiseInst3& c = *insts[2];
     nxNoiseInst3& d = *insts[3];
     const __m256d shift = _mm256_set1_pd(4096.0), one = _mm256_set1_pd(1.0);
+    // The four points (x, y, z each, one after the other) turned into one vector per axis.
+    static_assert(sizeof(nxVector) == 3 * sizeof(double), "points are packed doubles");
+    const double* xyz = &points[0].x;
+    const __m256d r0 = _mm256_loadu_pd(xyz), r1 = _mm256_loadu_pd(xyz + 4);
+    const __m256d r2 = _mm256_loadu_pd(xyz + 8);
+    const __m256d zx = _mm256_permute2f128_pd(r0, r2, 0x21);  // z0 x1 z2 x3
+    const __m256d xy = _mm256_permute2f128_pd(r0, r1, 0x30);  // x0 y0 x2 y2
+    const __m256d yz = _mm256_permute2f128_pd(r1, r2, 0x30);  // y1 z1 y3 z3
+    const __m256d px = _mm256_blend_pd(xy, zx, 0xa), py = _mm256_shuffle_pd(xy, yz, 0x5);
+    const __m256d pz = _mm256_blend_pd(zx, yz, 0xa);
     // (point + offset) + 4096, as Noise and ShiftToLattice take it.
     const __m256d t[3] = {
         _mm256_add_pd(
-            _mm256_add_pd(_mm256_set_pd(points[3].x, points[2].x, points[1].x, points[0].x),
-                          _mm256_set_pd(d.offset_.x, c.offset_.x, b.offset_.x, a.offset_.x)),
+            _mm256_add_pd(px, _mm256_set_pd(d.offset_.x, c.offset_.x, b.offset_.x, a.offset_.x)),
             shift),
         _mm256_add_pd(
-            _mm256_add_pd(_mm256_set_pd(points[3].y, points[2].y, points[1].y, points[0].y),
-                          _mm256_set_pd(d.offset_.y, c.offset_.y, b.offset_.y, a.offset_.y)),
+            _mm256_add_pd(py, _mm256_set_pd(d.offset_.y, c.offset_.y, b.offset_.y, a.offset_.y)),
             shift),
         _mm256_add_pd(
-            _mm256_add_pd(_mm256_set_pd(points[3].z, points[2].z, points[1].z, points[0].z),
-                          _mm256_set_pd(d.offset_.z, c.offset_.z, b.offset_.z, a.offset_.z)),
+            _mm256_add_pd(pz, _mm256_set_pd(d.offset_.z, c.offset_.z, b.offset_.z, a.offset_.z)),
             shift)};
     __m256d cell[3];
     __m256d inside = _mm256_castsi256_pd(
