@@ -203,8 +203,7 @@ namespace {
 // floors them all again, which gives the cell the per-axis reuse would, without a branch per
 // axis that the scattered points of the finer octaves cannot predict.
 template <int D>
-__attribute__((always_inline)) inline void RefreshCell(const double* t, bool& valid, int32_t* cell,
-                                                       double* cell64, int32_t (*b)[2],
+__attribute__((always_inline)) inline void RefreshCell(const double* t, bool& valid, double* cell64,
                                                        const double** grads) {
   using namespace nx_noise;
   // Bitwise, not short-circuit: the comparisons are cheaper than the branches between them.
@@ -216,11 +215,8 @@ __attribute__((always_inline)) inline void RefreshCell(const double* t, bool& va
   Axis axes[D];
 #pragma GCC unroll 4
   for (int k = 0; k < D; ++k) {
-    cell[k] = Floor(t[k], cell64[k]);
-    b[k][0] = cell[k] & 255;
-    b[k][1] = (b[k][0] + 1) & 255;
-    axes[k].b0 = b[k][0];
-    axes[k].b1 = b[k][1];
+    axes[k].b0 = Floor(t[k], cell64[k]) & 255;
+    axes[k].b1 = (axes[k].b0 + 1) & 255;
   }
   if constexpr (D == 3) {
     int32_t h[8];
@@ -244,11 +240,10 @@ __attribute__((always_inline)) inline void ShiftToLattice(const double* p, doubl
 }
 
 template <int D>
-double CachedNoise(const double* p, bool& valid, int32_t* cell, double* cell64, int32_t (*b)[2],
-                   const double** grads) {
+double CachedNoise(const double* p, bool& valid, double* cell64, const double** grads) {
   double t[D];
   ShiftToLattice<D>(p, t);
-  RefreshCell<D>(t, valid, cell, cell64, b, grads);
+  RefreshCell<D>(t, valid, cell64, grads);
   nx_noise::Axis axes[D];
 #pragma GCC unroll 4
   for (int k = 0; k < D; ++k) {
@@ -357,7 +352,7 @@ void nxNoiseInst3::Init(bool offsets, int32_t seed) {
 }
 
 double nxNoiseInst3::Noise3(const double p[3]) {
-  return CachedNoise<3>(p, valid_, cell_, cell64_, b_, grads_);
+  return CachedNoise<3>(p, valid_, cell64_, grads_);
 }
 
 double nxNoiseInst3::Noise(const nxVector& position, double) {
@@ -373,8 +368,8 @@ void nxNoiseInst3::NoisePair(nxNoiseInst3& a, const nxVector& pa, nxNoiseInst3& 
   double at[3], bt[3];
   ShiftToLattice<3>(pa3, at);
   ShiftToLattice<3>(pb3, bt);
-  RefreshCell<3>(at, a.valid_, a.cell_, a.cell64_, a.b_, a.grads_);
-  RefreshCell<3>(bt, b.valid_, b.cell_, b.cell64_, b.b_, b.grads_);
+  RefreshCell<3>(at, a.valid_, a.cell64_, a.grads_);
+  RefreshCell<3>(bt, b.valid_, b.cell64_, b.grads_);
   BlendCornersPair(at, a.cell64_, a.grads_, bt, b.cell64_, b.grads_, va, vb);
 }
 
@@ -388,7 +383,7 @@ __attribute__((always_inline)) inline void nxNoiseInst3::RefreshLanes(nxNoiseIns
     const nxVector q = points[i] + n.offset_;
     const double p3[3] = {q.x, q.y, q.z};
     ShiftToLattice<3>(p3, t[i]);
-    RefreshCell<3>(t[i], n.valid_, n.cell_, n.cell64_, n.b_, n.grads_);
+    RefreshCell<3>(t[i], n.valid_, n.cell64_, n.grads_);
   }
 }
 
@@ -457,13 +452,12 @@ __attribute__((target("avx2"))) void nxNoiseInst3::NoiseManyAvx2(nxNoiseInst3* c
         for (int k = 0; k < 3; ++k)
           cell[k] = _mm256_set_pd(d.cell64_[k], c.cell64_[k], b.cell64_[k], a.cell64_[k]);
       } else {
-        alignas(16) int32_t n[3][4], lo[3][4];
+        alignas(16) int32_t lo[3][4];
 #pragma GCC unroll 3
         for (int k = 0; k < 3; ++k) {
           // Through the integer, as Floor gives it (a floor of -0.5 ... is -1, never -0).
           const __m128i i = _mm256_cvttpd_epi32(_mm256_floor_pd(t[k]));
           cell[k] = _mm256_cvtepi32_pd(i);
-          _mm_store_si128(reinterpret_cast<__m128i*>(n[k]), i);
           _mm_store_si128(reinterpret_cast<__m128i*>(lo[k]), _mm_and_si128(i, _mm_set1_epi32(255)));
         }
         alignas(32) double floors[3][4];
@@ -477,10 +471,9 @@ __attribute__((target("avx2"))) void nxNoiseInst3::NoiseManyAvx2(nxNoiseInst3* c
           nx_noise::Axis axes[3];
 #pragma GCC unroll 3
           for (int k = 0; k < 3; ++k) {
-            e.cell_[k] = n[k][i];
             e.cell64_[k] = floors[k][i];
-            axes[k].b0 = e.b_[k][0] = lo[k][i];
-            axes[k].b1 = e.b_[k][1] = (lo[k][i] + 1) & 255;
+            axes[k].b0 = lo[k][i];
+            axes[k].b1 = (lo[k][i] + 1) & 255;
           }
           int32_t hh[8];
           hh[0] = nx_noise::P[axes[0].b0];
@@ -540,7 +533,7 @@ void nxNoiseInst4::Init(bool offsets, int32_t seed) {
 }
 
 double nxNoiseInst4::Noise4(const double p[4]) {
-  return CachedNoise<4>(p, valid_, cell_, cell64_, b_, grads_);
+  return CachedNoise<4>(p, valid_, cell64_, grads_);
 }
 
 double nxNoiseInst4::Noise(const nxVector& position, double w) {

@@ -291,10 +291,10 @@ class nxNoiseInst3 : public nxNoiseInstBase {
                             double* out);
   static void NoiseTail(nxNoiseInst3* const* insts, const nxVector* points, int count, double* out);
 
+  // The remembered cell: its floor on each axis (the fractions come from it) and its corners'
+  // gradient rows.
   bool valid_ = false;
-  int32_t cell_[3] = {0, 0, 0};
   double cell64_[3] = {0.0, 0.0, 0.0};
-  int32_t b_[3][2] = {};
   const double* grads_[8] = {};
   bool offsets_ = false;
   int32_t seed_ = 0;
@@ -311,9 +311,7 @@ class nxNoiseInst4 : public nxNoiseInstBase {
 
  private:
   bool valid_ = false;
-  int32_t cell_[4] = {0, 0, 0, 0};
   double cell64_[4] = {0.0, 0.0, 0.0, 0.0};
-  int32_t b_[4][2] = {};
   const double* grads_[16] = {};
   bool offsets_ = false;
   int32_t seed_ = 0;
