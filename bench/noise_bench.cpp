@@ -93,13 +93,16 @@ void BM_NoiseInst3AlongMarch(benchmark::State& state) {
 
 // A fractal's octaves along a march: sixteen seeded instances at frequencies 1.97^k, the point
 // moving a small step per sample, evaluated as the fractal loops do, two or four side by side.
-// First argument 0: pairs; 1: four-wide in the processor's form; 2: four-wide forced to SSE2.
+// First argument 0: pairs; 1: four-wide in the processor's form; 2: four-wide forced to SSE2;
+// 3: all sixteen in one call, as the fractal hands them over.
 // Second: the step in hundredths of the march's (0: every octave stays in its cell).
 void BM_NoiseInst3OctavesAlongMarch(benchmark::State& state) {
   constexpr int kOctaves = 16;
   nxNoiseInst3 inst[kOctaves];
   double frequency[kOctaves];
+  nxNoiseInst3* all[kOctaves];
   for (int k = 0; k < kOctaves; ++k) {
+    all[k] = &inst[k];
     inst[k].Init(true, 17 + k);
     frequency[k] = k == 0 ? 1.0 : frequency[k - 1] * 1.97;
   }
@@ -114,6 +117,8 @@ void BM_NoiseInst3OctavesAlongMarch(benchmark::State& state) {
     if (state.range(0) == 0) {
       for (int k = 0; k < kOctaves; k += 2)
         nxNoiseInst3::NoisePair(inst[k], points[k], inst[k + 1], points[k + 1], out[k], out[k + 1]);
+    } else if (state.range(0) == 3) {
+      nxNoiseInst3::NoiseMany(all, points, kOctaves, out);
     } else {
       for (int k = 0; k < kOctaves; k += 4) {
         nxNoiseInst3* const quad[4] = {&inst[k], &inst[k + 1], &inst[k + 2], &inst[k + 3]};
@@ -139,6 +144,6 @@ BENCHMARK(BM_OldSmoothVoronoi3);
 BENCHMARK(BM_DEV_SmoothVoronoi3);
 BENCHMARK(BM_Noise3AlongMarch);
 BENCHMARK(BM_NoiseInst3AlongMarch);
-BENCHMARK(BM_NoiseInst3OctavesAlongMarch)->ArgsProduct({{0, 1, 2}, {0, 100}});
+BENCHMARK(BM_NoiseInst3OctavesAlongMarch)->ArgsProduct({{0, 1, 2, 3}, {0, 100}});
 
 }  // namespace

@@ -203,8 +203,7 @@ namespace {
 // floors them all again, which gives the cell the per-axis reuse would, without a branch per
 // axis that the scattered points of the finer octaves cannot predict.
 template <int D>
-__attribute__((always_inline)) inline void RefreshCell(const double* t, bool& valid, int32_t* cell,
-                                                       double* cell64, int32_t (*b)[2],
+__attribute__((always_inline)) inline void RefreshCell(const double* t, bool& valid, double* cell64,
                                                        const double** grads) {
   using namespace nx_noise;
   // Bitwise, not short-circuit: the comparisons are cheaper than the branches between them.
@@ -216,11 +215,8 @@ __attribute__((always_inline)) inline void RefreshCell(const double* t, bool& va
   Axis axes[D];
 #pragma GCC unroll 4
   for (int k = 0; k < D; ++k) {
-    cell[k] = Floor(t[k], cell64[k]);
-    b[k][0] = cell[k] & 255;
-    b[k][1] = (b[k][0] + 1) & 255;
-    axes[k].b0 = b[k][0];
-    axes[k].b1 = b[k][1];
+    axes[k].b0 = Floor(t[k], cell64[k]) & 255;
+    axes[k].b1 = (axes[k].b0 + 1) & 255;
   }
   if constexpr (D == 3) {
     int32_t h[8];
@@ -244,11 +240,10 @@ __attribute__((always_inline)) inline void ShiftToLattice(const double* p, doubl
 }
 
 template <int D>
-double CachedNoise(const double* p, bool& valid, int32_t* cell, double* cell64, int32_t (*b)[2],
-                   const double** grads) {
+double CachedNoise(const double* p, bool& valid, double* cell64, const double** grads) {
   double t[D];
   ShiftToLattice<D>(p, t);
-  RefreshCell<D>(t, valid, cell, cell64, b, grads);
+  RefreshCell<D>(t, valid, cell64, grads);
   nx_noise::Axis axes[D];
 #pragma GCC unroll 4
   for (int k = 0; k < D; ++k) {
@@ -305,17 +300,17 @@ __attribute__((target("avx2"), always_inline)) inline __m256d Mix4(__m256d w, __
   return _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(one, w), lo), _mm256_mul_pd(w, hi));
 }
 
-// BlendCornersPair of four cells, lane i the cell of point t[i] with floors c[i] and gradient rows
-// g[i] (G3Wide rows). Only packed multiplies, adds and subtracts, in BlendCorners' order: the
-// target has no fused multiply-add to contract them into, so each lane rounds as the scalar code.
+// BlendCornersPair of four cells: per axis k, lane i holds point i's shifted coordinate t[k] and
+// its cell's floor c[k]; g[i] are lane i's corner rows (G3Wide rows). Only packed multiplies, adds
+// and subtracts, in BlendCorners' order: the target has no fused multiply-add to contract them
+// into, so each lane rounds as the scalar code.
 __attribute__((target("avx2"), always_inline)) inline void BlendCornersQuad(
-    const double (*t)[3], const double* const* c, const double* const* const* g, double* out) {
+    const __m256d* t, const __m256d* c, const double* const* const* g, double* out) {
   const __m256d one = _mm256_set1_pd(1.0), two = _mm256_set1_pd(2.0), three = _mm256_set1_pd(3.0);
   __m256d f0[3], f1[3], s[3];
 #pragma GCC unroll 3
   for (int k = 0; k < 3; ++k) {
-    f0[k] = _mm256_sub_pd(_mm256_set_pd(t[3][k], t[2][k], t[1][k], t[0][k]),
-                          _mm256_set_pd(c[3][k], c[2][k], c[1][k], c[0][k]));
+    f0[k] = _mm256_sub_pd(t[k], c[k]);
     f1[k] = _mm256_sub_pd(f0[k], one);
     s[k] =
         _mm256_mul_pd(_mm256_mul_pd(f0[k], f0[k]), _mm256_sub_pd(three, _mm256_mul_pd(two, f0[k])));
@@ -357,7 +352,7 @@ void nxNoiseInst3::Init(bool offsets, int32_t seed) {
 }
 
 double nxNoiseInst3::Noise3(const double p[3]) {
-  return CachedNoise<3>(p, valid_, cell_, cell64_, b_, grads_);
+  return CachedNoise<3>(p, valid_, cell64_, grads_);
 }
 
 double nxNoiseInst3::Noise(const nxVector& position, double) {
@@ -373,8 +368,8 @@ void nxNoiseInst3::NoisePair(nxNoiseInst3& a, const nxVector& pa, nxNoiseInst3& 
   double at[3], bt[3];
   ShiftToLattice<3>(pa3, at);
   ShiftToLattice<3>(pb3, bt);
-  RefreshCell<3>(at, a.valid_, a.cell_, a.cell64_, a.b_, a.grads_);
-  RefreshCell<3>(bt, b.valid_, b.cell_, b.cell64_, b.b_, b.grads_);
+  RefreshCell<3>(at, a.valid_, a.cell64_, a.grads_);
+  RefreshCell<3>(bt, b.valid_, b.cell64_, b.grads_);
   BlendCornersPair(at, a.cell64_, a.grads_, bt, b.cell64_, b.grads_, va, vb);
 }
 
@@ -388,26 +383,127 @@ __attribute__((always_inline)) inline void nxNoiseInst3::RefreshLanes(nxNoiseIns
     const nxVector q = points[i] + n.offset_;
     const double p3[3] = {q.x, q.y, q.z};
     ShiftToLattice<3>(p3, t[i]);
-    RefreshCell<3>(t[i], n.valid_, n.cell_, n.cell64_, n.b_, n.grads_);
+    RefreshCell<3>(t[i], n.valid_, n.cell64_, n.grads_);
   }
 }
 
-__attribute__((target("avx2"))) void nxNoiseInst3::NoiseQuadAvx2(nxNoiseInst3* const insts[4],
-                                                                 const nxVector points[4],
-                                                                 double out[4]) {
-  double t[4][3];
-  RefreshLanes(insts, points, t);
-  const double* const c[4] = {insts[0]->cell64_, insts[1]->cell64_, insts[2]->cell64_,
-                              insts[3]->cell64_};
-  const double* const* const g[4] = {insts[0]->grads_, insts[1]->grads_, insts[2]->grads_,
-                                     insts[3]->grads_};
-  BlendCornersQuad(t, c, g, out);
+// Four lanes at a time: the cells of all four tested together, the points of those that left
+// their cells floored together, and only those lanes hashed again. A lane still inside has the
+// floor of its point as its cell (the floor is exact within the 32-bit range), so the packed
+// floors serve every lane's blend.
+__attribute__((target("avx2"))) void nxNoiseInst3::NoiseManyAvx2(nxNoiseInst3* const* all,
+                                                                 const nxVector* allPoints,
+                                                                 int count, double* allOut) {
+  int q = 0;
+  for (; q + 3 < count; q += 4) {
+    nxNoiseInst3* const* insts = all + q;
+    const nxVector* points = allPoints + q;
+    double* out = allOut + q;
+    nxNoiseInst3& a = *insts[0];
+    nxNoiseInst3& b = *insts[1];
+    nxNoiseInst3& c = *insts[2];
+    nxNoiseInst3& d = *insts[3];
+    const __m256d shift = _mm256_set1_pd(4096.0), one = _mm256_set1_pd(1.0);
+    // The four points (x, y, z each, one after the other) turned into one vector per axis.
+    static_assert(sizeof(nxVector) == 3 * sizeof(double), "points are packed doubles");
+    const double* xyz = &points[0].x;
+    const __m256d r0 = _mm256_loadu_pd(xyz), r1 = _mm256_loadu_pd(xyz + 4);
+    const __m256d r2 = _mm256_loadu_pd(xyz + 8);
+    const __m256d zx = _mm256_permute2f128_pd(r0, r2, 0x21);  // z0 x1 z2 x3
+    const __m256d xy = _mm256_permute2f128_pd(r0, r1, 0x30);  // x0 y0 x2 y2
+    const __m256d yz = _mm256_permute2f128_pd(r1, r2, 0x30);  // y1 z1 y3 z3
+    const __m256d px = _mm256_blend_pd(xy, zx, 0xa), py = _mm256_shuffle_pd(xy, yz, 0x5);
+    const __m256d pz = _mm256_blend_pd(zx, yz, 0xa);
+    // (point + offset) + 4096, as Noise and ShiftToLattice take it.
+    const __m256d t[3] = {
+        _mm256_add_pd(
+            _mm256_add_pd(px, _mm256_set_pd(d.offset_.x, c.offset_.x, b.offset_.x, a.offset_.x)),
+            shift),
+        _mm256_add_pd(
+            _mm256_add_pd(py, _mm256_set_pd(d.offset_.y, c.offset_.y, b.offset_.y, a.offset_.y)),
+            shift),
+        _mm256_add_pd(
+            _mm256_add_pd(pz, _mm256_set_pd(d.offset_.z, c.offset_.z, b.offset_.z, a.offset_.z)),
+            shift)};
+    __m256d cell[3];
+    __m256d inside = _mm256_castsi256_pd(
+        _mm256_set_epi64x(-static_cast<int64_t>(d.valid_), -static_cast<int64_t>(c.valid_),
+                          -static_cast<int64_t>(b.valid_), -static_cast<int64_t>(a.valid_)));
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
+      cell[k] = _mm256_set_pd(d.cell64_[k], c.cell64_[k], b.cell64_[k], a.cell64_[k]);
+      inside = _mm256_and_pd(inside, _mm256_cmp_pd(t[k], cell[k], _CMP_GE_OQ));
+      inside = _mm256_and_pd(inside, _mm256_cmp_pd(t[k], _mm256_add_pd(cell[k], one), _CMP_LT_OQ));
+    }
+    if (_mm256_movemask_pd(inside) != 0xf) {
+      // Inside the 32-bit range the floor is the packed one; beyond it (or NaN) each lane takes
+      // the scalar path with its wrapped floor.
+      const __m256d low = _mm256_set1_pd(-2147483648.0), high = _mm256_set1_pd(2147483648.0);
+      __m256d inRange = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+#pragma GCC unroll 3
+      for (int k = 0; k < 3; ++k) {
+        inRange = _mm256_and_pd(inRange, _mm256_cmp_pd(t[k], low, _CMP_GE_OQ));
+        inRange = _mm256_and_pd(inRange, _mm256_cmp_pd(t[k], high, _CMP_LT_OQ));
+      }
+      if (_mm256_movemask_pd(inRange) != 0xf) {
+        double tl[4][3];
+        RefreshLanes(insts, points, tl);
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k)
+          cell[k] = _mm256_set_pd(d.cell64_[k], c.cell64_[k], b.cell64_[k], a.cell64_[k]);
+      } else {
+        alignas(16) int32_t lo[3][4];
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) {
+          // Through the integer, as Floor gives it (a floor of -0.5 ... is -1, never -0).
+          const __m128i i = _mm256_cvttpd_epi32(_mm256_floor_pd(t[k]));
+          cell[k] = _mm256_cvtepi32_pd(i);
+          _mm_store_si128(reinterpret_cast<__m128i*>(lo[k]), _mm_and_si128(i, _mm_set1_epi32(255)));
+        }
+        alignas(32) double floors[3][4];
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) _mm256_store_pd(floors[k], cell[k]);
+        // Only the lanes that left their cells: the others keep the very cell and corners.
+        for (unsigned left = ~static_cast<unsigned>(_mm256_movemask_pd(inside)) & 0xfu; left;
+             left &= left - 1) {
+          const int i = __builtin_ctz(left);
+          nxNoiseInst3& e = *insts[i];
+          nx_noise::Axis axes[3];
+#pragma GCC unroll 3
+          for (int k = 0; k < 3; ++k) {
+            e.cell64_[k] = floors[k][i];
+            axes[k].b0 = lo[k][i];
+            axes[k].b1 = (lo[k][i] + 1) & 255;
+          }
+          int32_t hh[8];
+          hh[0] = nx_noise::P[axes[0].b0];
+          hh[1] = nx_noise::P[axes[0].b1];
+          nx_noise::CornerHashLevels<3, 1>(axes, hh);
+#pragma GCC unroll 8
+          for (int m = 0; m < 8; ++m) e.grads_[m] = nx_noise::G3Wide[hh[m]];
+          e.valid_ = true;
+        }
+      }
+    }
+    const double* const* const g[4] = {a.grads_, b.grads_, c.grads_, d.grads_};
+    BlendCornersQuad(t, cell, g, out);
+  }
+  NoiseTail(all + q, allPoints + q, count - q, allOut + q);
+}
+
+// The fewer than four left over: a pair side by side, then one alone.
+void nxNoiseInst3::NoiseTail(nxNoiseInst3* const* insts, const nxVector* points, int count,
+                             double* out) {
+  int i = 0;
+  for (; i + 1 < count; i += 2)
+    NoisePair(*insts[i], points[i], *insts[i + 1], points[i + 1], out[i], out[i + 1]);
+  if (i < count) out[i] = insts[i]->Noise(points[i], 0.0);
 }
 
 void nxNoiseInst3::NoiseQuad(nxNoiseInst3* const insts[4], const nxVector points[4],
                              double out[4]) {
   if (nx_noise::CurrentLanes() == nx_noise::Lanes::kAvx2) {
-    NoiseQuadAvx2(insts, points, out);
+    NoiseManyAvx2(insts, points, 4, out);
     return;
   }
   double t[4][3];
@@ -418,6 +514,17 @@ void nxNoiseInst3::NoiseQuad(nxNoiseInst3* const insts[4], const nxVector points
                    insts[3]->grads_, out[2], out[3]);
 }
 
+void nxNoiseInst3::NoiseMany(nxNoiseInst3* const* insts, const nxVector* points, int count,
+                             double* out) {
+  if (nx_noise::CurrentLanes() == nx_noise::Lanes::kAvx2) {
+    NoiseManyAvx2(insts, points, count, out);
+    return;
+  }
+  int i = 0;
+  for (; i + 3 < count; i += 4) NoiseQuad(insts + i, points + i, out + i);
+  NoiseTail(insts + i, points + i, count - i, out + i);
+}
+
 void nxNoiseInst4::Init(bool offsets, int32_t seed) {
   valid_ = false;
   offsets_ = offsets;
@@ -426,7 +533,7 @@ void nxNoiseInst4::Init(bool offsets, int32_t seed) {
 }
 
 double nxNoiseInst4::Noise4(const double p[4]) {
-  return CachedNoise<4>(p, valid_, cell_, cell64_, b_, grads_);
+  return CachedNoise<4>(p, valid_, cell64_, grads_);
 }
 
 double nxNoiseInst4::Noise(const nxVector& position, double w) {

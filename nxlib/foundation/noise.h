@@ -279,17 +279,22 @@ class nxNoiseInst3 : public nxNoiseInstBase {
   // out[i] = insts[i]->Noise(points[i]) for four distinct instances, the blends four lanes side by
   // side (two pairs without AVX2), each lane the scalar operations in the scalar order.
   static void NoiseQuad(nxNoiseInst3* const insts[4], const nxVector points[4], double out[4]);
+  // out[i] = insts[i]->Noise(points[i]) for count distinct instances: NoiseQuad of each four,
+  // then a pair and one alone, in one call (a fractal hands over all its octaves at once).
+  static void NoiseMany(nxNoiseInst3* const* insts, const nxVector* points, int count, double* out);
 
  private:
-  // NoiseQuad's shifted points t, each lane's cell brought up to date; and its four-lane form,
-  // built for AVX2.
+  // NoiseQuad's shifted points t, each lane's cell brought up to date; NoiseMany's four-lane form,
+  // built for AVX2; and the fewer than four that NoiseMany leaves.
   static void RefreshLanes(nxNoiseInst3* const insts[4], const nxVector points[4], double (*t)[3]);
-  static void NoiseQuadAvx2(nxNoiseInst3* const insts[4], const nxVector points[4], double out[4]);
+  static void NoiseManyAvx2(nxNoiseInst3* const* insts, const nxVector* points, int count,
+                            double* out);
+  static void NoiseTail(nxNoiseInst3* const* insts, const nxVector* points, int count, double* out);
 
+  // The remembered cell: its floor on each axis (the fractions come from it) and its corners'
+  // gradient rows.
   bool valid_ = false;
-  int32_t cell_[3] = {0, 0, 0};
   double cell64_[3] = {0.0, 0.0, 0.0};
-  int32_t b_[3][2] = {};
   const double* grads_[8] = {};
   bool offsets_ = false;
   int32_t seed_ = 0;
@@ -306,9 +311,7 @@ class nxNoiseInst4 : public nxNoiseInstBase {
 
  private:
   bool valid_ = false;
-  int32_t cell_[4] = {0, 0, 0, 0};
   double cell64_[4] = {0.0, 0.0, 0.0, 0.0};
-  int32_t b_[4][2] = {};
   const double* grads_[16] = {};
   bool offsets_ = false;
   int32_t seed_ = 0;

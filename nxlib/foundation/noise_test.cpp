@@ -455,6 +455,8 @@ TEST(NoiseInstance, QuadValuesAreTheScalarNoiseBitForBitInEveryLane) {
   const std::vector<std::vector<double>> edges = {
       {0.0, 0.0, 0.0},
       {-0.0, 1.0, -1.0},
+      // Shifted x exactly 2^31, the first value past the 32-bit floor, beside points within it.
+      {2147479552.0, 0.25, 0.5},
       {255.0, 256.0, 257.0},
       {0.9999999999999999, 1.0000000000000002, -1e-300},
       {-4096.0, -4095.0, -4097.0},
@@ -504,6 +506,53 @@ TEST(NoiseInstance, QuadValuesAreTheScalarNoiseBitForBitInEveryLane) {
                   << points[j].z << " seed " << seed[j] << ": " << out[j] << " against "
                   << expect[j];
           }
+        }
+      }
+    }
+  }
+}
+
+// The whole-fractal form hands over any number of instances: each four are the packed lanes, the
+// rest a pair and one alone. In every step some lanes keep their points (and cells) while the
+// others move on, in every pattern, so that a lane refreshed beside lanes left alone and a lane
+// left alone beside refreshed ones both give the scalar noise, bit for bit, in both forms.
+TEST(NoiseInstance, ManyValuesAreTheScalarNoiseWhateverLanesLeaveTheirCells) {
+  std::vector<std::vector<double>> base = SamplePoints(3, 40);
+  base.push_back({2147483647.9, 0.5, 0.5});  // beyond the packed floor's range
+  base.push_back({0.999, 255.0, -4096.25});
+  const auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+  for (const nx_noise::Lanes lanes : {nx_noise::Lanes::kAvx2, nx_noise::Lanes::kSse2}) {
+    LanesGuard guard(lanes);
+    SCOPED_TRACE(lanes == nx_noise::Lanes::kAvx2 ? "avx2" : "sse2");
+    for (const int count : {1, 2, 3, 4, 5, 7, 9, 11}) {
+      SCOPED_TRACE(count);
+      std::vector<nxNoiseInst3> inst(count);
+      std::vector<nxNoiseInst3*> insts(count);
+      std::vector<size_t> at(count);
+      for (int j = 0; j < count; ++j) {
+        inst[j].Init(true, 40 + j);
+        insts[j] = &inst[j];
+        at[j] = j;
+      }
+      // Step s moves lane j when bit j % 4 of s is set; a nudge keeps the others in their cells.
+      for (unsigned step = 0; step < 48; ++step) {
+        std::vector<nxVector> points(count);
+        std::vector<double> out(count, -7.0);
+        for (int j = 0; j < count; ++j) {
+          if ((step >> (j % 4)) & 1) at[j] = (at[j] + 5) % base.size();
+          const auto& q = base[at[j]];
+          const double nudge = (step & 1) ? 1e-7 : 0.0;
+          points[j] = nxVector(q[0] * 1.9876 + nudge, q[1] * 1.9876, q[2] * 1.9876 - nudge);
+        }
+        nxNoiseInst3::NoiseMany(insts.data(), points.data(), count, out.data());
+        for (int j = 0; j < count; ++j) {
+          const nxVector s = points[j] + nxNoff3(40 + j);
+          const double p[3] = {s.x, s.y, s.z};
+          const double expect = nxNoise3(p);
+          EXPECT_TRUE(same(out[j], expect))
+              << "step " << step << " lane " << j << ": " << out[j] << " against " << expect;
+          // The instance's cache stays right for its own later calls.
+          EXPECT_TRUE(same(inst[j].Noise(points[j], 0.0), expect)) << "step " << step;
         }
       }
     }

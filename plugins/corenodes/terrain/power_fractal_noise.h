@@ -401,8 +401,8 @@ struct PF_OctaveInputs {
 };
 
 // Every octave's kernel value (and second value) at once. For a gradient kernel the gradients of
-// all octaves are gathered first and evaluated four or two at a time, then shaped; each instance is
-// still evaluated once at its own point, so every value is what the kernel gives alone.
+// all octaves are gathered first and evaluated together, then shaped; each instance is still
+// evaluated once at its own point, so every value is what the kernel gives alone.
 template <int M>
 void PF_EvaluateOctaves(const PF_Kernel& kernel, PowerFractalShaderV3Base_ThreadData& td,
                         const PowerFractalShaderV3Base& shader, const PF_OctaveInputs& in,
@@ -417,52 +417,44 @@ void PF_EvaluateOctaves(const PF_Kernel& kernel, PowerFractalShaderV3Base_Thread
     }
     return;
   }
-  // The gradient evaluations: wrapper entry, octave, and where the value goes.
-  struct Job {
-    int entry, octave;
-    double* out;
-  };
+  // The gradient evaluations in octave order, each octave's secondary after it. All 3D (the
+  // usual case): one call evaluates them four side by side; 4D wrappers go one by one.
   double n[kOctaves], n2[kOctaves];
-  Job jobs[2 * kOctaves];
+  nxNoiseInst3* insts[2 * kOctaves];
+  nxVector points[2 * kOctaves];
+  double values[2 * kOctaves];
   int count = 0;
+  bool flat = true;
   for (int k = 0; k <= in.last; ++k) {
     n[k] = n2[k] = 0.0;
     if (!in.active[k]) continue;
-    jobs[count++] = {k, k, &n[k]};
-    if (M == 2 && in.wantSecond[k]) jobs[count++] = {k + pf_noise::kSecondary, k, &n2[k]};
-  }
-  int i = 0;
-  // Four side by side while the next four are all 3D, then two.
-  for (; i + 3 < count; i += 4) {
-    nxNoiseInst3* insts[4];
-    nxVector points[4];
-    double values[4];
-    bool flat = true;
-    for (int j = 0; j < 4; ++j) {
-      nxNoiseInstWrapper& wj = td.wrappers[jobs[i + j].entry];
-      flat = flat && !wj.fourD;
-      insts[j] = wj.instance3.get();
-      points[j] = in.p[jobs[i + j].octave];
-    }
-    if (!flat) break;
-    nxNoiseInst3::NoiseQuad(insts, points, values);
-    for (int j = 0; j < 4; ++j) *jobs[i + j].out = values[j];
-  }
-  for (; i + 1 < count; i += 2) {
-    const Job& a = jobs[i];
-    const Job& b = jobs[i + 1];
-    nxNoiseInstWrapper& wa = td.wrappers[a.entry];
-    nxNoiseInstWrapper& wb = td.wrappers[b.entry];
-    if (!wa.fourD && !wb.fourD) {
-      nxNoiseInst3::NoisePair(*wa.instance3, in.p[a.octave], *wb.instance3, in.p[b.octave], *a.out,
-                              *b.out);
-    } else {
-      *a.out = wa.Noise(in.p[a.octave], in.w[a.octave]);
-      *b.out = wb.Noise(in.p[b.octave], in.w[b.octave]);
+    const nxNoiseInstWrapper& first = td.wrappers[k];
+    flat = flat && !first.fourD;
+    insts[count] = first.instance3.get();
+    points[count++] = in.p[k];
+    if (M == 2 && in.wantSecond[k]) {
+      const nxNoiseInstWrapper& other = td.wrappers[k + pf_noise::kSecondary];
+      flat = flat && !other.fourD;
+      insts[count] = other.instance3.get();
+      points[count++] = in.p[k];
     }
   }
-  if (i < count)
-    *jobs[i].out = td.wrappers[jobs[i].entry].Noise(in.p[jobs[i].octave], in.w[jobs[i].octave]);
+  if (flat) {
+    nxNoiseInst3::NoiseMany(insts, points, count, values);
+    int j = 0;
+    for (int k = 0; k <= in.last; ++k) {
+      if (!in.active[k]) continue;
+      n[k] = values[j++];
+      if (M == 2 && in.wantSecond[k]) n2[k] = values[j++];
+    }
+  } else {
+    for (int k = 0; k <= in.last; ++k) {
+      if (!in.active[k]) continue;
+      n[k] = td.wrappers[k].Noise(in.p[k], in.w[k]);
+      if (M == 2 && in.wantSecond[k])
+        n2[k] = td.wrappers[k + pf_noise::kSecondary].Noise(in.p[k], in.w[k]);
+    }
+  }
   if (kernel.shape == Shape_Perlin<M>) {
     // Plain gradient noise needs no shaping call per octave.
     for (int k = 0; k <= in.last; ++k) {

@@ -792,8 +792,6 @@ template <int M>
 void PowerFractalShaderV3Base::NoiseLoopForShade_Tmpl(double& t, nxShadingInterface& si,
                                                       const LoopParams& params, nxVector offset,
                                                       nxFCol mask) {
-  const PF_ExpFunc exp = betterColourContinuity ? PF_PreciseExp : PF_FastExp;
-  nxFastExp scratch;
   PowerFractalShaderV3Base_ThreadData* record = ThreadData(si.Thread());
   if (!record) return;
   const double r0 = featureScale * si.DEV_CloudFeatureScalar() * invLeadIn;
@@ -841,49 +839,59 @@ void PowerFractalShaderV3Base::NoiseLoopForShade_Tmpl(double& t, nxShadingInterf
 
   const double cloudScalar = si.DEV_CloudFeatureScalar();
   const double tailBoost = si.DEV_FractalTailBoost();
-  double sum = t;
-  double v = 0.0, v0 = 0.0;
-  double scale = leadIn;
-  double ratio = r0;
-  double m = 1.0;
-  const double c = clumpingFactor;
-  const double nv = noiseVariation;
-  for (int k = 0; k <= last; ++k) {
-    const double g = damping[k];
-    if (in.active[k]) {
-      const double noise = noises[k];
-      const double amp =
-          cloudScalar < 1.0 ? std::min(g, cap) * colourBaseAmplitudes[k] : g * colourAmplitudes[k];
-      if constexpr (M == -100) {
-        // Depth modulation: the running value sets the next octave's factor.
-        const double ab = amp + tailBoost;
-        double contribution = ((noise + buoyancyOffset) * m - buoyancyOffset) * ab;
-        if (last - k <= 2) contribution *= params.fade[last - k];
-        sum += contribution;
-        const double multiplier = si.DEV_FractalMultiplier();
-        const double kk = ab * multiplier;
-        const double h =
-            0.7 * g /
-            (std::fabs(kk) <= nxGuardEpsilon ? (kk >= 0.0 ? nxGuardEpsilon : -nxGuardEpsilon) : kk);
-        const double u = (sum + colourOffset + 0.5) * mask.r * multiplier;
-        double x = 1.0 - ((si.DEV_FractalUpperThreshold() - u) * h + 0.5);
-        x = x < 0.1 ? 0.1 : (x > 2.0 ? 2.0 : x);
-        m = ratio > 1.0 ? x : x * ratio + (1.0 - ratio);
-      } else {
-        ClumpVariation(v, v0, c, nv, featureScale > scale);
-        const double delta = VariationDelta<M>(variationWeight[k], noise, seconds[k]);
-        v = g * delta + v * globalVarDamper;
-        const double e = exp(v, scratch);
-        double contribution = (amp + tailBoost) * ((noise + buoyancyOffset) * e - buoyancyOffset);
-        if (last - k <= 2) contribution *= params.fade[last - k];
-        sum += contribution;
+  // The sum is written once for both exponentials, each inlined: through a function pointer
+  // every octave's call sent the running values to memory and back.
+  const auto sumOctaves = [&](auto exp) {
+    nxFastExp scratch;
+    double sum = t;
+    double v = 0.0, v0 = 0.0;
+    double scale = leadIn;
+    double ratio = r0;
+    double m = 1.0;
+    const double c = clumpingFactor;
+    const double nv = noiseVariation;
+    for (int k = 0; k <= last; ++k) {
+      const double g = damping[k];
+      if (in.active[k]) {
+        const double noise = noises[k];
+        const double amp = cloudScalar < 1.0 ? std::min(g, cap) * colourBaseAmplitudes[k]
+                                             : g * colourAmplitudes[k];
+        if constexpr (M == -100) {
+          // Depth modulation: the running value sets the next octave's factor.
+          const double ab = amp + tailBoost;
+          double contribution = ((noise + buoyancyOffset) * m - buoyancyOffset) * ab;
+          if (last - k <= 2) contribution *= params.fade[last - k];
+          sum += contribution;
+          const double multiplier = si.DEV_FractalMultiplier();
+          const double kk = ab * multiplier;
+          const double h =
+              0.7 * g /
+              (std::fabs(kk) <= nxGuardEpsilon ? (kk >= 0.0 ? nxGuardEpsilon : -nxGuardEpsilon)
+                                               : kk);
+          const double u = (sum + colourOffset + 0.5) * mask.r * multiplier;
+          double x = 1.0 - ((si.DEV_FractalUpperThreshold() - u) * h + 0.5);
+          x = x < 0.1 ? 0.1 : (x > 2.0 ? 2.0 : x);
+          m = ratio > 1.0 ? x : x * ratio + (1.0 - ratio);
+        } else {
+          ClumpVariation(v, v0, c, nv, featureScale > scale);
+          const double delta = VariationDelta<M>(variationWeight[k], noise, seconds[k]);
+          v = g * delta + v * globalVarDamper;
+          const double e = exp(v, scratch);
+          double contribution = (amp + tailBoost) * ((noise + buoyancyOffset) * e - buoyancyOffset);
+          if (last - k <= 2) contribution *= params.fade[last - k];
+          sum += contribution;
+        }
       }
+      cap *= colourRoughnessFactor;
+      ratio *= kLacunarity;
+      scale *= kInvLacunarity;
     }
-    cap *= colourRoughnessFactor;
-    ratio *= kLacunarity;
-    scale *= kInvLacunarity;
-  }
-  t = sum;
+    t = sum;
+  };
+  if (betterColourContinuity)
+    sumOctaves([](double x, nxFastExp& scratch) { return PF_PreciseExp(x, scratch); });
+  else
+    sumOctaves([](double x, nxFastExp& scratch) { return PF_FastExp(x, scratch); });
 }
 
 PowerFractalShaderV3::PowerFractalShaderV3() {
