@@ -125,10 +125,12 @@ namespace nx_voxel_detail {
 // small enough that level x (floor + 1) never overflows.
 inline int64_t FloorIndex(double q) {
   constexpr double kFar = 2147483648.0;
-  const double f = std::floor(q);
-  if (!(f > -kFar)) return -static_cast<int64_t>(kFar);
-  if (f > kFar) return static_cast<int64_t>(kFar);
-  return static_cast<int64_t>(f);
+  if (!(q > -kFar)) return -static_cast<int64_t>(kFar);
+  if (q >= kFar) return static_cast<int64_t>(kFar);
+  // Within the limits truncation, one down for a negative fraction, is the floor; the baseline
+  // instruction set has no rounding instruction, and std::floor emulates one on every lookup.
+  const int64_t t = static_cast<int64_t>(q);
+  return static_cast<double>(t) > q ? t - 1 : t;
 }
 
 inline int64_t ClampIndex(int64_t i, int n) { return i < 0 ? 0 : (i >= n ? n - 1 : i); }
