@@ -332,7 +332,8 @@ TEST(VoxelCache, FloorIndexIsTheLimitedFloor) {
   std::vector<double> cases = {0.0,     -0.0,   0.5,   -0.5,  1.0, -1.0, 2.9999999999999996,
                                -1e-300, 1e-300, 1e300, -1e300};
   // About the limits, and the ones no floor can take.
-  for (const double q : {kFar - 0.5, kFar, kFar + 0.5, -kFar + 0.5, -kFar, -kFar - 0.5, inf, -inf})
+  for (const double q :
+       {kFar - 0.5, kFar, kFar + 0.5, kFar + 1.0, -kFar + 0.5, -kFar, -kFar - 0.5, inf, -inf})
     cases.push_back(q);
   cases.insert(cases.end(),
                {-2.0000000000000004, 4503599627370495.5, std::numeric_limits<double>::quiet_NaN(),
