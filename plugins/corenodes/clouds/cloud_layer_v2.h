@@ -175,10 +175,6 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   nxVoxelCache<nxF4Col>* InitVoxelBuffer(bool allocate);
   // The cache's value at world point p, generated on demand; zero outside the grid.
   nxF4Col LookupVoxelBuffer(nxRenderState& state, const nxVector& p, int level, bool smooth);
-  // The lookup at grid position g that fills the voxels it needs; kept out of the lookup, whose
-  // final voxels then need no room for a probe's render state.
-  __attribute__((noinline)) nxF4Col FillVoxelBufferAt(nxRenderState& state, const nxVector& g,
-                                                      int level, bool smooth);
   // The density the scatter model's walks read at p: the cache's where its voxels hold the
   // region, otherwise the value a voxel centred at p would hold, measured there.
   nxF4Col ScatterDensityAt(nxRenderState& state, const nxVector& p, int level);

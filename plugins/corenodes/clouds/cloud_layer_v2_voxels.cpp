@@ -123,19 +123,14 @@ nxF4Col CloudLayerV2::LookupVoxelBuffer(nxRenderState& state, const nxVector& p,
   if (smooth ? cache.CanUseFinalLookupSmooth(g, result)
              : cache.CanUseFinalLookupLinear(g, result, level))
     return result;
-  return FillVoxelBufferAt(state, g, level, smooth);
-}
 
-nxF4Col CloudLayerV2::FillVoxelBufferAt(nxRenderState& state, const nxVector& g, int level,
-                                        bool smooth) {
-  nxVoxelCache<nxF4Col>& cache = *mDensityVoxelCache;
   nxRenderState probe(state);
   CloudFillRecordScope record(*Thread(probe.ShadingInterface().Thread()), -1);
   BeforeGenerateSampleForVoxelBuffer(probe);
-  const nxF4Col result = smooth ? cache.LookupSmooth(g, DensityFunctionForVoxelGeneration, this,
-                                                     &probe, nullptr, nullptr)
-                                : cache.LookupLinear(g, level, DensityFunctionForVoxelGeneration,
-                                                     this, &probe, nullptr, nullptr);
+  result = smooth ? cache.LookupSmooth(g, DensityFunctionForVoxelGeneration, this, &probe, nullptr,
+                                       nullptr)
+                  : cache.LookupLinear(g, level, DensityFunctionForVoxelGeneration, this, &probe,
+                                       nullptr, nullptr);
   AfterGenerateSampleForVoxelBuffer(probe);
   return result;
 }
