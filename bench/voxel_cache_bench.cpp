@@ -1,5 +1,6 @@
 // Lookups per second of a voxel cache shared by 1, 4 and 8 threads: the lock-free final-only
-// lookups every user tries first, and generating lookups that sample through a callback.
+// lookups every user tries first, and generating lookups that sample through a callback; and
+// one thread's final-only lookups of a four-channel cache at levels 1 and 2.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -53,6 +54,31 @@ nxVoxelCache<nxFCol>& FinalCache() {
   return shared->cache;
 }
 
+nxF4Col SampleRgba(bool&, const nxVector& p, unsigned long index, void*, void*, void*, void*) {
+  return nxF4Col(static_cast<float>(p.x), static_cast<float>(index & 255), 1.0f, 1.0f);
+}
+
+// A four-channel cache, every voxel final: a cloud's density voxels as its march and its
+// scatter model's walks read them.
+const nxVoxelCache<nxF4Col>& FinalRgbaCache() {
+  struct Shared {
+    Shared() {
+      projector.Init(nxBoundingBox(nxVector(0, 0, 0), nxVector(kSize, kSize, kSize)));
+      cache.InitVoxelBuffer(&projector, kSize, kSize, kSize, 1, "bench");
+      for (int k = 0; k < kSize; ++k)
+        for (int j = 0; j < kSize; ++j)
+          for (int i = 0; i < kSize; ++i) {
+            nxVector at = cache.CentreToWorld(i, j, k);
+            cache.LookupOne(i, j, k, at, false, SampleRgba, nullptr, nullptr, nullptr, nullptr);
+          }
+    }
+    nxVoxelBoxProjector projector;
+    nxVoxelCache<nxF4Col> cache;
+  };
+  static Shared* shared = new Shared;
+  return shared->cache;
+}
+
 // So many samples per voxel that the lookups keep sampling.
 nxVoxelCache<nxFCol>& GeneratingCache() {
   static SharedCache* shared = new SharedCache(65535);
@@ -72,6 +98,21 @@ void BM_VoxelCacheFinalLookupLinear(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_VoxelCacheFinalLookupLinear)->Threads(1)->Threads(4)->Threads(8)->UseRealTime();
+
+void BM_VoxelCacheFinalLookupLinearRgba(benchmark::State& state) {
+  const nxVoxelCache<nxF4Col>& cache = FinalRgbaCache();
+  const std::vector<nxVector>& positions = Positions();
+  const int level = static_cast<int>(state.range(0));
+  size_t i = 0;
+  nxF4Col result;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(cache.CanUseFinalLookupLinear(positions[i], result, level));
+    benchmark::DoNotOptimize(result);
+    i = (i + 1) % kPositions;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_VoxelCacheFinalLookupLinearRgba)->Arg(1)->Arg(2);
 
 void BM_VoxelCacheFinalLookupSmooth(benchmark::State& state) {
   const nxVoxelCache<nxFCol>& cache = FinalCache();

@@ -125,10 +125,12 @@ namespace nx_voxel_detail {
 // small enough that level x (floor + 1) never overflows.
 inline int64_t FloorIndex(double q) {
   constexpr double kFar = 2147483648.0;
-  const double f = std::floor(q);
-  if (!(f > -kFar)) return -static_cast<int64_t>(kFar);
-  if (f > kFar) return static_cast<int64_t>(kFar);
-  return static_cast<int64_t>(f);
+  if (!(q > -kFar)) return -static_cast<int64_t>(kFar);
+  if (q >= kFar) return static_cast<int64_t>(kFar);
+  // Within the limits truncation, one down for a negative fraction, is the floor; the baseline
+  // instruction set has no rounding instruction, and std::floor emulates one on every lookup.
+  const int64_t t = static_cast<int64_t>(q);
+  return static_cast<double>(t) > q ? t - 1 : t;
 }
 
 inline int64_t ClampIndex(int64_t i, int n) { return i < 0 ? 0 : (i >= n ? n - 1 : i); }
@@ -289,7 +291,9 @@ template <typename T>
 inline void nxVoxelCache<T>::MakeCornerOffsets(const Lattice& l, CornerOffsets& o) const {
   const uint64_t stride[3] = {1, static_cast<uint64_t>(counts[0]),
                               static_cast<uint64_t>(counts[0]) * static_cast<uint64_t>(counts[1])};
+#pragma GCC unroll 3
   for (int a = 0; a < 3; ++a)
+#pragma GCC unroll 2
     for (int t = 0; t < 2; ++t) {
       const int64_t c = l.corner[a][t];
       o.inside[a][t] = c >= 0 && c < counts[a];
@@ -304,11 +308,15 @@ inline bool nxVoxelCache<T>::SumFinalCorners(const Lattice& l, const CornerOffse
                                              T& result) const {
   const int required = requiredSamples;
   T sum = T();
+  // Unrolled, the lattice's arrays are read at fixed places and stay in registers.
+#pragma GCC unroll 2
   for (int a = 0; a < 2; ++a)
+#pragma GCC unroll 2
     for (int b = 0; b < 2; ++b) {
       if (!o.inside[0][a] || !o.inside[1][b]) continue;
       const uint64_t ab = o.part[0][a] + o.part[1][b];
       const float wab = l.weight[0][a] * l.weight[1][b];
+#pragma GCC unroll 2
       for (int c = 0; c < 2; ++c) {
         if (!o.inside[2][c]) continue;
         const uint64_t n = ab + o.part[2][c];
@@ -325,6 +333,7 @@ template <bool kClamp>
 inline void nxVoxelCache<T>::MakeLattice(const nxVector& gridPosition, int level,
                                          Lattice& lattice) const {
   if (level < 1) level = 1;
+#pragma GCC unroll 3
   for (int a = 0; a < 3; ++a) {
     const double q = level < 2 ? gridPosition[a] - 0.5 : (gridPosition[a] - 0.5) / level;
     const int64_t base = nx_voxel_detail::FloorIndex(q);
@@ -333,6 +342,7 @@ inline void nxVoxelCache<T>::MakeLattice(const nxVector& gridPosition, int level
     if (!(f >= 0.0f && f <= 1.0f)) f = 0.0f;
     lattice.weight[a][0] = 1.0f - f;
     lattice.weight[a][1] = f;
+#pragma GCC unroll 2
     for (int t = 0; t < 2; ++t) {
       const int64_t c = static_cast<int64_t>(level) * (base + t);
       lattice.corner[a][t] = kClamp ? nx_voxel_detail::ClampIndex(c, counts[a]) : c;

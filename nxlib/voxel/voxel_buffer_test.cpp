@@ -319,6 +319,31 @@ TEST(VoxelCache, FarAndNaNPositionsStayDefined) {
     }
 }
 
+TEST(VoxelCache, FloorIndexIsTheLimitedFloor) {
+  // The lattice corners are floor(q) limited to +-2^31, NaN to the low end, for every q.
+  constexpr double kFar = 2147483648.0;
+  const auto limited = [&](double q) -> int64_t {
+    const double f = std::floor(q);
+    if (!(f > -kFar)) return -static_cast<int64_t>(kFar);
+    if (f > kFar) return static_cast<int64_t>(kFar);
+    return static_cast<int64_t>(f);
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> cases = {0.0,     -0.0,   0.5,   -0.5,  1.0, -1.0, 2.9999999999999996,
+                               -1e-300, 1e-300, 1e300, -1e300};
+  // About the limits, and the ones no floor can take.
+  for (const double q :
+       {kFar - 0.5, kFar, kFar + 0.5, kFar + 1.0, -kFar + 0.5, -kFar, -kFar - 0.5, inf, -inf})
+    cases.push_back(q);
+  cases.insert(cases.end(),
+               {-2.0000000000000004, 4503599627370495.5, std::numeric_limits<double>::quiet_NaN(),
+                std::nextafter(0.0, -1.0), std::nextafter(kFar, 0.0), std::nextafter(-kFar, 0.0)});
+  for (const double q : cases) {
+    SCOPED_TRACE(testing::Message() << q);
+    EXPECT_EQ(nx_voxel_detail::FloorIndex(q), limited(q));
+  }
+}
+
 TEST(VoxelCache, BleedWithoutCallbackDropsEmptyCorners) {
   Grid g(4, 4, 4, 2);
   const nxVector p(1.75, 1.5, 1.5);
