@@ -327,8 +327,6 @@ nxFCol nxLightState::DEV_IntensityWithExplicitQualityControl(
   }
   ++tableCounter;
   nxRenderState& rs = *renderState;
-  const float* table = RandomTable();
-  auto tableAt = [table](uint64_t k) { return table[k % kTableSize]; };
 
   nxFCol V(1.0f, 1.0f, 1.0f);
   if (!light->isEnviroLight) {
@@ -381,7 +379,9 @@ nxFCol nxLightState::DEV_IntensityWithExplicitQualityControl(
   }
 
   // Environment lights: one stochastic ray in the pre-pass, the cached visibility afterwards.
-  const float r0 = tableAt(tableCounter);
+  // The table is read only where a draw is used: after a march its lines are seldom in cache.
+  const float* table = RandomTable();
+  auto tableAt = [table](uint64_t k) { return table[k % kTableSize]; };
   const bool giMode = light->enviroGIMode;
   const bool s = giMode ? light->enviroShadowsOfSurfaces : DoShadowsFromSurfaces();
   const bool a = giMode ? light->enviroShadowsOfAtmosphere : DoShadowsFromAtmosphere();
@@ -389,6 +389,7 @@ nxFCol nxLightState::DEV_IntensityWithExplicitQualityControl(
   if (!s && !a) return hold(c * V);
   const nxRenderStateSetup& setup = rs.Setup();
   if (setup.inPrePass) {
+    const float r0 = tableAt(tableCounter);
     double w;
     if (rs.LightDepth < 2 && rs.RayRecursionDepth < 2) {
       w = setup.prePassSupersampling < 2 ? 1.0 : 1.0 / setup.prePassSupersampling;
