@@ -199,6 +199,15 @@ nxSamplePattern::nxSamplePattern(unsigned char* sampleBuffer, int recordSize, fl
     lensX_[static_cast<size_t>(i)] = static_cast<float>(std::sin(angle) * radius * aperture_);
     lensY_[static_cast<size_t>(i)] = static_cast<float>(std::cos(angle) * radius * aperture_);
   }
+  // The copies' times and lens offsets as SetupMicropolygon forms them.
+  stillCopies_ = true;
+  for (int i = 0; i < n_; ++i) {
+    const float t = jitteredIndex_[static_cast<size_t>(i)] / static_cast<float>(n_);
+    const float lx = lensX_[static_cast<size_t>(i)] * lensScaleX_;
+    const float ly = lensY_[static_cast<size_t>(i)] * lensScaleY_;
+    if (!(t >= 0.0f) || std::signbit(t) || std::isinf(t) || lx != 0.0f || ly != 0.0f)
+      stillCopies_ = false;
+  }
 }
 
 void nxSamplePattern::ClearRecordTemplate() {
@@ -212,17 +221,37 @@ void nxSamplePattern::SetupMicropolygon(const nxSamplePoint open[3], const nxSam
     f = focusDistance_ < 0.0f ? -1e6f : 1e6f;
   else
     f = 1.0f / focusDistance_;
+  // The corners and their motion, the same for every copy: read once, not again after each
+  // copy's writes (which might, for all the compiler knows, have moved them).
+  nxSamplePoint from[3], move[3];
+  for (int k = 0; k < 3; ++k) {
+    from[k] = open[k];
+    move[k].x = close[k].x - open[k].x;
+    move[k].y = close[k].y - open[k].y;
+    move[k].depth = close[k].depth - open[k].depth;
+  }
+  const float count = static_cast<float>(n_);
+  // A corner that does not move (its motion +0, as x - x is for any finite x) lands at the same
+  // bits at every time t >= +0, and a lens offset of zero adds a zero that changes no corner
+  // then: every copy is the first, which alone is set up, as the comparison below would find.
+  uint32_t moved = 0;
+  for (const nxSamplePoint& m : move) {
+    uint32_t bits[3];
+    std::memcpy(bits, &m, sizeof bits);
+    moved |= bits[0] | bits[1] | bits[2];
+  }
+  const int copies = shareAlikeCopies_ && stillCopies_ && moved == 0 ? std::min(n_, 1) : n_;
   bool alike = true;
-  for (int i = 0; i < n_; ++i) {
-    const float t = jitteredIndex_[static_cast<size_t>(i)] / static_cast<float>(n_);
+  for (int i = 0; i < copies; ++i) {
+    const float t = jitteredIndex_[static_cast<size_t>(i)] / count;
     const float lx = lensX_[static_cast<size_t>(i)] * lensScaleX_;
     const float ly = lensY_[static_cast<size_t>(i)] * lensScaleY_;
     nxSamplePoint corners[3];
     for (int k = 0; k < 3; ++k) {
       nxSamplePoint& p = corners[k];
-      p.x = open[k].x + t * (close[k].x - open[k].x);
-      p.y = open[k].y + t * (close[k].y - open[k].y);
-      p.depth = open[k].depth + t * (close[k].depth - open[k].depth);
+      p.x = from[k].x + t * move[k].x;
+      p.y = from[k].y + t * move[k].y;
+      p.depth = from[k].depth + t * move[k].depth;
       p.x += lx * (f - p.depth);
       p.y += ly * (f - p.depth);
     }
