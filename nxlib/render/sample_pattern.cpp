@@ -234,13 +234,16 @@ void nxSamplePattern::SetupMicropolygon(const nxSamplePoint open[3], const nxSam
   // A corner that does not move (its motion +0, as x - x is for any finite x) lands at the same
   // bits at every time t >= +0, and a lens offset of zero adds a zero that changes no corner
   // then: every copy is the first, which alone is set up, as the comparison below would find.
-  uint32_t moved = 0;
-  for (const nxSamplePoint& m : move) {
-    uint32_t bits[3];
-    std::memcpy(bits, &m, sizeof bits);
-    moved |= bits[0] | bits[1] | bits[2];
+  int copies = n_;
+  if (n_ > 1 && shareAlikeCopies_ && stillCopies_) {
+    uint32_t moved = 0;
+    for (const nxSamplePoint& m : move) {
+      uint32_t bits[3];
+      std::memcpy(bits, &m, sizeof bits);
+      moved |= bits[0] | bits[1] | bits[2];
+    }
+    if (moved == 0) copies = 1;
   }
-  const int copies = shareAlikeCopies_ && stillCopies_ && moved == 0 ? std::min(n_, 1) : n_;
   bool alike = true;
   for (int i = 0; i < copies; ++i) {
     const float t = jitteredIndex_[static_cast<size_t>(i)] / count;
