@@ -382,6 +382,9 @@ class nxBucketRender : public nxRenderTaskTaker {
   int particleStep_ = 0;
   int microCounters_[4] = {0, 0, 0, 0};
   std::vector<float> sampleScratch_;  // one element vector, reused by every traced sample
+  // The quiet blocks' corner and averaged records, a stack over the nested blocks.
+  std::vector<float> refineScratch_;
+  size_t refineScratchTop_ = 0;
   // The post blur's candidates of one sub-pixel and its accumulator, kept between sub-pixels.
   struct PostBlurGather {
     int x, y;

@@ -115,33 +115,45 @@ int nxBucketRender::RefineBlock(nxRenderState& state, int x, int y, int size, bo
     return 1;
   }
 
-  // The records of the four corners (elements and both opacities) and their depths.
+  // The records of the four corners (elements and both opacities) and their depths, and the
+  // averaged record, in the renderer's scratch taken as a stack: the nested blocks take theirs
+  // above, and a block's are found again by place, the scratch possibly moved by a nested block.
   const int values = 3 * (m - 1);
-  std::vector<float> corners(static_cast<size_t>(4 * values));
+  const size_t base = refineScratchTop_;
+  const size_t need = base + 5 * static_cast<size_t>(values);
+  if (refineScratch_.size() < need) refineScratch_.resize(need);
+  refineScratchTop_ = need;
+  struct Restore {
+    size_t& top;
+    size_t to;
+    ~Restore() { top = to; }
+  } restore{refineScratchTop_, base};
   double depths[4];
   const int cx[4] = {x, x2, x, x2}, cy[4] = {y, y, y2, y2};
   for (int i = 0; i < 4; ++i) {
     const float* record = nxTripleAt(sampleRecordBuffer_, cx[i], cy[i], 0);
-    std::copy(record, record + values, corners.begin() + i * values);
+    std::copy(record, record + values,
+              refineScratch_.begin() + static_cast<std::ptrdiff_t>(base) + i * values);
     std::memcpy(&depths[i], record + values, sizeof(double));
   }
   unsigned long rateSlot = 0;
   const bool hasRate =
       list && list->FindType(lvSampleRate, rateSlot) && static_cast<int>(rateSlot) < m - 1;
-  std::vector<float> averaged(static_cast<size_t>(values));
   auto add = [&](int sx, int sy, std::initializer_list<int> from) {
+    const float* corners = refineScratch_.data() + base;
+    float* averaged = refineScratch_.data() + base + 4 * static_cast<size_t>(values);
     const float weight = 1.0f / static_cast<float>(from.size());
-    std::fill(averaged.begin(), averaged.end(), 0.0f);
+    std::fill(averaged, averaged + values, 0.0f);
     double depth = 0.0;
     for (int i : from) {
-      for (int v = 0; v < values; ++v) averaged[static_cast<size_t>(v)] += corners[i * values + v];
+      for (int v = 0; v < values; ++v) averaged[v] += corners[i * values + v];
       depth += depths[i];
     }
-    for (float& v : averaged) v *= weight;
+    for (int v = 0; v < values; ++v) averaged[v] *= weight;
     depth *= weight;
     if (hasRate)
       for (int c = 0; c < 3; ++c) averaged[3 * rateSlot + c] = 0.0f;
-    AddSample(sx, sy, averaged.data(), depth, false);
+    AddSample(sx, sy, averaged, depth, false);
   };
   add(x + h, y + h, {0, 1, 2, 3});
   if (deeper && !RefineBlock(state, x + h, y + h, h, interpolateOnly, true)) return 0;

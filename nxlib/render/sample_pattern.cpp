@@ -199,6 +199,15 @@ nxSamplePattern::nxSamplePattern(unsigned char* sampleBuffer, int recordSize, fl
     lensX_[static_cast<size_t>(i)] = static_cast<float>(std::sin(angle) * radius * aperture_);
     lensY_[static_cast<size_t>(i)] = static_cast<float>(std::cos(angle) * radius * aperture_);
   }
+  // The copies' times and lens offsets as SetupMicropolygon forms them.
+  stillCopies_ = true;
+  for (int i = 0; i < n_; ++i) {
+    const float t = jitteredIndex_[static_cast<size_t>(i)] / static_cast<float>(n_);
+    const float lx = lensX_[static_cast<size_t>(i)] * lensScaleX_;
+    const float ly = lensY_[static_cast<size_t>(i)] * lensScaleY_;
+    if (!(t >= 0.0f) || std::signbit(t) || std::isinf(t) || lx != 0.0f || ly != 0.0f)
+      stillCopies_ = false;
+  }
 }
 
 void nxSamplePattern::ClearRecordTemplate() {
@@ -212,17 +221,40 @@ void nxSamplePattern::SetupMicropolygon(const nxSamplePoint open[3], const nxSam
     f = focusDistance_ < 0.0f ? -1e6f : 1e6f;
   else
     f = 1.0f / focusDistance_;
+  // The corners and their motion, the same for every copy: read once, not again after each
+  // copy's writes (which might, for all the compiler knows, have moved them).
+  nxSamplePoint from[3], move[3];
+  for (int k = 0; k < 3; ++k) {
+    from[k] = open[k];
+    move[k].x = close[k].x - open[k].x;
+    move[k].y = close[k].y - open[k].y;
+    move[k].depth = close[k].depth - open[k].depth;
+  }
+  const float count = static_cast<float>(n_);
+  // A corner that does not move (its motion +0, as x - x is for any finite x) lands at the same
+  // bits at every time t >= +0, and a lens offset of zero adds a zero that changes no corner
+  // then: every copy is the first, which alone is set up, as the comparison below would find.
+  int copies = n_;
+  if (n_ > 1 && shareAlikeCopies_ && stillCopies_) {
+    uint32_t moved = 0;
+    for (const nxSamplePoint& m : move) {
+      uint32_t bits[3];
+      std::memcpy(bits, &m, sizeof bits);
+      moved |= bits[0] | bits[1] | bits[2];
+    }
+    if (moved == 0) copies = 1;
+  }
   bool alike = true;
-  for (int i = 0; i < n_; ++i) {
-    const float t = jitteredIndex_[static_cast<size_t>(i)] / static_cast<float>(n_);
+  for (int i = 0; i < copies; ++i) {
+    const float t = jitteredIndex_[static_cast<size_t>(i)] / count;
     const float lx = lensX_[static_cast<size_t>(i)] * lensScaleX_;
     const float ly = lensY_[static_cast<size_t>(i)] * lensScaleY_;
     nxSamplePoint corners[3];
     for (int k = 0; k < 3; ++k) {
       nxSamplePoint& p = corners[k];
-      p.x = open[k].x + t * (close[k].x - open[k].x);
-      p.y = open[k].y + t * (close[k].y - open[k].y);
-      p.depth = open[k].depth + t * (close[k].depth - open[k].depth);
+      p.x = from[k].x + t * move[k].x;
+      p.y = from[k].y + t * move[k].y;
+      p.depth = from[k].depth + t * move[k].depth;
       p.x += lx * (f - p.depth);
       p.y += ly * (f - p.depth);
     }
@@ -334,29 +366,37 @@ bool nxSamplePattern::Draw(const nxSampleTri& tri, int i, int mode) {
 
 bool nxSamplePattern::DrawPart(const nxSampleTri& tri, int i, int mode, int rowFirst, int rowLast,
                                const nxSamplePoint& v, const float* left, const float* right) {
-  const float sL = left[0], sR = right[0];
+  // Read once: the records are written through byte pointers, after which the compiler would
+  // read the triangle, the corner and the pattern's fields again for every sub-pixel.
+  const float sL = left[0], sR = right[0], dLeft = left[1], dRight = right[1];
+  const float vx = v.x, vy = v.y, vDepth = v.depth;
+  const float depthMin = tri.depthMin, depthMax = tri.depthMax;
+  const int64_t xMin = tri.xMin, xMax = tri.xMax;
+  const int originX = originX_, originY = originY_, width = width_;
+  const size_t recordSize = static_cast<size_t>(recordSize_);
+  const unsigned char* const recordTemplate = recordTemplate_.get();
   const int64_t kR = r_, kQ = q_;
   for (int k = rowFirst; k <= rowLast; ++k) {
-    const float y = static_cast<float>(originY_ + k) + 0.5f;
-    const float dy = y - v.y;
+    const float y = static_cast<float>(originY + k) + 0.5f;
+    const float dy = y - vy;
     // The span's ends are added in double, where the sum of the two floats is exact: rounded in
     // float, it would move an end by a column for some positions.
-    const double leftX = static_cast<double>(v.x) + (sL < 0.0f ? sL * (dy + 1.0f) : sL * dy);
-    const double rightX = static_cast<double>(v.x) + (sR > 0.0f ? sR * (dy + 1.0f) : sR * dy);
-    const int64_t e = std::max({tri.xMin, int64_t{0}, Floor64(leftX) - originX_});
-    const int64_t f = std::min({tri.xMax, int64_t{width_ - 1}, Floor64(rightX) - originX_});
+    const double leftX = static_cast<double>(vx) + (sL < 0.0f ? sL * (dy + 1.0f) : sL * dy);
+    const double rightX = static_cast<double>(vx) + (sR > 0.0f ? sR * (dy + 1.0f) : sR * dy);
+    const int64_t e = std::max({xMin, int64_t{0}, Floor64(leftX) - originX});
+    const int64_t f = std::min({xMax, int64_t{width - 1}, Floor64(rightX) - originX});
     if (e > f) continue;
 
-    const float dL = v.depth + left[1] * dy;
-    const float dR = v.depth + right[1] * dy;
+    const float dL = vDepth + dLeft * dy;
+    const float dR = vDepth + dRight * dy;
     float w = (sR - sL) * dy;
     if (std::fabs(w) <= 1e-6f) w = w < 0.0f ? -1e-6f : 1e-6f;
     const float g = (dR - dL) / w;
     // The depth of each sample from its own absolute column, not summed along the span from
     // where the span enters the buffer: a sum rounds differently for every start.
     const float rowOffset = sL * dy;
-    auto depthAt = [&](int64_t x) {
-      return dL + ((static_cast<float>(originX_ + x) + 0.5f - v.x) - rowOffset) * g;
+    auto depthAt = [=](int64_t x) {
+      return dL + ((static_cast<float>(originX + x) + 0.5f - vx) - rowOffset) * g;
     };
 
     float* depthRow = depthRows_[static_cast<size_t>(k)];
@@ -364,21 +404,20 @@ bool nxSamplePattern::DrawPart(const nxSampleTri& tri, int i, int mode, int rowF
     // False when the query finds the sub-pixel visible.
     auto sample = [&](int64_t x) {
       float& stored = depthRow[x];
-      const float z = std::min(tri.depthMax, std::max(tri.depthMin, depthAt(x)));
+      const float z = std::min(depthMax, std::max(depthMin, depthAt(x)));
       switch (mode) {
         case kOcclusionQuery:
           if (z > stored) return false;
           break;
         case kDepthTestedWrite:
           if (z > stored) {
-            std::memcpy(sampleRow + x * recordSize_, recordTemplate_.get(),
-                        static_cast<size_t>(recordSize_));
+            std::memcpy(sampleRow + static_cast<size_t>(x) * recordSize, recordTemplate,
+                        recordSize);
             stored = z;
           }
           break;
         default:
-          std::memcpy(sampleRow + x * recordSize_, recordTemplate_.get(),
-                      static_cast<size_t>(recordSize_));
+          std::memcpy(sampleRow + static_cast<size_t>(x) * recordSize, recordTemplate, recordSize);
           stored = z;
           break;
       }
@@ -390,14 +429,14 @@ bool nxSamplePattern::DrawPart(const nxSampleTri& tri, int i, int mode, int rowF
       continue;
     }
 
-    const int64_t yAbs = originY_ + k + kTileSize * kQ;
+    const int64_t yAbs = originY + k + kTileSize * kQ;
     const int64_t py = yAbs / kQ;
     const int cy = static_cast<int>(yAbs % kQ);
     const uint16_t* tileRow = Tile(i, static_cast<int>(py % kTileSize) * kTileSize);
     auto cell = [tileRow](int64_t px) { return tileRow + (px & (kTileSize - 1)) * 2; };
 
     // Sub-pixel x = px R - xOffset + cell x: the next pixel's sample is found without a division.
-    const int64_t xOffset = originX_ + kTileSize * kR;
+    const int64_t xOffset = originX + kTileSize * kR;
     const int64_t xAbs = xOffset + e;
     int64_t px = xAbs / kR;
     int64_t c = cell(px)[0] - xAbs % kR;

@@ -118,6 +118,9 @@ class nxSamplePattern {
   // The copies of the last micropolygon have bit for bit the same corners (a still camera without
   // depth of field): one set-up, and one pass over the sub-pixels they cover between them.
   bool copiesAlike_ = false;
+  // Every copy's time is finite and not negative and its lens offset zero: copies of a
+  // micropolygon that does not move are alike without being compared.
+  bool stillCopies_ = false;
   bool shareAlikeCopies_ = true;
   std::unique_ptr<unsigned char[]> recordTemplate_;
   std::vector<int> sampleOrder_;

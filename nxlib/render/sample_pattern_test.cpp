@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <set>
 #include <utility>
@@ -499,6 +500,77 @@ TEST(SamplePattern, AlikeCopiesDrawWhatEachCopyDraws) {
     EXPECT_FALSE(ps.Rasterise(nxSamplePattern::kOcclusionQuery, nullptr));
     EXPECT_TRUE(ps.Rasterise(nxSamplePattern::kDepthTestedWrite, nullptr));
     for (float v : shared.depth) EXPECT_EQ(v, 0.95f);
+  }
+}
+
+// Copies are taken as alike without comparing them only where each is bit for bit the first:
+// corners at zeros of either sign, motion in depth alone or by one step, lens offsets of zero
+// (of either sign, by a zero scale) before an infinite distance to the focus, and real offsets.
+TEST(SamplePattern, CopiesTakenAsAlikeAreTheCopiesComputed) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const nxSamplePoint a{-0.0f, 0.0f, 0.5f}, b{6.5f, -0.0f, 0.25f}, c{2.0f, 7.0f, -0.0f};
+  struct Case {
+    const char* name;
+    float lensScaleX, lensScaleY, focus, aperture;
+    nxSamplePoint closeA;  // the first corner at shutter close
+    nxSamplePoint farC;    // the third corner
+    bool alike;            // the copies all have the first one's corners
+  };
+  const Case kCases[] = {
+      {"still, zero corners", 1.0f, 1.0f, 10.0f, 0.0f, a, c, true},
+      {"moves in depth by a step",
+       1.0f,
+       1.0f,
+       10.0f,
+       0.0f,
+       {a.x, a.y, std::nextafter(0.5f, 1.0f)},
+       c,
+       false},
+      {"from -0 to +0, a motion of +0", 1.0f, 1.0f, 10.0f, 0.0f, {0.0f, 0.0f, 0.5f}, c, true},
+      {"from +0 to -0, a motion of -0", 1.0f, 1.0f, 10.0f, 0.0f, {-0.0f, -0.0f, 0.5f}, c, true},
+      {"zero lens scales of both signs", 0.0f, -0.0f, 10.0f, 2.0f, a, c, true},
+      {"zero scale, infinite distance to the focus",
+       0.0f,
+       0.0f,
+       10.0f,
+       2.0f,
+       a,
+       {2.0f, 7.0f, -inf},
+       true},
+      {"focus at zero", 0.0f, 0.0f, 0.0f, 2.0f, a, c, true},
+      {"depth of field", 1.0f, 1.0f, 10.0f, 2.0f, a, c, false},
+      {"depth of field across only", 1.0f, 0.0f, 10.0f, 2.0f, a, c, false},
+      {"depth of field upright only", 0.0f, 1.0f, 10.0f, 2.0f, a, c, false},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.name);
+    Buffers shared(16, 16), single(16, 16);
+    nxSamplePattern ps(shared.Records(), 12, shared.depth.data(), 0, 0, 16, 16, 3, 3, k.lensScaleX,
+                       k.lensScaleY, k.focus, k.aperture);
+    nxSamplePattern p1(single.Records(), 12, single.depth.data(), 0, 0, 16, 16, 3, 3, k.lensScaleX,
+                       k.lensScaleY, k.focus, k.aperture);
+    p1.ShareAlikeCopiesForTests(false);
+    const nxSamplePoint open[3] = {a, b, k.farC}, close[3] = {k.closeA, b, k.farC};
+    ps.SetupMicropolygon(open, close);
+    p1.SetupMicropolygon(open, close);
+    bool alike = true;
+    for (int i = 0; i < p1.SampleTriCount(); ++i) {
+      ASSERT_EQ(std::memcmp(&ps.SampleTri(i), &p1.SampleTri(i), sizeof(nxSampleTri)), 0)
+          << "copy " << i;
+      alike = alike && std::memcmp(p1.SampleTri(i).corners, p1.SampleTri(0).corners,
+                                   sizeof(nxSampleTri::corners)) == 0;
+    }
+    EXPECT_EQ(alike, k.alike);
+    SetTemplate(ps, 1.0f);
+    SetTemplate(p1, 1.0f);
+    int boxS[4] = {0, 0, 0, 0}, box1[4] = {0, 0, 0, 0};
+    EXPECT_TRUE(ps.Rasterise(nxSamplePattern::kWrite, boxS));
+    EXPECT_TRUE(p1.Rasterise(nxSamplePattern::kWrite, box1));
+    EXPECT_TRUE(std::equal(boxS, boxS + 4, box1));
+    EXPECT_EQ(0, std::memcmp(shared.records.data(), single.records.data(),
+                             shared.records.size() * sizeof(float)));
+    EXPECT_EQ(0, std::memcmp(shared.depth.data(), single.depth.data(),
+                             shared.depth.size() * sizeof(float)));
   }
 }
 
