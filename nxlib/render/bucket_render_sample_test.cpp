@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -45,6 +46,35 @@ nxFCol Stored(nxBucketRender& br, int sx, int sy, int k) {
   const float* t =
       reinterpret_cast<const float*>(r.PixelAddress(sx - r.OriginX(), sy - r.OriginY())) + 3 * k;
   return nxFCol(t[0], t[1], t[2]);
+}
+
+// A sub-pixel's record as a smooth block reads it: red, two opacities of 1, and the depth.
+void PutRecord(nxBucketRender& br, int sx, int sy, float red, double depth) {
+  nxImage& records = br.SampleRecordBuffer();
+  float* r = reinterpret_cast<float*>(
+      records.PixelAddress(sx - records.OriginX(), sy - records.OriginY()));
+  const float v[9] = {red, 0, 0, 1, 1, 1, 0, 0, 0};
+  std::copy(v, v + 9, r);
+  std::memcpy(r + 9, &depth, sizeof depth);
+}
+
+// What a smooth block left at a sub-pixel: the stored red and the record's depth.
+struct BlockMean {
+  int sx, sy;
+  float red;
+  double depth;
+};
+void ExpectBlockMeans(nxBucketRender& br, std::initializer_list<BlockMean> means) {
+  nxImage& records = br.SampleRecordBuffer();
+  for (const BlockMean& c : means) {
+    SCOPED_TRACE(testing::Message() << c.sx << "," << c.sy);
+    EXPECT_NEAR(Stored(br, c.sx, c.sy, 0).r, c.red, 1e-6);
+    double depth = 0.0;
+    const float* r = reinterpret_cast<const float*>(
+        records.PixelAddress(c.sx - records.OriginX(), c.sy - records.OriginY()));
+    std::memcpy(&depth, r + 9, sizeof depth);
+    EXPECT_NEAR(depth, c.depth, 1e-9);
+  }
 }
 
 }  // namespace
@@ -373,31 +403,11 @@ TEST_F(BucketFixture, SmoothBlockAddsTheMeansOfItsCornerRecords) {
   settings.firstSamplingLevel = 2;
   settings.pixelNoiseThreshold = 1e9;
   nxBucketRender& br = SetUpAlone(0);
-  nxImage& records = br.SampleRecordBuffer();
-  ASSERT_EQ(records.Channels(), 12);  // rgb, two opacities, the depth
-  auto put = [&](int sx, int sy, float red, double depth) {
-    float* r = reinterpret_cast<float*>(
-        records.PixelAddress(sx - records.OriginX(), sy - records.OriginY()));
-    const float v[9] = {red, 0, 0, 1, 1, 1, 0, 0, 0};
-    std::copy(v, v + 9, r);
-    std::memcpy(r + 9, &depth, sizeof depth);
-  };
-  put(0, 0, 0.1f, 0.2), put(2, 0, 0.3f, 0.4), put(0, 2, 0.5f, 0.6), put(2, 2, 0.9f, 0.8);
+  ASSERT_EQ(br.SampleRecordBuffer().Channels(), 12);  // rgb, two opacities, the depth
+  PutRecord(br, 0, 0, 0.1f, 0.2), PutRecord(br, 2, 0, 0.3f, 0.4);
+  PutRecord(br, 0, 2, 0.5f, 0.6), PutRecord(br, 2, 2, 0.9f, 0.8);
   ASSERT_EQ(br.RefineBlock(*br.State(), 0, 0, 2, false, false), 1);
-  struct Case {
-    int sx, sy;
-    float red;
-    double depth;
-  };
-  for (const Case& c : {Case{1, 1, 0.45f, 0.5}, Case{0, 1, 0.3f, 0.4}, Case{1, 0, 0.2f, 0.3}}) {
-    SCOPED_TRACE(testing::Message() << c.sx << "," << c.sy);
-    EXPECT_NEAR(Stored(br, c.sx, c.sy, 0).r, c.red, 1e-6);
-    double depth = 0.0;
-    const float* r = reinterpret_cast<const float*>(
-        records.PixelAddress(c.sx - records.OriginX(), c.sy - records.OriginY()));
-    std::memcpy(&depth, r + 9, sizeof depth);
-    EXPECT_NEAR(depth, c.depth, 1e-9);
-  }
+  ExpectBlockMeans(br, {{1, 1, 0.45f, 0.5}, {0, 1, 0.3f, 0.4}, {1, 0, 0.2f, 0.3}});
 }
 
 // A smooth block's later means come from its own corners, not from those of the nested blocks
@@ -406,33 +416,13 @@ TEST_F(BucketFixture, NestedSmoothBlocksKeepTheirOwnCorners) {
   settings.firstSamplingLevel = 2;
   settings.pixelNoiseThreshold = 1e9;
   nxBucketRender& br = SetUpAlone(0);
-  nxImage& records = br.SampleRecordBuffer();
-  ASSERT_EQ(records.Channels(), 12);
-  auto put = [&](int sx, int sy, float red, double depth) {
-    float* r = reinterpret_cast<float*>(
-        records.PixelAddress(sx - records.OriginX(), sy - records.OriginY()));
-    const float v[9] = {red, 0, 0, 1, 1, 1, 0, 0, 0};
-    std::copy(v, v + 9, r);
-    std::memcpy(r + 9, &depth, sizeof depth);
-  };
-  put(0, 0, 0.1f, 0.2), put(4, 0, 0.3f, 0.4), put(0, 4, 0.5f, 0.6), put(4, 4, 0.9f, 0.8);
+  ASSERT_EQ(br.SampleRecordBuffer().Channels(), 12);
+  PutRecord(br, 0, 0, 0.1f, 0.2), PutRecord(br, 4, 0, 0.3f, 0.4);
+  PutRecord(br, 0, 4, 0.5f, 0.6), PutRecord(br, 4, 4, 0.9f, 0.8);
   ASSERT_EQ(br.RefineBlock(*br.State(), 0, 0, 4, true, true), 1);
-  struct Case {
-    int sx, sy;
-    float red;
-    double depth;
-  };
   // (1, 1) is the mean of the first nested block's corners, three of them means already.
-  for (const Case& c : {Case{2, 2, 0.45f, 0.5}, Case{0, 2, 0.3f, 0.4}, Case{2, 0, 0.2f, 0.3},
-                        Case{1, 1, 0.2625f, 0.35}}) {
-    SCOPED_TRACE(testing::Message() << c.sx << "," << c.sy);
-    EXPECT_NEAR(Stored(br, c.sx, c.sy, 0).r, c.red, 1e-6);
-    double depth = 0.0;
-    const float* r = reinterpret_cast<const float*>(
-        records.PixelAddress(c.sx - records.OriginX(), c.sy - records.OriginY()));
-    std::memcpy(&depth, r + 9, sizeof depth);
-    EXPECT_NEAR(depth, c.depth, 1e-9);
-  }
+  ExpectBlockMeans(
+      br, {{2, 2, 0.45f, 0.5}, {0, 2, 0.3f, 0.4}, {2, 0, 0.2f, 0.3}, {1, 1, 0.2625f, 0.35}});
 }
 
 TEST_F(BucketFixture, TargetWithoutByteImagesGetsNoPixelsButItsRowsReset) {
