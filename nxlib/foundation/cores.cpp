@@ -245,3 +245,8 @@ int nxNumCoresToUse() {
   bool known = false;
   return nxNumCoresToUse(known);
 }
+
+bool nxProcessorHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}

@@ -20,6 +20,10 @@ int nxUsableNumCores();
 // The same asked afresh, of the calling thread's mask.
 int nxCountUsableCores();
 
+// Whether the processor runs AVX2, which the packed kernels choose at run time (the packages
+// run on any x86-64).
+bool nxProcessorHasAvx2();
+
 // Final override when set, else the preferred count when set, else the usable count.
 int nxNumCoresToUse(bool& known);
 int nxNumCoresToUse();

@@ -7,6 +7,7 @@
 
 #include <immintrin.h>
 
+#include "nxlib/foundation/cores.h"
 #include "nxlib/foundation/mersenne_twister.h"
 
 namespace nx_noise {
@@ -27,20 +28,15 @@ alignas(32) double G3Wide[kSlots][4];
 
 namespace {
 
-bool HasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-
 // Read on every batched evaluation; relaxed, since only the tests change it, between renders.
-std::atomic<Lanes> lanesInUse{HasAvx2() ? Lanes::kAvx2 : Lanes::kSse2};
+std::atomic<Lanes> lanesInUse{nxProcessorHasAvx2() ? Lanes::kAvx2 : Lanes::kSse2};
 
 }  // namespace
 
 Lanes CurrentLanes() { return lanesInUse.load(std::memory_order_relaxed); }
 
 Lanes SelectLanes(Lanes lanes) {
-  if (lanes == Lanes::kAvx2 && !HasAvx2()) lanes = Lanes::kSse2;
+  if (lanes == Lanes::kAvx2 && !nxProcessorHasAvx2()) lanes = Lanes::kSse2;
   return lanesInUse.exchange(lanes, std::memory_order_relaxed);
 }
 

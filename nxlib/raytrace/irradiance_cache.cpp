@@ -10,6 +10,7 @@
 #include <new>
 
 #include "nxlib/foundation/bounding_box.h"
+#include "nxlib/foundation/cores.h"
 #include "nxlib/raytrace/render_state.h"
 
 namespace {
@@ -333,21 +334,16 @@ bool nxIrradianceUpperHalf(double p, double min, double size) {
 
 namespace {
 
-bool HasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-
 // Read by every look-up; relaxed, since only the tests change it, between renders.
-std::atomic<nxIrradianceLanes> lanesInUse{HasAvx2() ? nxIrradianceLanes::kAvx2
-                                                    : nxIrradianceLanes::kSse2};
+std::atomic<nxIrradianceLanes> lanesInUse{nxProcessorHasAvx2() ? nxIrradianceLanes::kAvx2
+                                                               : nxIrradianceLanes::kSse2};
 
 }  // namespace
 
 nxIrradianceLanes nxIrradianceCurrentLanes() { return lanesInUse.load(std::memory_order_relaxed); }
 
 nxIrradianceLanes nxIrradianceSelectLanes(nxIrradianceLanes lanes) {
-  if (lanes == nxIrradianceLanes::kAvx2 && !HasAvx2()) lanes = nxIrradianceLanes::kSse2;
+  if (lanes == nxIrradianceLanes::kAvx2 && !nxProcessorHasAvx2()) lanes = nxIrradianceLanes::kSse2;
   return lanesInUse.exchange(lanes, std::memory_order_relaxed);
 }
 
